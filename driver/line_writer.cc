@@ -1,0 +1,155 @@
+#include "driver/line_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <ostream>
+
+#include "driver/run_context.h"
+#include "driver/run_driver.h"
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
+
+namespace callmap {
+namespace {
+
+// Sends the finished record to its destination.
+void endRecord(LineOutput& out) {
+  if (out.isConsole) {
+    if (out.consoleLineOpen) out.bytes.append(kLineEnd);
+    // The first character is the control position; it is never shown.
+    if (!out.record.empty()) out.bytes.append(out.record, 1);
+    out.consoleLineOpen = true;
+  } else {
+    out.bytes.append(out.record);
+    out.bytes.append(kLineEnd);
+  }
+  out.record.clear();
+}
+
+struct FreeRecord {
+  int room = kRecordRoom;
+  int pendingBlanks = 1;
+  bool lastItemNumeric = false;
+};
+
+void startRecord(LineOutput& out, FreeRecord& r) {
+  out.record.clear();
+  r = FreeRecord{};
+}
+
+void appendText(LineOutput& out, FreeRecord& r, std::string_view text) {
+  for (;;) {
+    if (!out.record.empty()) r.pendingBlanks = 0;
+    if (text.size() < static_cast<std::size_t>(r.room)) {
+      out.record.append(static_cast<std::size_t>(r.pendingBlanks), ' ');
+      out.record.append(text);
+      r.room -= static_cast<int>(text.size());
+      r.pendingBlanks = 0;
+      break;
+    }
+    out.record.append(static_cast<std::size_t>(r.pendingBlanks), ' ');
+    out.record.append(text.substr(0, static_cast<std::size_t>(r.room)));
+    text.remove_prefix(static_cast<std::size_t>(r.room));
+    endRecord(out);
+    startRecord(out, r);
+    // A filled record is followed by a new one even when nothing remains for it.
+    if (text.empty()) break;
+  }
+  r.lastItemNumeric = false;
+}
+
+void appendNumber(LineOutput& out, FreeRecord& r, std::int32_t number) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+  (void)ec;
+  const std::string_view text(digits, static_cast<std::size_t>(end - digits));
+  const int width = r.lastItemNumeric ? 12 : 11;
+  const int blanks = width - static_cast<int>(text.size());
+  if (width > r.room) {
+    // The tool never writes a number where it does not fit; should it ever, the number is
+    // laid out as text so that no record grows beyond 80 characters.
+    appendText(out, r, std::string(static_cast<std::size_t>(blanks), ' ') + std::string(text));
+    r.lastItemNumeric = true;
+    return;
+  }
+  r.pendingBlanks += blanks;
+  out.record.append(static_cast<std::size_t>(r.pendingBlanks), ' ');
+  out.record.append(text);
+  r.pendingBlanks = 0;
+  r.room -= width;
+  r.lastItemNumeric = true;
+}
+
+}  // namespace
+
+void writeFree(LineOutput& out, std::initializer_list<LineItem> items) {
+  FreeRecord r;
+  startRecord(out, r);
+  for (const LineItem& item : items) {
+    if (item.isNumber) {
+      appendNumber(out, r, item.number);
+    } else if (!item.text.empty()) {
+      appendText(out, r, item.text);
+    }
+  }
+  out.record.append(static_cast<std::size_t>(r.pendingBlanks), ' ');
+  endRecord(out);
+  deliverWhenFull(out);
+}
+
+void writeFixed(LineOutput& out, std::string_view text, std::int32_t number) {
+  char digits[16];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+  (void)ec;
+  const std::size_t length = static_cast<std::size_t>(end - digits);
+  out.record.assign(text);
+  if (length < 3) out.record.append(3 - length, ' ');
+  out.record.append(digits, length);
+  endRecord(out);
+  deliverWhenFull(out);
+}
+
+void stopMessage(LineOutput& console, std::string_view text) {
+  if (console.consoleLineOpen) console.bytes.append(kLineEnd);
+  console.bytes.append(text);
+  console.bytes.append(kLineEnd);
+}
+
+bool deliverOutput(LineOutput& out) {
+  if (out.bytes.empty()) return !out.failed;
+  if (out.stream != nullptr) {
+    out.stream->write(out.bytes.data(), static_cast<std::streamsize>(out.bytes.size()));
+    out.bytes.clear();
+    return true;
+  }
+#if defined(__unix__) || defined(__APPLE__)
+  std::size_t done = 0;
+  while (!out.failed && done < out.bytes.size()) {
+    const ssize_t n = ::write(out.fd, out.bytes.data() + done, out.bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      out.failed = true;
+    }
+  }
+#else
+  out.failed = true;
+#endif
+  out.bytes.clear();
+  return !out.failed;
+}
+
+void endOfRun(RunContext& ctx) {
+  if (ctx.console.consoleLineOpen) ctx.console.bytes.append(kLineEnd);
+  ctx.console.consoleLineOpen = false;
+  deliverOutput(ctx.console);
+  if (ctx.console.stream != nullptr) ctx.console.stream->flush();
+  closeOpenFiles(ctx);
+}
+
+}  // namespace callmap

@@ -1,0 +1,105 @@
+#include "driver/line_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace callmap {
+namespace {
+
+std::string fileBytes(std::initializer_list<LineItem> items) {
+  LineOutput out;
+  writeFree(out, items);
+  return out.bytes;
+}
+
+TEST(LineWriterTest, FreeLayoutToFile) {
+  const std::string s79(79, 'a'), s80(80, 'b'), s100(100, 'c');
+  const std::string name20 = "MAIN.FOR            ";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string expected;
+  } cases[] = {
+      {"one short item", fileBytes({"Found."}), " Found.\r\n"},
+      {"two items side by side", fileBytes({"FILE: ", name20}), " FILE: " + name20 + "\r\n"},
+      {"no item", fileBytes({}), " \r\n"},
+      {"100 characters wrap after 79", fileBytes({s100}),
+       " " + s100.substr(0, 79) + "\r\n " + s100.substr(79) + "\r\n"},
+      {"80 characters", fileBytes({s80}), " " + s80.substr(0, 79) + "\r\n b\r\n"},
+      {"exactly 79 characters leave a record of one blank", fileBytes({s79}),
+       " " + s79 + "\r\n \r\n"},
+      {"items totalling 79", fileBytes({std::string(40, 'x'), std::string(39, 'y')}),
+       " " + std::string(40, 'x') + std::string(39, 'y') + "\r\n \r\n"},
+      {"wrap inside the second item", fileBytes({std::string(70, 'x'), std::string(20, 'y')}),
+       " " + std::string(70, 'x') + std::string(9, 'y') + "\r\n " + std::string(11, 'y') +
+           "\r\n"},
+      {"integer in 11 columns", fileBytes({"LINE# ", 12, ": ", "X"}),
+       " LINE#          12: X\r\n"},
+      {"negative integer", fileBytes({"LINE# ", -7}), " LINE#          -7\r\n"},
+      {"second integer in 12 columns", fileBytes({"LINE# ", 1, 2}),
+       " LINE#           1           2\r\n"},
+      {"trailing blanks are written", fileBytes({"A  "}), " A  \r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.bytes, c.expected) << c.what;
+}
+
+TEST(LineWriterTest, LineNumberLineWrapsAfterSixtyCharactersOfSourceLine) {
+  const std::string line = std::string(60, 'L') + std::string(20, 'R');
+  EXPECT_EQ(fileBytes({"LINE# ", 123, ": ", line}),
+            " LINE#         123: " + std::string(60, 'L') + "\r\n " + std::string(20, 'R') +
+                "\r\n");
+}
+
+TEST(LineWriterTest, FixedLayout) {
+  LineOutput file;
+  writeFixed(file, "Maximum sublevels: ", 50);
+  writeFixed(file, "Maximum sublevels: ", 5);
+  EXPECT_EQ(file.bytes, "Maximum sublevels:  50\r\nMaximum sublevels:   5\r\n");
+
+  LineOutput console;
+  console.isConsole = true;
+  writeFixed(console, " Maximum sublevels: ", 50);
+  EXPECT_EQ(console.bytes, "Maximum sublevels:  50");
+}
+
+TEST(LineWriterTest, ConsoleRecordsEndInFrontOfTheNextLine) {
+  LineOutput console;
+  console.isConsole = true;
+  writeFree(console, {"first"});
+  EXPECT_EQ(console.bytes, "first");  // no line end in front of the first record
+  writeFree(console, {});
+  writeFree(console, {std::string(79, 'z')});
+  EXPECT_EQ(console.bytes, "first\r\n\r\n" + std::string(79, 'z') + "\r\n");
+}
+
+TEST(LineWriterTest, StopMessages) {
+  LineOutput first;
+  first.isConsole = true;
+  stopMessage(first, "Program-name wrong");
+  EXPECT_EQ(first.bytes, "Program-name wrong\r\n");
+  EXPECT_FALSE(first.consoleLineOpen);
+
+  LineOutput after;
+  after.isConsole = true;
+  writeFree(after, {"Searching for ", "X.029"});
+  stopMessage(after, "Program source not found in this directory.");
+  EXPECT_EQ(after.bytes,
+            "Searching for X.029\r\nProgram source not found in this directory.\r\n");
+  EXPECT_TRUE(after.consoleLineOpen);  // the end of the run adds the empty line
+}
+
+TEST(LineWriterTest, DeliveryToStream) {
+  std::ostringstream stream;
+  LineOutput console;
+  console.isConsole = true;
+  console.stream = &stream;
+  writeFree(console, {"a"});
+  EXPECT_TRUE(deliverOutput(console));
+  EXPECT_EQ(stream.str(), "a");
+  EXPECT_TRUE(console.bytes.empty());
+}
+
+}  // namespace
+}  // namespace callmap

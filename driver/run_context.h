@@ -1,0 +1,37 @@
+// The run-wide context: all state of one run, owned by the run driver from start to end and
+// read and filled by each phase in turn.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "chart/chart_file.h"
+#include "discovery/source_files.h"
+#include "driver/line_writer.h"
+#include "driver/run_options.h"
+#include "scanner/function_names.h"
+#include "scanner/name_list.h"
+#include "scanner/recognition.h"
+#include "scanner/statement_reader.h"
+
+namespace callmap {
+
+struct RunContext {
+  std::vector<std::string> arguments;  // the words after the command name
+  std::filesystem::path workDir;       // the directory whose sources are read
+  LineOutput console;                  // standard output
+
+  RunOptions options;               // phase 1
+  SourceFileList sources;           // phase 2
+  std::string mainProgramName;      // phase 3: 20 characters, in the chart case
+  std::string searchBaseName;       // phase 3: the program name in capitals
+  FunctionNameList functions;       // phase 5
+  ReadingState reading;             // phases 5 and 7: file, line and statement being read
+  NameList names;                   // phase 7
+  RoutineIndex routines;            // phase 7
+  RecognitionState recognition;     // phase 7
+  ChartFile chart;                  // phases 6 and 9
+};
+
+}  // namespace callmap

@@ -1,0 +1,90 @@
+#include "driver/run_driver.h"
+
+#include <ostream>
+
+#include "chart/case_conversion.h"
+#include "chart/chart_file.h"
+#include "chart/tree_walk.h"
+#include "discovery/source_files.h"
+#include "driver/line_writer.h"
+#include "driver/run_context.h"
+#include "driver/run_options.h"
+#include "scanner/function_names.h"
+#include "scanner/name_list.h"
+#include "scanner/statement_reader.h"
+
+namespace callmap {
+namespace {
+
+// Thrown by a fatal stop once its lines are written; caught only by run().
+struct RunStopped {};
+
+void runPhases(RunContext& ctx) {
+  // 1. Command line.
+  if (!readCommandLine(ctx)) return;  // the usage text was written
+
+  // 2 to 4. Source files, program-name forms, main-program search.
+  buildSourceFileList(ctx);
+  makeProgramNameForms(ctx);
+  searchMainProgram(ctx);
+
+  // 5. Function pre-pass.
+  if (ctx.options.includeFunctions) listFunctionNames(ctx);
+
+  // 6. Scanning-pass set-up.
+  writeFree(ctx.console, {});
+  writeFree(ctx.console, {ctx.options.includeFunctions ? "Listing all SUBROUTINE & FUNCTION calls."
+                                                       : "Listing all SUBROUTINE calls."});
+  resetNameList(ctx);
+  openChart(ctx);
+
+  // 7. Scanning pass.
+  scanSources(ctx);
+  closeIndex(ctx);
+
+  // 8. Case conversion.
+  convertNameCase(ctx);
+
+  // 9. Tree derivation and chart writing.
+  deriveTree(ctx);
+
+  // 10. Completion.
+  writeFree(ctx.console, {});
+  writeFree(ctx.console, {"CALLMAP complete"});
+  writeFree(ctx.console, {"Output in files: ", ctx.chart.chartFileName});
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& arguments, const std::filesystem::path& workDir,
+        std::ostream& console) {
+  RunContext ctx;
+  ctx.arguments = arguments;
+  ctx.workDir = workDir;
+  ctx.console.isConsole = true;
+  ctx.console.stream = &console;
+  try {
+    runPhases(ctx);
+  } catch (const RunStopped&) {
+    return kStatusStopped;
+  }
+  endOfRun(ctx);
+  return kStatusComplete;
+}
+
+void stop(RunContext& ctx, std::string_view text) {
+  stopMessage(ctx.console, text);
+  endOfRun(ctx);
+  throw RunStopped{};
+}
+
+void stopAfterReport(RunContext& ctx) { stop(ctx, " "); }
+
+void stopPlain(RunContext& ctx) { stop(ctx, "Stop - Program terminated."); }
+
+void closeOpenFiles(RunContext& ctx) {
+  closeSourceFile(ctx);
+  abandonChart(ctx);
+}
+
+}  // namespace callmap

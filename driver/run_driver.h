@@ -1,0 +1,44 @@
+// The run driver: one run of the tool passes once through ten phases in a fixed order.
+//
+//   1 command line          6 scanning-pass set-up (name tables, chart file)
+//   2 directory listing     7 scanning pass
+//   3 program-name forms    8 case conversion
+//   4 main-program search   9 tree derivation and chart writing
+//   5 function pre-pass     10 completion lines
+//
+// A run ends after the usage text (status 0), after the completion lines (status 0) or at a
+// fatal stop in any phase (status 1).
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace callmap {
+
+struct RunContext;
+
+constexpr int kStatusComplete = 0;
+constexpr int kStatusStopped = 1;
+
+// Runs the tool once on the files of `workDir`. `arguments` are the words after the command
+// name; every console byte goes to `console`. Returns the exit status.
+int run(const std::vector<std::string>& arguments, const std::filesystem::path& workDir,
+        std::ostream& console);
+
+// A fatal stop: writes `text` as the stop message, finishes the console, closes open files and
+// unwinds to run(), which returns kStatusStopped. Report lines go out before the call.
+[[noreturn]] void stop(RunContext& ctx, std::string_view text);
+
+// The stop that closes a multi-line report: a stop message of a single blank.
+[[noreturn]] void stopAfterReport(RunContext& ctx);
+
+// The plain stop: "Stop - Program terminated.".
+[[noreturn]] void stopPlain(RunContext& ctx);
+
+// Closes every file the run holds open, without writing more to it.
+void closeOpenFiles(RunContext& ctx);
+
+}  // namespace callmap

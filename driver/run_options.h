@@ -1,0 +1,42 @@
+// RunOptions: the settings of a run, taken from the command line.
+//
+//   callmap <program name> [-E[0/F/Q]] [-N#] [-F] [-S] [-R] [-L]
+//
+// The first argument is always the program name; up to six options follow it. Arguments after
+// the seventh are ignored, and so is every argument that names no option.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace callmap {
+
+struct RunContext;
+
+constexpr int kArgumentsRead = 7;
+constexpr std::size_t kArgumentField = 20;
+constexpr int kMaxProgramNameLength = 8;
+constexpr std::int32_t kDefaultMaxSublevels = 50;
+constexpr std::size_t kIndentPairs = 100;
+
+struct RunOptions {
+  std::string programName;  // 20 characters: the first argument as typed, blank-filled
+  std::int32_t programNameLength = 0;  // the first argument's full length
+  std::string extensionList;  // five 4-character slots: .029 .FOR .for .Q   .q
+  std::string patternList;    // three 6-character slots, then 12 blanks: *.029| *.for| *.q|
+  std::int32_t maxSublevels = kDefaultMaxSublevels;
+  std::string verticalString = "| ";
+  std::string branchString = "|-";
+  std::string lastBranchString = "\\-";
+  std::string indentString;  // 100 copies of verticalString; the tree walk's working margin
+  bool extraSpacing = false;
+  bool capitals = true;
+  bool includeFunctions = false;
+};
+
+// Phase 1. Writes the usage text and returns false when the command line holds no argument;
+// stops with "Program-name wrong" on a bad program name; otherwise fills ctx.options, writes
+// the report lines and returns true.
+bool readCommandLine(RunContext& ctx);
+
+}  // namespace callmap

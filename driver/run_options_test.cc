@@ -1,0 +1,144 @@
+#include "driver/run_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/run_context.h"
+#include "tests/test_support.h"
+
+namespace callmap {
+namespace {
+
+using testing::consoleLines;
+using testing::runIn;
+using testing::TempDir;
+
+const std::vector<std::string> kUsageLines = {
+    "CALLMAP derives the (active) subroutine structure",
+    "and plots the tree chart in a <program>.TRE file.",
+    "Active means that comment lines are left out.",
+    "",
+    "Syntax:",
+    "CALLMAP [program name] [-E[0/Q/F]] [-N#] [-F] [-S] [-R] [-L]",
+    "",
+    "  -E defines file-extensions (default only *.029).",
+    "     -E0 includes *.029",
+    "     -EF includes *.FOR",
+    "     -EQ includes *.Q",
+    "     -E0FQ includes all",
+    "  -N# defines maximum number of sublevels.",
+    "     # can be 0-9 (0 = calls in main only)",
+    "  -F  includes calls to FUNCTIONS.",
+    "  -S  defines the use of extra spacings.",
+    "  -R  defines rectangular/neat lines (for WP).",
+    "  -L  forces the use of lower case characters",
+    "      for all names (default is CAPITALS).",
+    "",
+    "For more information contact your dealer (Quil).",
+};
+
+TEST(CommandLineTest, NoArgumentWritesTheUsageTextAndNothingElse) {
+  TempDir dir;
+  const auto result = runIn(dir.path, {});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console, consoleLines(kUsageLines));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+TEST(CommandLineTest, ProgramNameLength) {
+  TempDir dir;
+  for (const std::string name : {"", "NINECHARS", "MUCHTOOLONGFORANAME"}) {
+    const auto result = runIn(dir.path, {name, "-EF"});
+    EXPECT_EQ(result.status, 1) << name;
+    EXPECT_EQ(result.console, "Program-name wrong\r\n") << name;
+  }
+  const auto accepted = runIn(dir.path, {"EIGHTCHR"});
+  EXPECT_NE(accepted.console, "Program-name wrong\r\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+struct Parsed {
+  RunOptions options;
+  std::string report;
+};
+
+// Phase 1 alone on a fresh context.
+Parsed parse(const std::vector<std::string>& args) {
+  RunContext ctx;
+  ctx.arguments = args;
+  ctx.console.isConsole = true;
+  EXPECT_TRUE(readCommandLine(ctx));
+  return {ctx.options, ctx.console.bytes};
+}
+
+TEST(CommandLineTest, Options) {
+  const std::string blanks6(6, ' ');
+  struct Case {
+    std::vector<std::string> args;
+    std::string extensions;  // extensionList
+    std::string patterns;    // patternList without its last 12 blanks
+    int maxSublevels;
+    bool box = false, spacing = false, capitals = true, functions = false;
+  } cases[] = {
+      {{"main"}, ".029" + std::string(16, ' '), "*.029|" + std::string(12, ' '), 50, false,
+       false, true, false},
+      {{"main", "-EF"}, "    .FOR.for        ", blanks6 + "*.for|" + blanks6, 50},
+      {{"main", "-e0q"}, ".029        .Q  .q  ", "*.029|" + blanks6 + "*.q|  ", 50},
+      {{"main", "-EQ0"}, ".029        .Q  .q  ", "*.029|" + blanks6 + "*.q|  ", 50},
+      {{"main", "-EF", "-E0"}, ".029" + std::string(16, ' '), "*.029|" + std::string(12, ' '),
+       50},
+      {{"main", "-E0FQX"}, ".029.FOR.for.Q  .q  ", "*.029|*.for|*.q|  ", 50},
+      {{"main", "-EX"}, std::string(20, ' '), std::string(18, ' '), 50},
+      {{"main", "-E"}, std::string(20, ' '), std::string(18, ' '), 50},
+      {{"main", "-E Q"}, std::string(12, ' ') + ".Q  .q  ", std::string(12, ' ') + "*.q|  ", 50},
+      {{"main", "-N0"}, ".029" + std::string(16, ' '), "*.029|" + std::string(12, ' '), 0},
+      {{"main", "-n5"}, ".029" + std::string(16, ' '), "*.029|" + std::string(12, ' '), 5},
+      {{"main", "-N12"}, ".029" + std::string(16, ' '), "*.029|" + std::string(12, ' '), 1},
+      {{"main", "-N"}, ".029" + std::string(16, ' '), "*.029|" + std::string(12, ' '), 50},
+      {{"main", "-NX"}, ".029" + std::string(16, ' '), "*.029|" + std::string(12, ' '), 50},
+      {{"main", "-Rxyz", "-Sabc", "-Lq", "-Fr"}, ".029" + std::string(16, ' '),
+       "*.029|" + std::string(12, ' '), 50, true, true, false, true},
+      {{"main", "-r", "-s", "-l", "-f"}, ".029" + std::string(16, ' '),
+       "*.029|" + std::string(12, ' '), 50, true, true, false, true},
+      {{"main", "R", "S", "-X", "--", "-", "N5", "x-F"}, ".029" + std::string(16, ' '),
+       "*.029|" + std::string(12, ' '), 50},
+      // An eighth argument is ignored, even when it is an option.
+      {{"main", "a", "b", "c", "d", "e", "f", "-F"}, ".029" + std::string(16, ' '),
+       "*.029|" + std::string(12, ' '), 50},
+      {{"main", "a", "b", "c", "d", "e", "-F"}, ".029" + std::string(16, ' '),
+       "*.029|" + std::string(12, ' '), 50, false, false, true, true},
+      // -F alone is the program name.
+      {{"-F"}, ".029" + std::string(16, ' '), "*.029|" + std::string(12, ' '), 50},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const auto& a : c.args) what += a + " ";
+    const Parsed p = parse(c.args);
+    const RunOptions& o = p.options;
+    EXPECT_EQ(o.extensionList, c.extensions) << what;
+    EXPECT_EQ(o.patternList, c.patterns + std::string(12, ' ')) << what;
+    EXPECT_EQ(o.maxSublevels, c.maxSublevels) << what;
+    EXPECT_EQ(o.verticalString, c.box ? "\xB3 " : "| ") << what;
+    EXPECT_EQ(o.branchString, c.box ? "\xC3\xC4" : "|-") << what;
+    EXPECT_EQ(o.lastBranchString, c.box ? "\xC0\xC4" : "\\-") << what;
+    EXPECT_EQ(o.indentString.size(), 200u) << what;
+    EXPECT_EQ(o.indentString.substr(198), o.verticalString) << what;
+    EXPECT_EQ(o.extraSpacing, c.spacing) << what;
+    EXPECT_EQ(o.capitals, c.capitals) << what;
+    EXPECT_EQ(o.includeFunctions, c.functions) << what;
+    EXPECT_EQ(p.report, "\r\nExtensions used: " + o.patternList + "\r\nMaximum sublevels: " +
+                            (c.maxSublevels < 10 ? "  " : " ") + std::to_string(c.maxSublevels))
+        << what;
+  }
+}
+
+TEST(CommandLineTest, ProgramNameKeepsItsCaseAndLength) {
+  const Parsed p = parse({"Main"});
+  EXPECT_EQ(p.options.programName, "Main" + std::string(16, ' '));
+  EXPECT_EQ(p.options.programNameLength, 4);
+}
+
+}  // namespace
+}  // namespace callmap

@@ -1,0 +1,31 @@
+#include "driver/text_field.h"
+
+namespace callmap {
+
+std::string blankFilled(std::string_view text, std::size_t width) {
+  std::string field(text);
+  if (field.size() < width) field.append(width - field.size(), ' ');
+  return field;
+}
+
+std::string_view withoutTrailingBlanks(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
+}
+
+bool fieldsEqual(std::string_view a, std::string_view b) {
+  return withoutTrailingBlanks(a) == withoutTrailingBlanks(b);
+}
+
+bool fieldsEqualIgnoringCase(std::string_view a, std::string_view b) {
+  a = withoutTrailingBlanks(a);
+  b = withoutTrailingBlanks(b);
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (toCapital(a[i]) != toCapital(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace callmap

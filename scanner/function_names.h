@@ -1,0 +1,23 @@
+// The FunctionNameList and the function pre-pass (phase 5, only with -F).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace callmap {
+
+struct RunContext;
+
+constexpr std::int32_t kFunctionNameCapacity = 500;
+
+struct FunctionNameList {
+  std::vector<std::string> functionNames;  // 20 characters each, in the order first found
+  std::vector<std::string> functionTexts;  // each name's full text as declared
+  std::int32_t functionCount = 0;
+};
+
+// Phase 5: "Listing all FUNCTION names." and the names of every FUNCTION declaration line.
+void listFunctionNames(RunContext& ctx);
+
+}  // namespace callmap

@@ -1,0 +1,70 @@
+// The NameList and the RoutineIndex: one flat record of what the sources declare and call.
+//
+// Each declaration entry (PROGRAM, SUBROUTINE, FUNCTION) opens a block; the reference entries
+// that follow it (CALLs and, with -F, function references) belong to that routine. The
+// RoutineIndex holds the position of every declaration entry; after the scanning pass one
+// more element, NameCount + 1, closes the last block.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace callmap {
+
+struct RunContext;
+
+enum EntryKind : std::int32_t {
+  kProgramEntry = 1,
+  kSubroutineEntry = 2,
+  kCallEntry = 3,
+  kFunctionEntry = 4,
+  kFunctionReferenceEntry = 5,
+};
+
+inline bool isDeclarationKind(std::int32_t kind) {
+  return kind == kProgramEntry || kind == kSubroutineEntry || kind == kFunctionEntry;
+}
+
+constexpr std::size_t kNameWidth = 20;
+constexpr std::int32_t kNameListCapacity = 2000;
+// One element per possible declaration plus the end marker, so the index never overflows.
+constexpr std::int32_t kRoutineIndexCapacity = kNameListCapacity + 1;
+
+using NameField = std::array<char, kNameWidth>;
+
+inline std::string_view fieldText(const NameField& f) { return {f.data(), f.size()}; }
+
+// Positions count from 1; element 0 of each array is unused.
+struct NameList {
+  std::vector<NameField> names;     // names[p]: 20 characters, blank-filled
+  std::vector<std::int32_t> kinds;  // kinds[p]: an EntryKind
+  std::int32_t nameCount = 0;
+};
+
+struct RoutineIndex {
+  std::vector<std::int32_t> decl;  // decl[k]: NameList position of the k-th declaration
+  std::int32_t routineCount = 0;
+};
+
+// Empties both tables.
+void resetNameList(RunContext& ctx);
+
+// Whether a declaration of this kind with this name is stored. A name longer than 20
+// characters never equals a stored name.
+bool findDeclaration(const RunContext& ctx, std::string_view name, EntryKind kind);
+
+// Stores a declaration entry (the name cut to 20 characters); it becomes the current routine.
+void addDeclaration(RunContext& ctx, std::string_view name, EntryKind kind);
+
+// Whether the name equals any entry of the current routine's block, its declaration included.
+bool inCurrentBlock(const RunContext& ctx, std::string_view name);
+
+// Stores a reference entry in the current routine's block.
+void addReference(RunContext& ctx, std::string_view name, EntryKind kind);
+
+// Closes the last block with the end marker. Done once, after the last source file.
+void closeIndex(RunContext& ctx);
+
+}  // namespace callmap

@@ -1,0 +1,76 @@
+#include "tests/test_support.h"
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include "driver/run_driver.h"
+
+namespace callmap::testing {
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  path = std::filesystem::temp_directory_path() /
+         ("callmap_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+  std::filesystem::remove_all(path);
+  std::filesystem::create_directories(path);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path, ec);
+}
+
+void TempDir::write(const std::string& name, std::string_view bytes) const {
+  std::ofstream file(path / name, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TempDir::read(const std::string& name) const {
+  std::ifstream file(path / name, std::ios::binary);
+  if (!file) return "<missing>";
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+bool TempDir::exists(const std::string& name) const {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path / name, ec));
+}
+
+RunResult runIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments) {
+  std::ostringstream console;
+  RunResult result;
+  result.status = run(arguments, dir, console);
+  result.console = console.str();
+  return result;
+}
+
+std::string consoleLines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) bytes += "\r\n";
+    bytes += lines[i];
+  }
+  if (!lines.empty()) bytes += "\r\n";
+  return bytes;
+}
+
+std::string fileLines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::string sourceText(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\n";
+  return bytes;
+}
+
+}  // namespace callmap::testing

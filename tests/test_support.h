@@ -1,0 +1,45 @@
+// Helpers for tests that run the tool in-process on a temporary directory.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace callmap::testing {
+
+// A fresh directory below the system's temporary directory, removed with everything in it.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // Writes a file of exactly these bytes.
+  void write(const std::string& name, std::string_view bytes) const;
+  // The whole file, or "<missing>" when it cannot be read.
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+  std::filesystem::path path;
+};
+
+struct RunResult {
+  int status = -1;
+  std::string console;  // every console byte
+};
+
+// One complete in-process run in `dir` with these arguments.
+RunResult runIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments);
+
+// Console bytes as the line writer frames them: nothing before the first line, CR LF before
+// each later one, one CR LF at the end.
+std::string consoleLines(const std::vector<std::string>& lines);
+
+// File bytes: each line followed by CR LF.
+std::string fileLines(const std::vector<std::string>& lines);
+
+// Fixed-form source lines joined with LF.
+std::string sourceText(const std::vector<std::string>& lines);
+
+}  // namespace callmap::testing
