@@ -33,9 +33,9 @@ struct LineItem {
 // in `bytes` and are handed on by deliverOutput().
 struct LineOutput {
   bool isConsole = false;
-  bool consoleLineOpen = false;  // console only: a shown line still awaits its line end
-  std::string bytes;             // laid out, not yet delivered
-  std::string record;            // the record being built (reused storage)
+  bool consoleLineOpen = false;    // console only: a shown line still awaits its line end
+  std::string bytes;               // laid out, not yet delivered
+  std::string record;              // the record being built (reused storage)
   std::ostream* stream = nullptr;  // the console's stream
   int fd = -1;                     // a file's descriptor
   bool failed = false;             // a delivery to the file failed

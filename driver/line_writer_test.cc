@@ -33,10 +33,8 @@ TEST(LineWriterTest, FreeLayoutToFile) {
       {"items totalling 79", fileBytes({std::string(40, 'x'), std::string(39, 'y')}),
        " " + std::string(40, 'x') + std::string(39, 'y') + "\r\n \r\n"},
       {"wrap inside the second item", fileBytes({std::string(70, 'x'), std::string(20, 'y')}),
-       " " + std::string(70, 'x') + std::string(9, 'y') + "\r\n " + std::string(11, 'y') +
-           "\r\n"},
-      {"integer in 11 columns", fileBytes({"LINE# ", 12, ": ", "X"}),
-       " LINE#          12: X\r\n"},
+       " " + std::string(70, 'x') + std::string(9, 'y') + "\r\n " + std::string(11, 'y') + "\r\n"},
+      {"integer in 11 columns", fileBytes({"LINE# ", 12, ": ", "X"}), " LINE#          12: X\r\n"},
       {"negative integer", fileBytes({"LINE# ", -7}), " LINE#          -7\r\n"},
       {"second integer in 12 columns", fileBytes({"LINE# ", 1, 2}),
        " LINE#           1           2\r\n"},
@@ -47,9 +45,8 @@ TEST(LineWriterTest, FreeLayoutToFile) {
 
 TEST(LineWriterTest, LineNumberLineWrapsAfterSixtyCharactersOfSourceLine) {
   const std::string line = std::string(60, 'L') + std::string(20, 'R');
-  EXPECT_EQ(fileBytes({"LINE# ", 123, ": ", line}),
-            " LINE#         123: " + std::string(60, 'L') + "\r\n " + std::string(20, 'R') +
-                "\r\n");
+  EXPECT_EQ(fileBytes({"LINE# ", 123, ": ", line}), " LINE#         123: " + std::string(60, 'L') +
+                                                        "\r\n " + std::string(20, 'R') + "\r\n");
 }
 
 TEST(LineWriterTest, FixedLayout) {
@@ -85,8 +82,7 @@ TEST(LineWriterTest, StopMessages) {
   after.isConsole = true;
   writeFree(after, {"Searching for ", "X.029"});
   stopMessage(after, "Program source not found in this directory.");
-  EXPECT_EQ(after.bytes,
-            "Searching for X.029\r\nProgram source not found in this directory.\r\n");
+  EXPECT_EQ(after.bytes, "Searching for X.029\r\nProgram source not found in this directory.\r\n");
   EXPECT_TRUE(after.consoleLineOpen);  // the end of the run adds the empty line
 }
 

@@ -22,16 +22,16 @@ struct RunContext {
   std::filesystem::path workDir;       // the directory whose sources are read
   LineOutput console;                  // standard output
 
-  RunOptions options;               // phase 1
-  SourceFileList sources;           // phase 2
-  std::string mainProgramName;      // phase 3: 20 characters, in the chart case
-  std::string searchBaseName;       // phase 3: the program name in capitals
-  FunctionNameList functions;       // phase 5
-  ReadingState reading;             // phases 5 and 7: file, line and statement being read
-  NameList names;                   // phase 7
-  RoutineIndex routines;            // phase 7
-  RecognitionState recognition;     // phase 7
-  ChartFile chart;                  // phases 6 and 9
+  RunOptions options;            // phase 1
+  SourceFileList sources;        // phase 2
+  std::string mainProgramName;   // phase 3: 20 characters, in the chart case
+  std::string searchBaseName;    // phase 3: the program name in capitals
+  FunctionNameList functions;    // phase 5
+  ReadingState reading;          // phases 5 and 7: file, line and statement being read
+  NameList names;                // phase 7
+  RoutineIndex routines;         // phase 7
+  RecognitionState recognition;  // phase 7
+  ChartFile chart;               // phases 6 and 9
 };
 
 }  // namespace callmap

@@ -78,9 +78,13 @@ void stop(RunContext& ctx, std::string_view text) {
   throw RunStopped{};
 }
 
-void stopAfterReport(RunContext& ctx) { stop(ctx, " "); }
+void stopAfterReport(RunContext& ctx) {
+  stop(ctx, " ");
+}
 
-void stopPlain(RunContext& ctx) { stop(ctx, "Stop - Program terminated."); }
+void stopPlain(RunContext& ctx) {
+  stop(ctx, "Stop - Program terminated.");
+}
 
 void closeOpenFiles(RunContext& ctx) {
   closeSourceFile(ctx);

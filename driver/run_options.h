@@ -20,10 +20,10 @@ constexpr std::int32_t kDefaultMaxSublevels = 50;
 constexpr std::size_t kIndentPairs = 100;
 
 struct RunOptions {
-  std::string programName;  // 20 characters: the first argument as typed, blank-filled
+  std::string programName;             // 20 characters: the first argument as typed, blank-filled
   std::int32_t programNameLength = 0;  // the first argument's full length
-  std::string extensionList;  // five 4-character slots: .029 .FOR .for .Q   .q
-  std::string patternList;    // three 6-character slots, then 12 blanks: *.029| *.for| *.q|
+  std::string extensionList;           // five 4-character slots: .029 .FOR .for .Q   .q
+  std::string patternList;  // three 6-character slots, then 12 blanks: *.029| *.for| *.q|
   std::int32_t maxSublevels = kDefaultMaxSublevels;
   std::string verticalString = "| ";
   std::string branchString = "|-";

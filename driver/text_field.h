@@ -21,11 +21,17 @@ bool fieldsEqual(std::string_view a, std::string_view b);
 bool fieldsEqualIgnoringCase(std::string_view a, std::string_view b);
 
 // Capitals rule: only "a" to "z" change, each to its capital; every other byte stays.
-inline char toCapital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
+inline char toCapital(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
+}
 
 // Mirror of the capitals rule: only "A" to "Z" change, each to its small letter.
-inline char toSmall(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; }
+inline char toSmall(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
+}
 
-inline bool isCapitalLetter(char c) { return c >= 'A' && c <= 'Z'; }
+inline bool isCapitalLetter(char c) {
+  return c >= 'A' && c <= 'Z';
+}
 
 }  // namespace callmap

@@ -1,9 +1,102 @@
+// The function pre-pass: every line of every source file is examined by itself (continuation
+// lines are not joined), and the name of each FUNCTION declaration line goes into the
+// FunctionNameList. A declaration counts only when its whole head stands on one line: the type
+// word (if any) from column 7, "FUNCTION " beginning by column 24, the name, and a "(".
 #include "scanner/function_names.h"
 
+#include <string_view>
+
+#include "driver/line_writer.h"
 #include "driver/run_context.h"
+#include "driver/run_driver.h"
+#include "driver/text_field.h"
+#include "scanner/line_reader.h"
+#include "scanner/name_list.h"
+#include "scanner/statement_reader.h"
+#include "scanner/type_names.h"
 
 namespace callmap {
+namespace {
 
-void listFunctionNames(RunContext&) {}
+constexpr std::size_t kTextColumn = 7;
+constexpr std::size_t kLastTextColumn = 72;
+constexpr std::size_t kLastFunctionKeywordColumn = 24;
+constexpr std::string_view kFunctionKeyword = "FUNCTION ";
+
+// The column where `word` first occurs in the line, or 0.
+std::size_t findInLine(const std::string& line, std::string_view word) {
+  const std::size_t pos = line.find(word);
+  return pos == std::string::npos ? 0 : pos + 1;
+}
+
+[[noreturn]] void reportFunctionNameNotFound(RunContext& ctx) {
+  const ReadingState& r = ctx.reading;
+  writeFree(ctx.console, {"FUNCTION NAME NOT FOUND"});
+  writeFree(ctx.console, {"FILE: ", r.currentFileName});
+  writeFree(ctx.console, {"LINE# ", r.currentLineNumber, ": ", r.sourceLine});
+  stopAfterReport(ctx);
+}
+
+void storeFunctionName(RunContext& ctx, std::string_view name) {
+  FunctionNameList& list = ctx.functions;
+  const std::string candidate = blankFilled(name.substr(0, kNameWidth), kNameWidth);
+  for (const std::string& known : list.functionNames) {
+    if (known == candidate) return;  // the first declaration stays
+  }
+  writeFree(ctx.console, {candidate});
+  ++list.functionCount;
+  if (list.functionCount > kFunctionNameCapacity) {
+    stop(ctx, "Maximum number of FUNCTION names exceeded");
+  }
+  list.functionNames.push_back(candidate);
+  list.functionTexts.emplace_back(name);
+}
+
+void examineFunctionLine(RunContext& ctx) {
+  std::string& line = ctx.reading.sourceLine;
+  if (line[0] == 'C' || line[0] == 'c') return;
+  if (line.find('(') == std::string::npos) return;
+  for (std::size_t i = 0; i < kLastTextColumn; ++i) line[i] = toCapital(line[i]);
+
+  const std::size_t k = findInLine(line, kFunctionKeyword);
+  if (k < 1 || k > kLastFunctionKeywordColumn) return;
+  if (k > kTextColumn) {
+    bool typed = false;
+    for (std::string_view typeWord : kTypeNameTable) {
+      if (findInLine(line, typeWord) == kTextColumn) {
+        typed = true;
+        break;
+      }
+    }
+    if (!typed) return;
+  }
+
+  std::size_t p = k + kFunctionKeyword.size();
+  while (p <= kLastTextColumn && line[p - 1] == ' ') ++p;
+  if (p > kLastTextColumn) reportFunctionNameNotFound(ctx);
+  std::size_t q = p;
+  while (q <= kLastTextColumn && line[q - 1] != ' ' && line[q - 1] != '(') ++q;
+  if (q > kLastTextColumn) reportFunctionNameNotFound(ctx);
+  if (q == p) return;  // "(" right after the keyword: no name, no declaration
+  storeFunctionName(ctx, std::string_view(line).substr(p - 1, q - p));
+}
+
+}  // namespace
+
+void listFunctionNames(RunContext& ctx) {
+  writeFree(ctx.console, {"Listing all FUNCTION names."});
+  ctx.functions = FunctionNameList{};
+  ReadingState& r = ctx.reading;
+  for (const std::string& fileName : ctx.sources.fileNames) {
+    r.currentFileName = blankFilled(fileName, kNameWidth);
+    r.currentLineNumber = 0;
+    openSource(ctx, fileName);
+    while (readSourceLine(ctx)) {
+      ++r.currentLineNumber;
+      examineFunctionLine(ctx);
+    }
+    closeLineReader(r.file);
+  }
+}
 
 }  // namespace callmap

@@ -1,15 +1,48 @@
 // The line layer shared by the function pre-pass and the statement reader: open a source file,
 // read it one line at a time into the 80-column sourceLine, close it.
+//
+// A line is the run of bytes up to and including the next line feed. Its text is the bytes
+// before the first carriage return or line feed; the first 80 of them fill sourceLine, blanks
+// the rest. Bytes are taken as they are. A last line without a line feed is still a line, but
+// Ctrl-Z and NUL bytes at the very end of the file are not data.
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "driver/file_handle.h"
 
 namespace callmap {
 
+struct RunContext;
+
+constexpr std::size_t kSourceLineWidth = 80;
+constexpr std::size_t kReadBufferSize = 256 * 1024;
+
 struct LineReader {
   FileHandle handle;
+  std::vector<char> buffer;  // allocated once, reused for every file
+  std::size_t next = 0;      // first unread byte in buffer
+  std::size_t end = 0;       // one past the last byte read into buffer
+  bool atEndOfFile = false;  // the system has reported the end of the file
 };
+
+enum class ReadOutcome { kLine, kEndOfFile, kFailure };
+
+// Opens an existing regular file for reading. False when it cannot be opened.
+bool openLineReader(LineReader& reader, const std::filesystem::path& path);
+
+// Reads the next line into `sourceLine` (80 characters).
+ReadOutcome readLine(LineReader& reader, std::string& sourceLine);
+
+void closeLineReader(LineReader& reader);
+
+// The context-level operations with their error exits. openSource sets nothing: the caller
+// has set ctx.reading.currentFileName. On failure they write "Error opening file " or
+// "Error reading file " with currentFileName and stop.
+void openSource(RunContext& ctx, const std::string& fileName);
+bool readSourceLine(RunContext& ctx);  // false at the end of the file
 
 }  // namespace callmap

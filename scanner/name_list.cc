@@ -1,14 +1,100 @@
 #include "scanner/name_list.h"
 
+#include <cstring>
+
 #include "driver/run_context.h"
+#include "driver/run_driver.h"
 
 namespace callmap {
+namespace {
 
-void resetNameList(RunContext&) {}
-bool findDeclaration(const RunContext&, std::string_view, EntryKind) { return false; }
-void addDeclaration(RunContext&, std::string_view, EntryKind) {}
-bool inCurrentBlock(const RunContext&, std::string_view) { return false; }
-void addReference(RunContext&, std::string_view, EntryKind) {}
-void closeIndex(RunContext&) {}
+// Twice the number of names that can be stored, a power of two.
+constexpr std::size_t kLookupSlots = 4096;
+static_assert(kLookupSlots >= 2 * kNameListCapacity);
+
+// The 20-character field of a name of at most 20 characters.
+NameField toField(std::string_view name) {
+  NameField field;
+  field.fill(' ');
+  std::memcpy(field.data(), name.data(), std::min(name.size(), kNameWidth));
+  return field;
+}
+
+std::size_t hashField(const NameField& field) {
+  std::uint32_t h = 2166136261u;
+  for (char c : field) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h & (kLookupSlots - 1);
+}
+
+// The slot of the name, or of the free slot where it would go.
+std::size_t findSlot(const NameList& list, const NameField& field) {
+  std::size_t slot = hashField(field);
+  for (;;) {
+    const std::int32_t entry = list.lookup.slotEntry[slot];
+    if (entry == 0 || list.names[static_cast<std::size_t>(entry)] == field) return slot;
+    slot = (slot + 1) & (kLookupSlots - 1);
+  }
+}
+
+// Stores a new entry (the capacity test first) and returns its lookup slot.
+std::size_t storeEntry(RunContext& ctx, const NameField& field, EntryKind kind) {
+  NameList& list = ctx.names;
+  ++list.nameCount;
+  if (list.nameCount > kNameListCapacity) stop(ctx, "Maximum number of names exceeded");
+  const auto position = static_cast<std::size_t>(list.nameCount);
+  list.names[position] = field;
+  list.kinds[position] = kind;
+  const std::size_t slot = findSlot(list, field);
+  if (list.lookup.slotEntry[slot] == 0) list.lookup.slotEntry[slot] = list.nameCount;
+  return slot;
+}
+
+}  // namespace
+
+void resetNameList(RunContext& ctx) {
+  NameList& list = ctx.names;
+  list.names.assign(kNameListCapacity + 1, NameField{});
+  list.kinds.assign(kNameListCapacity + 1, 0);
+  list.nameCount = 0;
+  list.lookup.slotEntry.assign(kLookupSlots, 0);
+  list.lookup.declaredKinds.assign(kLookupSlots, 0);
+  list.lookup.lastRoutine.assign(kLookupSlots, 0);
+  ctx.routines.decl.assign(kRoutineIndexCapacity + 1, 0);
+  ctx.routines.routineCount = 0;
+}
+
+bool findDeclaration(const RunContext& ctx, std::string_view name, EntryKind kind) {
+  if (name.size() > kNameWidth) return false;  // a cut name never equals its whole text
+  const NameList& list = ctx.names;
+  const std::size_t slot = findSlot(list, toField(name));
+  return list.lookup.slotEntry[slot] != 0 && (list.lookup.declaredKinds[slot] & (1u << kind));
+}
+
+void addDeclaration(RunContext& ctx, std::string_view name, EntryKind kind) {
+  const std::size_t slot = storeEntry(ctx, toField(name), kind);
+  RoutineIndex& routines = ctx.routines;
+  ++routines.routineCount;
+  routines.decl[static_cast<std::size_t>(routines.routineCount)] = ctx.names.nameCount;
+  ctx.names.lookup.declaredKinds[slot] |= static_cast<std::uint8_t>(1u << kind);
+  ctx.names.lookup.lastRoutine[slot] = routines.routineCount;
+}
+
+bool inCurrentBlock(const RunContext& ctx, std::string_view name) {
+  if (!hasCurrentRoutine(ctx.routines) || name.size() > kNameWidth) return false;
+  const NameList& list = ctx.names;
+  const std::size_t slot = findSlot(list, toField(name));
+  return list.lookup.slotEntry[slot] != 0 &&
+         list.lookup.lastRoutine[slot] == ctx.routines.routineCount;
+}
+
+void addReference(RunContext& ctx, std::string_view name, EntryKind kind) {
+  const std::size_t slot = storeEntry(ctx, toField(name), kind);
+  ctx.names.lookup.lastRoutine[slot] = ctx.routines.routineCount;
+}
+
+void closeIndex(RunContext& ctx) {
+  ctx.routines.decl[static_cast<std::size_t>(ctx.routines.routineCount) + 1] =
+      ctx.names.nameCount + 1;
+}
 
 }  // namespace callmap

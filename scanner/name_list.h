@@ -34,19 +34,35 @@ constexpr std::int32_t kRoutineIndexCapacity = kNameListCapacity + 1;
 
 using NameField = std::array<char, kNameWidth>;
 
-inline std::string_view fieldText(const NameField& f) { return {f.data(), f.size()}; }
+inline std::string_view fieldText(const NameField& f) {
+  return {f.data(), f.size()};
+}
+
+// A hash of the distinct names stored so far, so that the two lookups of the scanning pass
+// cost the same however many names are stored.
+struct NameLookup {
+  std::vector<std::int32_t> slotEntry;      // 0 = free; else a NameList position of the name
+  std::vector<std::uint8_t> declaredKinds;  // per slot: bit k set when declared with kind k
+  std::vector<std::int32_t> lastRoutine;    // per slot: the routine whose block holds it last
+};
 
 // Positions count from 1; element 0 of each array is unused.
 struct NameList {
   std::vector<NameField> names;     // names[p]: 20 characters, blank-filled
   std::vector<std::int32_t> kinds;  // kinds[p]: an EntryKind
   std::int32_t nameCount = 0;
+  NameLookup lookup;
 };
 
 struct RoutineIndex {
   std::vector<std::int32_t> decl;  // decl[k]: NameList position of the k-th declaration
   std::int32_t routineCount = 0;
 };
+
+// Whether a routine has been declared, so that references have a block to go to.
+inline bool hasCurrentRoutine(const RoutineIndex& routines) {
+  return routines.routineCount > 0;
+}
 
 // Empties both tables.
 void resetNameList(RunContext& ctx);

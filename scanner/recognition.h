@@ -1,16 +1,32 @@
-// Statement recognition: declarations first; a statement that declares nothing is searched
-// for a CALL and, with -F, for references to the known FUNCTIONs.
+// Statement recognition: each finished statement is first tested for a declaration (PROGRAM,
+// SUBROUTINE, FUNCTION); a statement that declares nothing is searched for a CALL and, with
+// -F, for references to the known FUNCTIONs. Recognition is textual: no other statement has a
+// meaning here.
 #pragma once
+
+#include <string_view>
 
 namespace callmap {
 
 struct RunContext;
 
 struct RecognitionState {
-  bool skipCalls = false;  // set by a refused duplicate declaration, cleared by a stored one
+  // Set by a refused duplicate declaration, cleared by a stored one: while set, statements
+  // contribute no calls and no function references.
+  bool skipCalls = false;
 };
 
 // The hand-over: examines the finished statement in ctx.reading.
 void examineStatement(RunContext& ctx);
+
+// Declaration recognition. True when the statement is a declaration, stored or refused.
+bool recognizeDeclaration(RunContext& ctx);
+
+// Call and function-reference recognition, for a statement that declares nothing.
+void recognizeReferences(RunContext& ctx);
+
+// The statement error report: the message, "FILE: " with the file name, "LINE# " with the line
+// number and the statement, then the stop.
+[[noreturn]] void reportStatementError(RunContext& ctx, std::string_view message);
 
 }  // namespace callmap

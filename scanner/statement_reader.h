@@ -1,5 +1,15 @@
 // The statement reader: reads every source file line by line and statement by statement and
 // hands each finished statement, in its normal form, to recognition.
+//
+// Fixed-form lines: "C" or "c" in column 1 marks a comment line; any other character than a
+// blank in column 6 marks a continuation line; every other line is an initial line, which
+// ends the statement being assembled and begins the next. Columns 73 to 80 never reach a
+// statement.
+//
+// Normal form of a finished statement: columns 1 to 6 hold the first line's label field and
+// column 6; the text follows from column 7 on, from its first non-blank character, with the
+// text of the continuation lines joined on; all of it in capitals. statementLength is at least
+// 7, and every column after it counts as a blank.
 #pragma once
 
 #include <cstdint>
@@ -11,17 +21,32 @@ namespace callmap {
 
 struct RunContext;
 
+enum class LineKind { kComment, kContinuation, kInitial };
+
 struct ReadingState {
   std::string currentFileName;  // the file being read, blank-filled to 20 characters
   std::int32_t currentLineNumber = 0;
-  std::string sourceLine;       // the last line read: 80 characters
-  std::string statement;        // the finished statement: statementLength characters
+  std::string sourceLine;  // the last line read: 80 characters
+  std::string statement;   // the statement: exactly statementLength characters
   std::int32_t statementLength = 0;
-  LineReader file;              // the open source file
+  LineReader file;                // the open source file
+  bool holdsInitialLine = false;  // sourceLine begins the next statement
+  bool fileDone = true;           // no statement is left in the file being read
 };
 
-// Phase 7: reads every file of the SourceFileList in list order.
+// Phase 7: reads every file of the SourceFileList in list order, handing each statement to
+// recognition.
 void scanSources(RunContext& ctx);
+
+// The steps for one file, usable on their own: beginFile echoes the name and opens the file;
+// nextStatement assembles and finishes the next statement and returns false when the file
+// holds no more; endFile closes it.
+void beginFile(RunContext& ctx, const std::string& fileName);
+bool nextStatement(RunContext& ctx);
+void endFile(RunContext& ctx);
+
+// The kind of ctx.reading.sourceLine.
+LineKind classifyLine(const RunContext& ctx);
 
 // Closes the source file being read, if any.
 void closeSourceFile(RunContext& ctx);

@@ -1,11 +1,12 @@
 #include "tests/test_support.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
+#include "driver/run_context.h"
 #include "driver/run_driver.h"
 
 namespace callmap::testing {
@@ -49,6 +50,30 @@ RunResult runIn(const std::filesystem::path& dir, const std::vector<std::string>
   result.status = run(arguments, dir, console);
   result.console = console.str();
   return result;
+}
+
+PhaseRun::PhaseRun(const std::filesystem::path& dir, const std::vector<std::string>& arguments)
+    : owned(std::make_unique<RunContext>()), ctx(*owned) {
+  ctx.arguments = arguments;
+  ctx.workDir = dir;
+  ctx.console.isConsole = true;
+  ctx.console.stream = &consoleStream;
+  if (!arguments.empty()) readCommandLine(ctx);
+}
+
+PhaseRun::~PhaseRun() = default;
+
+std::string PhaseRun::console() const {
+  return consoleStream.str() + ctx.console.bytes;
+}
+
+bool PhaseRun::stops(const std::function<void()>& phase) {
+  try {
+    phase();
+  } catch (...) {
+    return true;
+  }
+  return false;
 }
 
 std::string consoleLines(const std::vector<std::string>& lines) {

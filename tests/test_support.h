@@ -2,6 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +34,30 @@ struct RunResult {
 
 // One complete in-process run in `dir` with these arguments.
 RunResult runIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments);
+
+}  // namespace callmap::testing
+
+namespace callmap {
+struct RunContext;
+}
+
+namespace callmap::testing {
+
+// A run context on which single phases are called directly. The command line is applied
+// first (phase 1), so options and the console report are in place.
+struct PhaseRun {
+  PhaseRun(const std::filesystem::path& dir, const std::vector<std::string>& arguments);
+  ~PhaseRun();
+
+  // Every console byte so far, delivered or not.
+  std::string console() const;
+  // Runs `phase`; true when it ended in a fatal stop.
+  bool stops(const std::function<void()>& phase);
+
+  std::unique_ptr<RunContext> owned;
+  RunContext& ctx;
+  std::ostringstream consoleStream;
+};
 
 // Console bytes as the line writer frames them: nothing before the first line, CR LF before
 // each later one, one CR LF at the end.

@@ -1,0 +1,73 @@
+// Call and function-reference recognition for a statement that declares nothing.
+//
+// At most one CALL: the first "CALL " of the statement, unless it lies inside a character
+// constant; the name begins with a capital letter and runs to the next blank or "(". With -F,
+// each known FUNCTION whose first occurrence in the statement is followed by "(" (blanks
+// allowed) and not preceded by a capital letter. Each name is stored once per routine: the CALL
+// entry first, then the function references in the order of the FunctionNameList.
+#include <string_view>
+
+#include "driver/run_context.h"
+#include "driver/text_field.h"
+#include "scanner/name_list.h"
+#include "scanner/recognition.h"
+#include "scanner/statement_columns.h"
+
+namespace callmap {
+namespace {
+
+constexpr std::size_t kTextColumn = 7;
+constexpr std::string_view kCallKeyword = "CALL ";
+
+// Stores a reference unless the current routine already holds the name (or there is none yet).
+void storeReference(RunContext& ctx, std::string_view name, EntryKind kind) {
+  if (name.size() > kNameWidth) name = name.substr(0, kNameWidth);
+  if (!hasCurrentRoutine(ctx.routines) || inCurrentBlock(ctx, name)) return;
+  addReference(ctx, name, kind);
+}
+
+// Whether the CALL beginning in column `i` stands inside a pair of apostrophes. Pairs are
+// taken from column 7 on, one after the other.
+bool insideApostrophes(const StatementColumns& s, std::size_t i) {
+  std::size_t from = kTextColumn;
+  for (;;) {
+    const std::size_t open = s.find("'", from);
+    if (open == 0) return false;
+    const std::size_t close = s.find("'", open + 1);
+    if (close == 0) return false;
+    if (open < i && close > i + 3) return true;
+    from = close + 1;
+  }
+}
+
+void recognizeCall(RunContext& ctx, const StatementColumns& s) {
+  const std::size_t i = s.find(kCallKeyword);
+  if (i == 0 || insideApostrophes(s, i)) return;
+  const std::size_t first = s.skipBlanks(i + kCallKeyword.size());
+  if (first > s.length()) reportStatementError(ctx, "NAME NOT FOUND");
+  if (!isCapitalLetter(s.at(first))) return;
+  storeReference(ctx, s.columns(first, s.nameEnd(first)), kCallEntry);
+}
+
+void recognizeFunctionReferences(RunContext& ctx, const StatementColumns& s) {
+  const FunctionNameList& functions = ctx.functions;
+  for (std::size_t f = 0; f < functions.functionTexts.size(); ++f) {
+    const std::string& name = functions.functionTexts[f];
+    const std::size_t j = s.find(name);
+    if (j <= 1 || isCapitalLetter(s.at(j - 1))) continue;
+    const std::size_t next = s.skipBlanks(j + name.size());
+    if (next > s.length() || s.at(next) != '(') continue;
+    storeReference(ctx, functions.functionNames[f], kFunctionReferenceEntry);
+  }
+}
+
+}  // namespace
+
+void recognizeReferences(RunContext& ctx) {
+  if (ctx.recognition.skipCalls) return;
+  const StatementColumns s{ctx.reading.statement};
+  recognizeCall(ctx, s);
+  if (ctx.options.includeFunctions && s.find("(") != 0) recognizeFunctionReferences(ctx, s);
+}
+
+}  // namespace callmap

@@ -1,0 +1,105 @@
+// Declaration recognition: PROGRAM, SUBROUTINE and FUNCTION statements open a routine.
+//
+// The tests run in this order and the first that applies decides:
+//   SUBROUTINE  columns 7-17 hold "SUBROUTINE "; the name within columns 18-37
+//   PROGRAM     columns 7-14 hold "PROGRAM ";    the name within columns 15-34
+//   FUNCTION    "FUNCTION " begins in columns 1-24 and a "(" stands in the statement; after
+//               column 7 a type word must begin the text in column 7; the name has any length
+#include <string_view>
+
+#include "driver/line_writer.h"
+#include "driver/run_context.h"
+#include "scanner/name_list.h"
+#include "scanner/recognition.h"
+#include "scanner/statement_columns.h"
+#include "scanner/type_names.h"
+
+namespace callmap {
+namespace {
+
+constexpr std::size_t kTextColumn = 7;
+constexpr std::size_t kNameWindow = 20;
+constexpr std::size_t kLastFunctionKeywordColumn = 24;
+
+struct DeclarationKind {
+  std::string_view keyword;  // with its blank
+  EntryKind kind;
+  std::string_view warning;
+  std::string_view namePrefix;
+};
+
+constexpr DeclarationKind kSubroutine = {"SUBROUTINE ", kSubroutineEntry,
+                                         "WARNING: Double SUBROUTINE declaration.", "SUBROUTINE: "};
+constexpr DeclarationKind kProgram = {"PROGRAM ", kProgramEntry,
+                                      "WARNING: Double PROGRAM declaration.", "PROGRAM: "};
+constexpr DeclarationKind kFunction = {"FUNCTION ", kFunctionEntry,
+                                       "WARNING: Double FUNCTION declaration.", "FUNCTION: "};
+
+// The window rule: the blanks in front of the name, the name and the character that ends it
+// all lie within the 20 columns after the keyword, which ends in column `keywordEnd`.
+std::string_view windowName(RunContext& ctx, const StatementColumns& s, std::size_t keywordEnd) {
+  const std::size_t windowEnd = keywordEnd + kNameWindow;
+  std::size_t column = keywordEnd + 1;
+  while (column <= windowEnd && s.at(column) == ' ') ++column;
+  if (column > windowEnd) reportStatementError(ctx, "NAME TOO LONG");
+  const std::size_t first = column++;
+  while (column <= windowEnd && s.at(column) != ' ' && s.at(column) != '(') ++column;
+  if (column > windowEnd) reportStatementError(ctx, "NAME TOO LONG");
+  return s.columns(first, column);
+}
+
+// The column of the FUNCTION keyword when the statement is a FUNCTION declaration, else 0.
+std::size_t functionKeyword(const StatementColumns& s) {
+  const std::size_t p = s.find(kFunction.keyword);
+  if (p < 1 || p > kLastFunctionKeywordColumn || s.find("(") == 0) return 0;
+  if (p > kTextColumn) {
+    bool typed = false;
+    for (std::string_view typeWord : kTypeNameTable) {
+      if (s.find(typeWord) == kTextColumn) {
+        typed = true;
+        break;
+      }
+    }
+    if (!typed) return 0;
+  }
+  return p;
+}
+
+// The duplicate test, then the declaration stored or refused.
+void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
+  if (findDeclaration(ctx, name, d.kind)) {
+    ctx.recognition.skipCalls = true;
+    writeFree(ctx.console, {d.warning});
+    writeFree(ctx.console, {"First declaration is used!"});
+    writeFree(ctx.console, {d.namePrefix, name});
+    return;
+  }
+  ctx.recognition.skipCalls = false;
+  addDeclaration(ctx, name, d.kind);
+}
+
+}  // namespace
+
+bool recognizeDeclaration(RunContext& ctx) {
+  const StatementColumns s{ctx.reading.statement};
+
+  if (s.holdsAt(kTextColumn, kSubroutine.keyword)) {
+    declare(ctx, kSubroutine, windowName(ctx, s, kTextColumn + kSubroutine.keyword.size() - 1));
+    return true;
+  }
+  if (s.holdsAt(kTextColumn, kProgram.keyword)) {
+    declare(ctx, kProgram, windowName(ctx, s, kTextColumn + kProgram.keyword.size() - 1));
+    return true;
+  }
+
+  const std::size_t p = functionKeyword(s);
+  if (p == 0) return false;
+  const std::size_t first = s.skipBlanks(p + kFunction.keyword.size());
+  if (first > s.length()) reportStatementError(ctx, "NAME NOT FOUND");
+  // A "(" right after the keyword and its blanks names nothing, as in an array FUNCTION(5).
+  if (s.at(first) == '(') return false;
+  declare(ctx, kFunction, s.columns(first, s.nameEnd(first)));
+  return true;
+}
+
+}  // namespace callmap

@@ -1,0 +1,132 @@
+#include "scanner/line_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "driver/line_writer.h"
+#include "driver/run_context.h"
+#include "driver/run_driver.h"
+
+namespace callmap {
+namespace {
+
+bool isEndJunk(char c) {
+  return c == '\x1A' || c == '\0';
+}
+
+// Fills the buffer with the next bytes of the file. False on a read failure.
+bool refill(LineReader& reader) {
+  for (;;) {
+    const ssize_t n = ::read(reader.handle.fd, reader.buffer.data(), reader.buffer.size());
+    if (n >= 0) {
+      reader.next = 0;
+      reader.end = static_cast<std::size_t>(n);
+      if (n == 0) reader.atEndOfFile = true;
+      return true;
+    }
+    if (errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
+bool openLineReader(LineReader& reader, const std::filesystem::path& path) {
+  closeLineReader(reader);
+  // Without blocking, so that a FIFO put in a source file's place cannot hang the run.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  FileHandle handle(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  reader.handle = std::move(handle);
+  if (reader.buffer.empty()) reader.buffer.resize(kReadBufferSize);
+  reader.next = reader.end = 0;
+  reader.atEndOfFile = false;
+  return true;
+}
+
+ReadOutcome readLine(LineReader& reader, std::string& sourceLine) {
+  sourceLine.resize(kSourceLineWidth);
+  char* text = sourceLine.data();
+  std::size_t textLength = 0;
+  bool textEnded = false;  // a carriage return, or 80 characters taken
+  std::size_t lineBytes = 0;
+  std::size_t dataBytes = 0;  // bytes of this line up to its last one that is not end junk
+
+  for (;;) {
+    if (reader.next == reader.end) {
+      if (reader.atEndOfFile || !refill(reader)) {
+        if (!reader.atEndOfFile) return ReadOutcome::kFailure;
+        break;  // end of file inside the line
+      }
+      continue;
+    }
+    const char* begin = reader.buffer.data() + reader.next;
+    const std::size_t available = reader.end - reader.next;
+    const char* lf = static_cast<const char*>(std::memchr(begin, '\n', available));
+    const std::size_t piece = lf != nullptr ? static_cast<std::size_t>(lf - begin) : available;
+
+    if (!textEnded) {
+      std::size_t take = std::min(piece, kSourceLineWidth - textLength);
+      if (const void* cr = std::memchr(begin, '\r', take)) {
+        take = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+        textEnded = true;
+      }
+      std::memcpy(text + textLength, begin, take);
+      textLength += take;
+      if (textLength == kSourceLineWidth) textEnded = true;
+    }
+
+    if (lf != nullptr) {
+      reader.next += piece + 1;
+      std::memset(text + textLength, ' ', kSourceLineWidth - textLength);
+      return ReadOutcome::kLine;
+    }
+    // The line goes on past the buffer, and may be the last one: note where its data ends.
+    for (std::size_t i = piece; i > 0; --i) {
+      if (!isEndJunk(begin[i - 1])) {
+        dataBytes = lineBytes + i;
+        break;
+      }
+    }
+    lineBytes += piece;
+    reader.next = reader.end;
+  }
+
+  // The last line, without a line feed. Ctrl-Z and NUL bytes at its end are not data.
+  if (dataBytes == 0) return ReadOutcome::kEndOfFile;
+  textLength = std::min(textLength, dataBytes);
+  std::memset(text + textLength, ' ', kSourceLineWidth - textLength);
+  return ReadOutcome::kLine;
+}
+
+void closeLineReader(LineReader& reader) {
+  reader.handle.closeFile();
+  reader.next = reader.end = 0;
+  reader.atEndOfFile = false;
+}
+
+void openSource(RunContext& ctx, const std::string& fileName) {
+  if (openLineReader(ctx.reading.file, ctx.workDir / fileName)) return;
+  writeFree(ctx.console, {"Error opening file ", ctx.reading.currentFileName});
+  stopAfterReport(ctx);
+}
+
+bool readSourceLine(RunContext& ctx) {
+  switch (readLine(ctx.reading.file, ctx.reading.sourceLine)) {
+    case ReadOutcome::kLine:
+      return true;
+    case ReadOutcome::kEndOfFile:
+      return false;
+    case ReadOutcome::kFailure:
+      break;
+  }
+  writeFree(ctx.console, {"Error reading file ", ctx.reading.currentFileName});
+  stopPlain(ctx);
+}
+
+}  // namespace callmap

@@ -1,0 +1,87 @@
+#include "scanner/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/text_field.h"
+#include "tests/test_support.h"
+
+namespace callmap {
+namespace {
+
+using testing::TempDir;
+
+std::vector<std::string> linesOf(const std::string& bytes) {
+  TempDir dir;
+  dir.write("F.FOR", bytes);
+  LineReader reader;
+  EXPECT_TRUE(openLineReader(reader, dir.path / "F.FOR"));
+  std::vector<std::string> lines;
+  std::string line;
+  for (;;) {
+    const ReadOutcome outcome = readLine(reader, line);
+    EXPECT_NE(outcome, ReadOutcome::kFailure);
+    if (outcome != ReadOutcome::kLine) break;
+    EXPECT_EQ(line.size(), 80u);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> filled(const std::vector<std::string>& texts) {
+  std::vector<std::string> lines;
+  for (const auto& t : texts) lines.push_back(blankFilled(t, 80));
+  return lines;
+}
+
+TEST(LineReaderTest, Lines) {
+  using namespace std::string_literals;
+  const std::string a80(80, 'a'), b81 = std::string(80, 'b') + "X";
+  const std::string huge(300000, 'h');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"LF", "A\nB\n", {"A", "B"}},
+      {"CR LF", "A\r\nB\r\n", {"A", "B"}},
+      {"CR in mid-line ends the text", "AB\rCD\nE\n", {"AB", "E"}},
+      {"empty file", "", {}},
+      {"empty line", "\n\n", {"", ""}},
+      {"80 bytes", a80 + "\nZ\n", {a80, "Z"}},
+      {"81 bytes: the rest is skipped", b81 + "\nZ\n", {b81.substr(0, 80), "Z"}},
+      {"last line without LF", "A\nB", {"A", "B"}},
+      {"Ctrl-Z at the end", "A\n\x1A", {"A"}},
+      {"Ctrl-Z and NUL at the end", "A\n\x1A\0\x1A"s, {"A"}},
+      {"Ctrl-Z ending the last line", "A\x1A", {"A"}},
+      {"Ctrl-Z not at the end",
+       "A\x1A"
+       "B\n",
+       {"A\x1A"
+        "B"}},
+      {"Ctrl-Z line followed by LF", "A\n\x1A\n", {"A", "\x1A"}},
+      {"NUL inside a line", "A\0B\n"s, {"A\0B"s}},
+      {"tab is one column", "\tCALL X\n", {"\tCALL X"}},
+      {"line longer than the read buffer", huge + "\nX", {huge.substr(0, 80), "X"}},
+      {"end junk beyond the read buffer", "X\n" + a80 + std::string(300000, '\x1A'), {"X", a80}},
+      {"end junk only, beyond the read buffer", "X\n" + std::string(300000, '\0'), {"X"}},
+      {"CR then junk at the end", "AB\r\x1A", {"AB"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(linesOf(c.bytes), filled(c.texts)) << c.what;
+}
+
+TEST(LineReaderTest, OpensOnlyRegularFiles) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path / "D.FOR");
+  LineReader reader;
+  EXPECT_FALSE(openLineReader(reader, dir.path / "D.FOR"));
+  EXPECT_FALSE(openLineReader(reader, dir.path / "MISSING.FOR"));
+  dir.write("R.FOR", "X\n");
+  std::filesystem::permissions(dir.path / "R.FOR", std::filesystem::perms::owner_read);
+  EXPECT_TRUE(openLineReader(reader, dir.path / "R.FOR"));
+}
+
+}  // namespace
+}  // namespace callmap

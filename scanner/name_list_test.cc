@@ -1,0 +1,108 @@
+#include "scanner/name_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/run_context.h"
+#include "driver/text_field.h"
+#include "tests/test_support.h"
+
+namespace callmap {
+namespace {
+
+using testing::consoleLines;
+using testing::PhaseRun;
+using testing::TempDir;
+
+std::vector<std::string> entries(const RunContext& ctx) {
+  std::vector<std::string> out;
+  for (int p = 1; p <= ctx.names.nameCount; ++p) {
+    out.push_back(std::to_string(ctx.names.kinds[p]) + " " +
+                  std::string(withoutTrailingBlanks(fieldText(ctx.names.names[p]))));
+  }
+  return out;
+}
+
+TEST(NameListTest, BlocksLookupsAndEndMarker) {
+  TempDir dir;
+  PhaseRun run(dir.path, {"M"});
+  RunContext& ctx = run.ctx;
+  resetNameList(ctx);
+  EXPECT_FALSE(inCurrentBlock(ctx, "X"));  // no routine yet
+
+  addDeclaration(ctx, "MAIN", kProgramEntry);
+  addReference(ctx, "INIT", kCallEntry);
+  EXPECT_TRUE(inCurrentBlock(ctx, "MAIN"));  // the block includes its declaration
+  EXPECT_TRUE(inCurrentBlock(ctx, "INIT                "));
+  addDeclaration(ctx, "INIT", kSubroutineEntry);  // calls nothing
+  EXPECT_FALSE(inCurrentBlock(ctx, "MAIN"));
+  addDeclaration(ctx, "WORK", kSubroutineEntry);
+  EXPECT_FALSE(inCurrentBlock(ctx, "INIT"));  // another routine's name
+  addReference(ctx, "INIT", kCallEntry);
+  addReference(ctx, "F", kFunctionReferenceEntry);
+  closeIndex(ctx);
+
+  EXPECT_EQ(entries(ctx),
+            (std::vector<std::string>{"1 MAIN", "3 INIT", "2 INIT", "2 WORK", "3 INIT", "5 F"}));
+  EXPECT_EQ(ctx.routines.routineCount, 3);
+  EXPECT_EQ(ctx.routines.decl[1], 1);
+  EXPECT_EQ(ctx.routines.decl[2], 3);
+  EXPECT_EQ(ctx.routines.decl[3], 4);
+  EXPECT_EQ(ctx.routines.decl[4], 7);  // end marker: NameCount + 1
+
+  EXPECT_TRUE(findDeclaration(ctx, "INIT", kSubroutineEntry));
+  EXPECT_FALSE(findDeclaration(ctx, "INIT", kFunctionEntry));
+  EXPECT_FALSE(findDeclaration(ctx, "F", kFunctionEntry));  // a reference is no declaration
+}
+
+TEST(NameListTest, LongNamesAreStoredCutAndNeverFoundWhole) {
+  TempDir dir;
+  PhaseRun run(dir.path, {"M"});
+  RunContext& ctx = run.ctx;
+  resetNameList(ctx);
+  const std::string name23 = "ABCDEFGHIJKLMNOPQRSTUVW";
+  addDeclaration(ctx, name23, kFunctionEntry);
+  EXPECT_EQ(fieldText(ctx.names.names[1]), name23.substr(0, 20));
+  EXPECT_FALSE(findDeclaration(ctx, name23, kFunctionEntry));
+  EXPECT_TRUE(findDeclaration(ctx, name23.substr(0, 20), kFunctionEntry));
+}
+
+TEST(NameListTest, EmptyIndexIsClosedAtOne) {
+  TempDir dir;
+  PhaseRun run(dir.path, {"M"});
+  resetNameList(run.ctx);
+  closeIndex(run.ctx);
+  EXPECT_EQ(run.ctx.routines.decl[1], 1);
+}
+
+TEST(NameListTest, TwoThousandEntriesFitAndTheNextStops) {
+  TempDir dir;
+  PhaseRun run(dir.path, {"M"});
+  RunContext& ctx = run.ctx;
+  resetNameList(ctx);
+  for (int i = 0; i < 1000; ++i) {
+    addDeclaration(ctx, "R" + std::to_string(i), kSubroutineEntry);
+    addReference(ctx, "C" + std::to_string(i), kCallEntry);
+  }
+  EXPECT_EQ(ctx.names.nameCount, 2000);
+  const std::string before = run.console();
+  EXPECT_TRUE(run.stops([&] { addDeclaration(ctx, "ONE_MORE", kSubroutineEntry); }));
+  EXPECT_EQ(run.console(), before + "\r\nMaximum number of names exceeded\r\n\r\n");
+}
+
+TEST(NameListTest, TwoThousandDeclarationsNeverOverflowTheIndex) {
+  TempDir dir;
+  PhaseRun run(dir.path, {"M"});
+  RunContext& ctx = run.ctx;
+  resetNameList(ctx);
+  for (int i = 0; i < 2000; ++i) addDeclaration(ctx, "R" + std::to_string(i), kFunctionEntry);
+  closeIndex(ctx);
+  EXPECT_EQ(ctx.routines.routineCount, 2000);
+  EXPECT_EQ(ctx.routines.decl[2001], 2001);
+  EXPECT_TRUE(run.stops([&] { addReference(ctx, "X", kCallEntry); }));
+}
+
+}  // namespace
+}  // namespace callmap

@@ -1,0 +1,167 @@
+#include "scanner/statement_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/run_context.h"
+#include "driver/text_field.h"
+#include "tests/test_support.h"
+
+namespace callmap {
+namespace {
+
+using testing::consoleLines;
+using testing::PhaseRun;
+using testing::sourceText;
+using testing::TempDir;
+
+struct Handed {
+  std::string text;
+  int length;
+  int lineNumber;
+  bool operator==(const Handed&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Handed& h) {
+  return os << "{\"" << h.text << "\", " << h.length << ", " << h.lineNumber << "}";
+}
+
+// The statements the reader hands over for one file holding these bytes.
+std::vector<Handed> statementsOf(const std::string& bytes) {
+  TempDir dir;
+  dir.write("F.FOR", bytes);
+  PhaseRun run(dir.path, {"F"});
+  std::vector<Handed> handed;
+  beginFile(run.ctx, "F.FOR");
+  while (nextStatement(run.ctx)) {
+    const ReadingState& r = run.ctx.reading;
+    EXPECT_EQ(r.statement.size(), static_cast<std::size_t>(r.statementLength));
+    EXPECT_EQ(r.currentFileName, "F.FOR               ");
+    handed.push_back({r.statement, r.statementLength, r.currentLineNumber});
+  }
+  endFile(run.ctx);
+  return handed;
+}
+
+TEST(StatementReaderTest, Statements) {
+  const std::string full66(66, 'Q');
+  std::vector<std::string> twenty = {"      " + full66};
+  for (int i = 0; i < 19; ++i) twenty.push_back("     " + std::string(1, 'A' + i) + full66);
+  const std::string seq = std::string(57, ' ') + "SEQ00010";  // columns 73-80
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<Handed> expected;
+  } cases[] = {
+      {"comment lines only", {"C X", "c     CALL Y"}, {}},
+      {"a comment first line is no declaration", {"C     SUBROUTINE X"}, {}},
+      {"star in column 1 begins a statement", {"*     X = 1"}, {{"*     X = 1", 11, 0}}},
+      {"0 in column 6 continues", {"      CALL F(A,", "     0B)"}, {{"      CALL F(A,B)", 17, 1}}},
+      {"a blank line ends the statement; continuations join an empty one",
+       {"      X = A +", "     1B", "", "     2C"},
+       {{"      X = A +B", 14, 2}, {"      C", 7, 3}}},
+      {"first line with a non-blank column 6", {"     1X = 1"}, {{"     1X = 1", 11, 0}}},
+      {"capitals, quoted text included",
+       {"      call msg('done')"},
+       {{"      CALL MSG('DONE')", 22, 0}}},
+      {"sequence numbers never reach a statement",
+       {"      CALL F(A," + std::string(57, ' ') + "SEQ00010",
+        "     1B)" + std::string(64, ' ') + "SEQ00020"},
+       {{"      CALL F(A,B)", 17, 1}}},
+      {"no blank between continuation pieces",
+       {"      X = A +", "     1   B   "},
+       {{"      X = A +B", 14, 1}}},
+      {"a first line ending in column 7 keeps column 8",
+       {"      X", "     1=1"},
+       {{"      X =1", 10, 1}}},
+      {"one character in column 7", {"      X"}, {{"      X ", 8, 0}}},
+      {"an empty line is a statement of one blank", {""}, {{"       ", 7, 0}}},
+      {"a blank continuation appends one blank",
+       {"      CALL", "     1"},
+       {{"      CALL ", 11, 1}}},
+      {"text moved to column 7", {"99       X = 1"}, {{"99    X = 1", 11, 0}}},
+      {"tab in columns 1 to 6", {"\tCALL X"}, {{"\tCALL X ", 8, 0}}},
+      {"line number: comment lines follow the statement",
+       {"      A = 1", "      B = 2", "      C = 3", "      D = 4", "      CALL E", "C", "C",
+        "      F = 6"},
+       {{"      A = 1", 11, 1},
+        {"      B = 2", 11, 2},
+        {"      C = 3", 11, 3},
+        {"      D = 4", 11, 4},
+        {"      CALL E", 12, 7},
+        {"      F = 6", 11, 7}}},
+      {"line number: the next statement follows at once",
+       {"      A = 1", "      B = 2", "      C = 3", "      D = 4", "      CALL E", "      F = 6"},
+       {{"      A = 1", 11, 1},
+        {"      B = 2", 11, 2},
+        {"      C = 3", 11, 3},
+        {"      D = 4", 11, 4},
+        {"      CALL E", 12, 5},
+        {"      F = 6", 11, 5}}},
+      {"leading comment lines are counted",
+       {"C one", "C two", "      X=1", "      Y=2"},
+       {{"      X=1", 9, 3}, {"      Y=2", 9, 3}}},
+      {"a statement of 20 full lines is handed over whole", twenty, {}},
+      {"a final statement without END",
+       {"      SUBROUTINE S", "      CALL X"},
+       {{"      SUBROUTINE S", 18, 1}, {"      CALL X", 12, 1}}},
+  };
+  for (Case& c : cases) {
+    if (c.lines == twenty) {
+      std::string text = "      " + full66;
+      for (int i = 0; i < 19; ++i) text += full66;
+      c.expected = {{text, 1326, 19}};
+    }
+    EXPECT_EQ(statementsOf(sourceText(c.lines)), c.expected) << c.what;
+  }
+}
+
+TEST(StatementReaderTest, EmptyFileEchoesItsNameOnly) {
+  TempDir dir;
+  dir.write("EMPTY.FOR", "");
+  PhaseRun run(dir.path, {"F"});
+  const std::string before = run.console();
+  beginFile(run.ctx, "EMPTY.FOR");
+  EXPECT_FALSE(nextStatement(run.ctx));
+  EXPECT_EQ(run.console().substr(before.size()), "\r\nEMPTY.FOR   ");
+}
+
+const std::vector<std::string> kReport = {"", "Extensions used: *.029|" + std::string(24, ' '),
+                                          "Maximum sublevels:  50"};
+
+std::vector<std::string> withReport(std::vector<std::string> lines) {
+  lines.insert(lines.begin(), kReport.begin(), kReport.end());
+  return lines;
+}
+
+TEST(StatementReaderTest, OpenFailureStops) {
+  TempDir dir;
+  PhaseRun run(dir.path, {"F"});
+  run.ctx.sources.fileNames = {"GONE.FOR"};
+  EXPECT_TRUE(run.stops([&] { scanSources(run.ctx); }));
+  EXPECT_EQ(run.console(),
+            consoleLines(
+                withReport({"GONE.FOR    ", "Error opening file GONE.FOR            ", " ", ""})));
+}
+
+TEST(StatementReaderTest, ReadFailureStops) {
+  // Reading /proc/self/mem at offset 0 fails: a regular file whose read is refused.
+  TempDir dir;
+  std::error_code ec;
+  std::filesystem::create_symlink("/proc/self/mem", dir.path / "BAD.FOR", ec);
+  if (ec || !std::filesystem::is_regular_file(dir.path / "BAD.FOR")) {
+    GTEST_SKIP() << "no /proc/self/mem here";
+  }
+  PhaseRun run(dir.path, {"F"});
+  run.ctx.sources.fileNames = {"BAD.FOR"};
+  EXPECT_TRUE(run.stops([&] { scanSources(run.ctx); }));
+  EXPECT_EQ(run.console(),
+            consoleLines(withReport({"BAD.FOR     ", "Error reading file BAD.FOR             ",
+                                     "Stop - Program terminated.", ""})));
+}
+
+}  // namespace
+}  // namespace callmap
