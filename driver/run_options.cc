@@ -81,6 +81,13 @@ void applyExtensions(RunOptions& o, const std::string& field) {
   }
 }
 
+// An option beginning with "--", compared whole and without regard to case.
+void applyLongOption(RunOptions& o, std::string_view argument) {
+  if (equalIgnoringCase(argument, "--fixed-form")) {
+    o.fixedForm = true;
+  }
+}
+
 void applyOption(RunOptions& o, const std::string& field) {
   if (field[0] != '-') return;
   switch (field[1]) {
@@ -144,7 +151,12 @@ bool readCommandLine(RunContext& ctx) {
   o.patternList = blankFilled("*.029|", 30);
 
   for (std::size_t i = 1; i < fields.size(); ++i) {
-    if (fields[i].present) applyOption(o, fields[i].text);
+    if (!fields[i].present) continue;
+    if (args[i].starts_with("--")) {
+      applyLongOption(o, args[i]);
+    } else {
+      applyOption(o, fields[i].text);
+    }
   }
 
   o.indentString.clear();

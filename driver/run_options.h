@@ -1,9 +1,11 @@
 // RunOptions: the settings of a run, taken from the command line.
 //
-//   callmap <program name> [-E[0/F/Q]] [-N#] [-F] [-S] [-R] [-L]
+//   callmap <program name> [-E[0/F/Q]] [-N#] [-F] [-S] [-R] [-L] [--fixed-form]
 //
 // The first argument is always the program name; up to six options follow it. Arguments after
-// the seventh are ignored, and so is every argument that names no option.
+// the seventh are ignored, and so is every argument that names no option. Options that begin
+// with "--" switch on behaviour beyond the historical tool; without them every byte of the
+// output is the historical one.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,7 @@ struct RunOptions {
   bool extraSpacing = false;
   bool capitals = true;
   bool includeFunctions = false;
+  bool fixedForm = false;  // --fixed-form: read sources by the standard fixed-form rules
 };
 
 // Phase 1. Writes the usage text and returns false when the command line holds no argument;

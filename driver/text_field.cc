@@ -19,8 +19,10 @@ bool fieldsEqual(std::string_view a, std::string_view b) {
 }
 
 bool fieldsEqualIgnoringCase(std::string_view a, std::string_view b) {
-  a = withoutTrailingBlanks(a);
-  b = withoutTrailingBlanks(b);
+  return equalIgnoringCase(withoutTrailingBlanks(a), withoutTrailingBlanks(b));
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (toCapital(a[i]) != toCapital(b[i])) return false;

@@ -20,6 +20,9 @@ bool fieldsEqual(std::string_view a, std::string_view b);
 // The same, but ASCII letters compare without regard to case.
 bool fieldsEqualIgnoringCase(std::string_view a, std::string_view b);
 
+// Exact equality in which ASCII letters compare without regard to case; no blank filling.
+bool equalIgnoringCase(std::string_view a, std::string_view b);
+
 // Capitals rule: only "a" to "z" change, each to its capital; every other byte stays.
 inline char toCapital(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;

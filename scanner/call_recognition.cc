@@ -26,14 +26,15 @@ void storeReference(RunContext& ctx, std::string_view name, EntryKind kind) {
   addReference(ctx, name, kind);
 }
 
-// Whether the CALL beginning in column `i` stands inside a pair of apostrophes. Pairs are
-// taken from column 7 on, one after the other.
-bool insideApostrophes(const StatementColumns& s, std::size_t i) {
+// Whether the CALL beginning in column `i` stands inside a character constant. Pairs of
+// delimiters are taken from column 7 on, one after the other: apostrophes, and with
+// --fixed-form double quotes too, each pair closed by its own delimiter.
+bool insideConstant(const StatementColumns& s, std::size_t i, std::string_view delimiters) {
   std::size_t from = kTextColumn;
   for (;;) {
-    const std::size_t open = s.find("'", from);
+    const std::size_t open = s.findAny(delimiters, from);
     if (open == 0) return false;
-    const std::size_t close = s.find("'", open + 1);
+    const std::size_t close = s.find(std::string_view(&s.text[open - 1], 1), open + 1);
     if (close == 0) return false;
     if (open < i && close > i + 3) return true;
     from = close + 1;
@@ -42,7 +43,8 @@ bool insideApostrophes(const StatementColumns& s, std::size_t i) {
 
 void recognizeCall(RunContext& ctx, const StatementColumns& s) {
   const std::size_t i = s.find(kCallKeyword);
-  if (i == 0 || insideApostrophes(s, i)) return;
+  const std::string_view delimiters = ctx.options.fixedForm ? "'\"" : "'";
+  if (i == 0 || insideConstant(s, i, delimiters)) return;
   const std::size_t first = s.skipBlanks(i + kCallKeyword.size());
   if (first > s.length()) reportStatementError(ctx, "NAME NOT FOUND");
   if (!isCapitalLetter(s.at(first))) return;

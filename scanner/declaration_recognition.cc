@@ -9,6 +9,7 @@
 
 #include "driver/line_writer.h"
 #include "driver/run_context.h"
+#include "scanner/fixed_form.h"
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
 #include "scanner/statement_columns.h"
@@ -48,6 +49,32 @@ std::string_view windowName(RunContext& ctx, const StatementColumns& s, std::siz
   return s.columns(first, column);
 }
 
+// A name of any length: its first character whatever it is, then up to a blank or "(".
+std::string_view freeName(RunContext& ctx, const StatementColumns& s, std::size_t keywordEnd) {
+  const std::size_t first = s.skipBlanks(keywordEnd + 1);
+  if (first > s.length()) reportStatementError(ctx, "NAME TOO LONG");
+  return s.columns(first, s.nameEnd(first + 1));
+}
+
+std::string_view routineName(RunContext& ctx, const StatementColumns& s, const DeclarationKind& d) {
+  const std::size_t keywordEnd = kTextColumn + d.keyword.size() - 1;
+  return ctx.options.fixedForm ? freeName(ctx, s, keywordEnd) : windowName(ctx, s, keywordEnd);
+}
+
+// The statement the declaration tests see: with --fixed-form, without declaration prefixes,
+// as if the rest began in column 7.
+std::string_view declarationView(RunContext& ctx) {
+  const std::string& statement = ctx.reading.statement;
+  if (!ctx.options.fixedForm || statement.size() <= kTextColumn - 1) return statement;
+  const std::size_t prefix =
+      declarationPrefixLength(std::string_view(statement).substr(kTextColumn - 1));
+  if (prefix == 0) return statement;
+  std::string& view = ctx.recognition.unprefixed;
+  view.assign(statement, 0, kTextColumn - 1);
+  view.append(statement, kTextColumn - 1 + prefix);
+  return view;
+}
+
 // The column of the FUNCTION keyword when the statement is a FUNCTION declaration, else 0.
 std::size_t functionKeyword(const StatementColumns& s) {
   const std::size_t p = s.find(kFunction.keyword);
@@ -81,14 +108,14 @@ void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
 }  // namespace
 
 bool recognizeDeclaration(RunContext& ctx) {
-  const StatementColumns s{ctx.reading.statement};
+  const StatementColumns s{declarationView(ctx)};
 
   if (s.holdsAt(kTextColumn, kSubroutine.keyword)) {
-    declare(ctx, kSubroutine, windowName(ctx, s, kTextColumn + kSubroutine.keyword.size() - 1));
+    declare(ctx, kSubroutine, routineName(ctx, s, kSubroutine));
     return true;
   }
   if (s.holdsAt(kTextColumn, kProgram.keyword)) {
-    declare(ctx, kProgram, windowName(ctx, s, kTextColumn + kProgram.keyword.size() - 1));
+    declare(ctx, kProgram, routineName(ctx, s, kProgram));
     return true;
   }
 

@@ -2,6 +2,8 @@
 // lines are not joined), and the name of each FUNCTION declaration line goes into the
 // FunctionNameList. A declaration counts only when its whole head stands on one line: the type
 // word (if any) from column 7, "FUNCTION " beginning by column 24, the name, and a "(".
+// With --fixed-form the head may be indented: the type word begins the line's text (after
+// any declaration prefixes) and "FUNCTION " begins at most 17 columns after that.
 #include "scanner/function_names.h"
 
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "driver/run_context.h"
 #include "driver/run_driver.h"
 #include "driver/text_field.h"
+#include "scanner/fixed_form.h"
 #include "scanner/line_reader.h"
 #include "scanner/name_list.h"
 #include "scanner/statement_reader.h"
@@ -52,24 +55,50 @@ void storeFunctionName(RunContext& ctx, std::string_view name) {
   list.functionTexts.emplace_back(name);
 }
 
+// Whether the line is a comment line; with --fixed-form also blanks its trailing comment.
+bool skipsLine(RunContext& ctx) {
+  ReadingState& r = ctx.reading;
+  std::string& line = r.sourceLine;
+  if (!ctx.options.fixedForm) return line[0] == 'C' || line[0] == 'c';
+  if (isFixedFormComment(line)) return true;
+  if (line[5] == ' ') r.openDelimiter = 0;  // an initial line
+  blankTrailingComment(line, r.openDelimiter);
+  return false;
+}
+
+// Where the head of a declaration begins: column 7, or with --fixed-form the first non-blank
+// column of the text after any declaration prefixes.
+std::size_t headColumn(const RunContext& ctx) {
+  if (!ctx.options.fixedForm) return kTextColumn;
+  const std::string_view text = std::string_view(ctx.reading.sourceLine).substr(0, kLastTextColumn);
+  std::size_t column = text.find_first_not_of(' ', kTextColumn - 1) + 1;
+  if (column == 0) return kTextColumn;
+  return column + declarationPrefixLength(text.substr(column - 1));
+}
+
+bool beginsWithTypeWord(const std::string& line, std::size_t column, bool fixedForm) {
+  for (std::string_view typeWord : kTypeNameTable) {
+    if (fixedForm ? line.compare(column - 1, typeWord.size(), typeWord) == 0
+                  : findInLine(line, typeWord) == column) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void examineFunctionLine(RunContext& ctx) {
+  if (skipsLine(ctx)) return;
   std::string& line = ctx.reading.sourceLine;
-  if (line[0] == 'C' || line[0] == 'c') return;
   if (line.find('(') == std::string::npos) return;
   for (std::size_t i = 0; i < kLastTextColumn; ++i) line[i] = toCapital(line[i]);
 
+  // "FUNCTION " must begin by column 24; with --fixed-form, within the same 18 columns
+  // counted from the head.
+  const std::size_t head = headColumn(ctx);
   const std::size_t k = findInLine(line, kFunctionKeyword);
-  if (k < 1 || k > kLastFunctionKeywordColumn) return;
-  if (k > kTextColumn) {
-    bool typed = false;
-    for (std::string_view typeWord : kTypeNameTable) {
-      if (findInLine(line, typeWord) == kTextColumn) {
-        typed = true;
-        break;
-      }
-    }
-    if (!typed) return;
-  }
+  const std::size_t earliest = ctx.options.fixedForm ? head : 1;
+  if (k < earliest || k > head + (kLastFunctionKeywordColumn - kTextColumn)) return;
+  if (k > head && !beginsWithTypeWord(line, head, ctx.options.fixedForm)) return;
 
   std::size_t p = k + kFunctionKeyword.size();
   while (p <= kLastTextColumn && line[p - 1] == ' ') ++p;
@@ -90,6 +119,7 @@ void listFunctionNames(RunContext& ctx) {
   for (const std::string& fileName : ctx.sources.fileNames) {
     r.currentFileName = blankFilled(fileName, kNameWidth);
     r.currentLineNumber = 0;
+    r.openDelimiter = 0;
     openSource(ctx, fileName);
     while (readSourceLine(ctx)) {
       ++r.currentLineNumber;

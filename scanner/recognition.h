@@ -4,6 +4,7 @@
 // meaning here.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace callmap {
@@ -14,6 +15,7 @@ struct RecognitionState {
   // Set by a refused duplicate declaration, cleared by a stored one: while set, statements
   // contribute no calls and no function references.
   bool skipCalls = false;
+  std::string unprefixed;  // --fixed-form: the statement without its declaration prefixes
 };
 
 // The hand-over: examines the finished statement in ctx.reading.

@@ -17,38 +17,12 @@ namespace callmap {
 namespace {
 
 using testing::consoleLines;
-using testing::PhaseRun;
-using testing::sourceText;
-using testing::TempDir;
 
-using Files = std::vector<std::pair<std::string, std::vector<std::string>>>;
+using testing::ScanResult;
+using Files = testing::SourceFiles;
 
-struct Scan {
-  std::vector<std::string> entries;  // "kind NAME" in NameList order
-  std::string console;               // console bytes after the command-line report
-  bool stopped = false;
-};
-
-// The scanning pass (with the pre-pass under -F) over these files, in this order.
-Scan scan(const Files& files, std::vector<std::string> args = {"M"}) {
-  TempDir dir;
-  for (const auto& [name, lines] : files) dir.write(name, sourceText(lines));
-  PhaseRun run(dir.path, args);
-  const std::size_t reportSize = run.console().size();
-  for (const auto& file : files) run.ctx.sources.fileNames.push_back(file.first);
-  Scan result;
-  result.stopped = run.stops([&] {
-    if (run.ctx.options.includeFunctions) listFunctionNames(run.ctx);
-    resetNameList(run.ctx);
-    scanSources(run.ctx);
-    closeIndex(run.ctx);
-  });
-  for (int p = 1; p <= run.ctx.names.nameCount; ++p) {
-    result.entries.push_back(std::to_string(run.ctx.names.kinds[p]) + " " +
-                             std::string(withoutTrailingBlanks(fieldText(run.ctx.names.names[p]))));
-  }
-  result.console = run.console().substr(reportSize);
-  return result;
+ScanResult scan(const Files& files, const std::vector<std::string>& args = {"M"}) {
+  return testing::scanFiles(files, args);
 }
 
 using Entries = std::vector<std::string>;
@@ -104,7 +78,7 @@ TEST(DeclarationTest, Declarations) {
        {"2 CALL", "4 F"}},
   };
   for (const Case& c : cases) {
-    const Scan s = scan({{"F.FOR", c.lines}});
+    const ScanResult s = scan({{"F.FOR", c.lines}});
     EXPECT_FALSE(s.stopped) << c.what << s.console;
     EXPECT_EQ(s.entries, c.expected) << c.what;
     EXPECT_EQ(s.console, "\r\nF.FOR       ") << c.what;
@@ -112,9 +86,9 @@ TEST(DeclarationTest, Declarations) {
 }
 
 TEST(DeclarationTest, DuplicateIsRefusedAndItsCallsSkippedUntilTheNextDeclaration) {
-  const Scan s = scan({{"A.FOR", {"      SUBROUTINE X", "      CALL P"}},
-                       {"B.FOR", {"      SUBROUTINE X(A)", "      CALL Q"}},
-                       {"C.FOR", {"      CALL S", "      SUBROUTINE Y", "      CALL R"}}});
+  const ScanResult s = scan({{"A.FOR", {"      SUBROUTINE X", "      CALL P"}},
+                             {"B.FOR", {"      SUBROUTINE X(A)", "      CALL Q"}},
+                             {"C.FOR", {"      CALL S", "      SUBROUTINE Y", "      CALL R"}}});
   EXPECT_EQ(s.entries, (Entries{"2 X", "3 P", "2 Y", "3 R"}));
   EXPECT_EQ(s.console,
             "\r\nA.FOR       \r\nB.FOR       \r\nWARNING: Double SUBROUTINE "
@@ -122,7 +96,8 @@ TEST(DeclarationTest, DuplicateIsRefusedAndItsCallsSkippedUntilTheNextDeclaratio
 }
 
 TEST(DeclarationTest, DuplicatePrograms) {
-  const Scan s = scan({{"A.FOR", {"      PROGRAM MAIN", "      PROGRAM MAIN", "      CALL X"}}});
+  const ScanResult s =
+      scan({{"A.FOR", {"      PROGRAM MAIN", "      PROGRAM MAIN", "      CALL X"}}});
   EXPECT_EQ(s.entries, (Entries{"1 MAIN"}));
   EXPECT_EQ(s.console,
             "\r\nA.FOR       \r\nWARNING: Double PROGRAM declaration.\r\nFirst declaration is "
@@ -132,7 +107,7 @@ TEST(DeclarationTest, DuplicatePrograms) {
 // The console after the report for a single file F.FOR whose scan stops.
 std::string stopConsole(const std::vector<std::string>& lines,
                         std::vector<std::string> args = {"M"}) {
-  const Scan s = scan({{"F.FOR", lines}}, std::move(args));
+  const ScanResult s = scan({{"F.FOR", lines}}, std::move(args));
   EXPECT_TRUE(s.stopped);
   return s.console;
 }
@@ -213,17 +188,18 @@ TEST(CallTest, Calls) {
     lines.insert(lines.end(), c.lines.begin(), c.lines.end());
     Entries expected = {"1 M"};
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
-    const Scan s = scan({{"F.FOR", lines}});
+    const ScanResult s = scan({{"F.FOR", lines}});
     EXPECT_FALSE(s.stopped) << c.what << s.console;
     EXPECT_EQ(s.entries, expected) << c.what;
   }
 }
 
 TEST(CallTest, EachRoutineGetsItsOwnEntries) {
-  const Scan s = scan({{"F.FOR",
-                        {"      CALL EARLY", "      SUBROUTINE A", "      CALL PLOT", "      END",
-                         "      SUBROUTINE B", "      CALL PLOT", "      CALL A"}},
-                       {"G.FOR", {"      CALL LATE"}}});
+  const ScanResult s =
+      scan({{"F.FOR",
+             {"      CALL EARLY", "      SUBROUTINE A", "      CALL PLOT", "      END",
+              "      SUBROUTINE B", "      CALL PLOT", "      CALL A"}},
+            {"G.FOR", {"      CALL LATE"}}});
   // Nothing is stored before the first declaration; a file's leading statements belong to the
   // routine declared last.
   EXPECT_EQ(s.entries, (Entries{"2 A", "3 PLOT", "2 B", "3 PLOT", "3 A", "3 LATE"}));
@@ -264,23 +240,25 @@ TEST(FunctionReferenceTest, References) {
     Entries expected = {"1 M"};
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
     expected.insert(expected.end(), {"4 F", "4 G", "4 SUM"});
-    const Scan s = scan({{"A.FOR", lines}, {"Z.FOR", kFunctions}}, {"M", "-F"});
+    const ScanResult s = scan({{"A.FOR", lines}, {"Z.FOR", kFunctions}}, {"M", "-F"});
     EXPECT_FALSE(s.stopped) << c.what << s.console;
     EXPECT_EQ(s.entries, expected) << c.what;
   }
 }
 
 TEST(FunctionReferenceTest, NoReferencesWithoutTheOption) {
-  const Scan s = scan({{"A.FOR", {"      PROGRAM M", "      Y = F(X)"}}, {"Z.FOR", kFunctions}});
+  const ScanResult s =
+      scan({{"A.FOR", {"      PROGRAM M", "      Y = F(X)"}}, {"Z.FOR", kFunctions}});
   EXPECT_EQ(s.entries, (Entries{"1 M", "4 F", "4 G", "4 SUM"}));
 }
 
 TEST(FunctionReferenceTest, NothingAfterARefusedDeclaration) {
-  const Scan s = scan({{"A.FOR",
-                        {"      PROGRAM M", "      FUNCTION F(X)", "      FUNCTION F(X)",
-                         "      Y = G(1)", "      CALL P", "      SUBROUTINE S", "      Y = G(1)"}},
-                       {"Z.FOR", {"      FUNCTION G(X)"}}},
-                      {"M", "-F"});
+  const ScanResult s =
+      scan({{"A.FOR",
+             {"      PROGRAM M", "      FUNCTION F(X)", "      FUNCTION F(X)", "      Y = G(1)",
+              "      CALL P", "      SUBROUTINE S", "      Y = G(1)"}},
+            {"Z.FOR", {"      FUNCTION G(X)"}}},
+           {"M", "-F"});
   EXPECT_EQ(s.entries, (Entries{"1 M", "4 F", "2 S", "5 G", "4 G"}));
 }
 

@@ -31,6 +31,13 @@ struct StatementColumns {
     return pos == std::string_view::npos ? 0 : pos + 1;
   }
 
+  // The column of the first of `characters` from `fromColumn` on, or 0.
+  std::size_t findAny(std::string_view characters, std::size_t fromColumn) const {
+    if (fromColumn < 1 || fromColumn > text.size()) return 0;
+    const std::size_t pos = text.find_first_of(characters, fromColumn - 1);
+    return pos == std::string_view::npos ? 0 : pos + 1;
+  }
+
   // The first column from `column` on that holds no blank; length() + 1 or more when none.
   std::size_t skipBlanks(std::size_t column) const {
     while (column <= text.size() && at(column) == ' ') ++column;

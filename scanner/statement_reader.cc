@@ -3,6 +3,7 @@
 #include "driver/line_writer.h"
 #include "driver/run_context.h"
 #include "driver/text_field.h"
+#include "scanner/fixed_form.h"
 #include "scanner/recognition.h"
 
 namespace callmap {
@@ -51,11 +52,18 @@ void finishStatement(ReadingState& r) {
 
 }  // namespace
 
-LineKind classifyLine(const RunContext& ctx) {
-  const std::string& line = ctx.reading.sourceLine;
-  if (line[0] == 'C' || line[0] == 'c') return LineKind::kComment;
-  if (line[5] != ' ') return LineKind::kContinuation;
-  return LineKind::kInitial;
+LineKind classifyLine(RunContext& ctx) {
+  ReadingState& r = ctx.reading;
+  std::string& line = r.sourceLine;
+  if (!ctx.options.fixedForm) {
+    if (line[0] == 'C' || line[0] == 'c') return LineKind::kComment;
+    return line[5] != ' ' ? LineKind::kContinuation : LineKind::kInitial;
+  }
+  if (isFixedFormComment(line)) return LineKind::kComment;
+  const LineKind kind = line[5] != ' ' ? LineKind::kContinuation : LineKind::kInitial;
+  if (kind == LineKind::kInitial) r.openDelimiter = 0;
+  blankTrailingComment(line, r.openDelimiter);
+  return kind;
 }
 
 void beginFile(RunContext& ctx, const std::string& fileName) {
@@ -65,6 +73,7 @@ void beginFile(RunContext& ctx, const std::string& fileName) {
   openSource(ctx, fileName);
   r.holdsInitialLine = false;
   r.fileDone = false;
+  r.openDelimiter = 0;
 }
 
 bool nextStatement(RunContext& ctx) {

@@ -31,6 +31,7 @@ struct ReadingState {
   std::int32_t statementLength = 0;
   LineReader file;                // the open source file
   bool holdsInitialLine = false;  // sourceLine begins the next statement
+  char openDelimiter = 0;         // --fixed-form: a character constant open at the end of the line
   bool fileDone = true;           // no statement is left in the file being read
 };
 
@@ -45,8 +46,9 @@ void beginFile(RunContext& ctx, const std::string& fileName);
 bool nextStatement(RunContext& ctx);
 void endFile(RunContext& ctx);
 
-// The kind of ctx.reading.sourceLine.
-LineKind classifyLine(const RunContext& ctx);
+// The kind of ctx.reading.sourceLine. With --fixed-form it also blanks the line's trailing
+// comment, following the character constants of the statement from line to line.
+LineKind classifyLine(RunContext& ctx);
 
 // Closes the source file being read, if any.
 void closeSourceFile(RunContext& ctx);

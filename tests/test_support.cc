@@ -8,6 +8,7 @@
 
 #include "driver/run_context.h"
 #include "driver/run_driver.h"
+#include "driver/text_field.h"
 
 namespace callmap::testing {
 
@@ -74,6 +75,27 @@ bool PhaseRun::stops(const std::function<void()>& phase) {
     return true;
   }
   return false;
+}
+
+ScanResult scanFiles(const SourceFiles& files, const std::vector<std::string>& arguments) {
+  TempDir dir;
+  for (const auto& [name, lines] : files) dir.write(name, sourceText(lines));
+  PhaseRun run(dir.path, arguments);
+  const std::size_t reportSize = run.console().size();
+  for (const auto& file : files) run.ctx.sources.fileNames.push_back(file.first);
+  ScanResult result;
+  result.stopped = run.stops([&] {
+    if (run.ctx.options.includeFunctions) listFunctionNames(run.ctx);
+    resetNameList(run.ctx);
+    scanSources(run.ctx);
+    closeIndex(run.ctx);
+  });
+  for (int p = 1; p <= run.ctx.names.nameCount; ++p) {
+    result.entries.push_back(std::to_string(run.ctx.names.kinds[p]) + " " +
+                             std::string(withoutTrailingBlanks(fieldText(run.ctx.names.names[p]))));
+  }
+  result.console = run.console().substr(reportSize);
+  return result;
 }
 
 std::string consoleLines(const std::vector<std::string>& lines) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace callmap::testing {
@@ -58,6 +59,18 @@ struct PhaseRun {
   RunContext& ctx;
   std::ostringstream consoleStream;
 };
+
+// Source files by name, each as its lines, in the order the scanning pass takes them.
+using SourceFiles = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+struct ScanResult {
+  std::vector<std::string> entries;  // the NameList as "kind NAME", in order
+  std::string console;               // console bytes after the command-line report
+  bool stopped = false;
+};
+
+// The function pre-pass (with -F) and the scanning pass over these files, in this order.
+ScanResult scanFiles(const SourceFiles& files, const std::vector<std::string>& arguments);
 
 // Console bytes as the line writer frames them: nothing before the first line, CR LF before
 // each later one, one CR LF at the end.

@@ -1,0 +1,56 @@
+#include "scanner/fixed_form.h"
+
+namespace callmap {
+namespace {
+
+constexpr std::size_t kLastTextColumn = 72;
+constexpr std::string_view kDeclarationPrefixes[] = {"RECURSIVE", "PURE",          "IMPURE",
+                                                     "ELEMENTAL", "NON_RECURSIVE", "MODULE"};
+
+}  // namespace
+
+bool isFixedFormComment(const std::string& line) {
+  const char first = line[0];
+  if (first == 'C' || first == 'c' || first == '*' || first == '!') return true;
+  const std::size_t column = line.find_first_not_of(' ') + 1;  // 0 when all blank
+  if (column == 0 || column > kLastTextColumn) return true;
+  return line[column - 1] == '!' && column != 6;
+}
+
+void blankTrailingComment(std::string& line, char& openDelimiter) {
+  for (std::size_t i = 6; i < kLastTextColumn; ++i) {
+    const char c = line[i];
+    if (openDelimiter != 0) {
+      if (c != openDelimiter) continue;
+      if (i + 1 < kLastTextColumn && line[i + 1] == openDelimiter) {
+        ++i;  // a doubled delimiter stands for itself
+      } else {
+        openDelimiter = 0;
+      }
+    } else if (c == '\'' || c == '"') {
+      openDelimiter = c;
+    } else if (c == '!') {
+      line.replace(i, line.size() - i, line.size() - i, ' ');
+      return;
+    }
+  }
+}
+
+std::size_t declarationPrefixLength(std::string_view text) {
+  std::size_t length = 0;
+  for (bool found = true; found;) {
+    found = false;
+    for (std::string_view word : kDeclarationPrefixes) {
+      const std::string_view rest = text.substr(length);
+      if (rest.size() > word.size() && rest.starts_with(word) && rest[word.size()] == ' ') {
+        length += word.size();
+        while (length < text.size() && text[length] == ' ') ++length;
+        found = true;
+        break;
+      }
+    }
+  }
+  return length;
+}
+
+}  // namespace callmap

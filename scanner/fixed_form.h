@@ -1,0 +1,27 @@
+// The standard fixed-form reading rules of --fixed-form, beside the historical ones:
+// - comment lines: "C", "c", "*" or "!" in column 1; columns 1 to 72 blank; or "!" as the first
+//   non-blank character in any column but 6;
+// - a "!" in columns 7 to 72 outside a character constant begins a trailing comment;
+// - RECURSIVE, PURE, IMPURE, ELEMENTAL, NON_RECURSIVE and MODULE in front of a declaration are
+//   passed over.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace callmap {
+
+// Whether the 80-column line is a comment line by the standard rules.
+bool isFixedFormComment(const std::string& line);
+
+// Blanks a trailing comment from its "!" to the end of the line. `openDelimiter` is the
+// delimiter of a character constant still open at the end of the previous line of the same
+// statement (0 when none), and is updated for the next line.
+void blankTrailingComment(std::string& line, char& openDelimiter);
+
+// The number of characters at the start of `text` taken by declaration prefixes, each word
+// followed by at least one blank (the blanks included).
+std::size_t declarationPrefixLength(std::string_view text);
+
+}  // namespace callmap
