@@ -160,6 +160,39 @@ TEST(ChartFileTest, OlderLongerChartIsReplacedCompletely) {
                                              "| | \\-LOG    ", "| \\-LOG    ", "\\-DONE    "}));
 }
 
+// Tree lines below a routine of the binary tree where every M<l> and N<l> calls M<l+1> and
+// then N<l+1>, down to level `depth`.
+void binaryTreeLines(int level, int depth, const std::string& prefix,
+                     std::vector<std::string>& lines) {
+  if (level > depth) return;
+  const std::string number = std::to_string(level);
+  lines.push_back(prefix + "|-M" + number + "    ");
+  binaryTreeLines(level + 1, depth, prefix + "| ", lines);
+  lines.push_back(prefix + "\\-N" + number + "    ");
+  binaryTreeLines(level + 1, depth, prefix + "  ", lines);
+}
+
+TEST(ChartFileTest, LongChartIsDeliveredInPiecesAndReplacesAnOlderOne) {
+  constexpr int kDepth = 13;
+  std::vector<testing::Routine> tables = {{"MAIN", {"M0", "N0"}, kProgramEntry}};
+  for (int l = 0; l < kDepth; ++l) {
+    const std::string next = std::to_string(l + 1);
+    for (const char* stem : {"M", "N"}) {
+      tables.push_back({stem + std::to_string(l), {("M" + next).c_str(), ("N" + next).c_str()}});
+    }
+  }
+  std::vector<std::string> lines;
+  binaryTreeLines(0, kDepth, "", lines);
+  const std::string expected = chartBytes("MAIN", lines);
+  ASSERT_GT(expected.size(), 4 * kDeliverySize);
+
+  ChartRun run({"MAIN"});
+  run.dir.write("MAIN.TRE", std::string(5 * kDeliverySize, 'x'));
+  testing::fillTables(run.ctx, tables);
+  ASSERT_TRUE(run.chartPhases());
+  EXPECT_EQ(run.chart(), expected);
+}
+
 TEST(ChartFileTest, StopBeforeTheHeaderLeavesTheChartAsItWas) {
   const std::string notInList = "Program not in list (did you use capitals/lower case?)";
   for (const bool older : {true, false}) {

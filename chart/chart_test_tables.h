@@ -7,9 +7,11 @@
 // Each routine becomes a declaration entry followed by its references, in the order given.
 #pragma once
 
+#include <algorithm>
 #include <exception>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/case_conversion.h"
