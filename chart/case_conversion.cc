@@ -1,9 +1,21 @@
 #include "chart/case_conversion.h"
 
+#include "driver/line_writer.h"
 #include "driver/run_context.h"
+#include "driver/text_field.h"
 
 namespace callmap {
 
-void convertNameCase(RunContext&) {}
+void convertNameCase(RunContext& ctx) {
+  const bool capitals = ctx.options.capitals;
+  // The heading's spelling is the tool's own.
+  writeFree(ctx.console, {capitals ? "Capitalizing all names..." : "Decapatalizing all names..."});
+  // The scanner stores capitals, so the first rule changes nothing; it runs all the same.
+  for (std::int32_t p = 1; p <= ctx.names.nameCount; ++p) {
+    for (char& c : ctx.names.names[static_cast<std::size_t>(p)]) {
+      c = capitals ? toCapital(c) : toSmall(c);
+    }
+  }
+}
 
 }  // namespace callmap

@@ -1,14 +1,133 @@
 #include "chart/chart_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "driver/run_context.h"
+#include "driver/run_driver.h"
+#include "driver/text_field.h"
 
 namespace callmap {
+namespace {
 
-void openChart(RunContext&) {}
-void writeHeader(RunContext&) {}
-void writeTreeLine(RunContext&, std::int32_t, bool, std::int32_t) {}
-void writeSpacingLine(RunContext&, std::int32_t) {}
-void closeChart(RunContext&) {}
-void abandonChart(RunContext& ctx) { ctx.chart.handle.closeFile(); }
+constexpr std::string_view kCallMarker = "    ";
+
+// Opens an existing chart for writing without changing it, or creates it empty. The file is
+// opened without blocking so that a FIFO nobody reads fails here instead of hanging; the flag
+// is cleared once the file is open. An existing regular file without any write permission bit
+// counts as read-only for every user, the superuser included. Returns -1 on failure.
+int openForWriting(const std::filesystem::path& path) {
+  constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags);
+  if (fd >= 0) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)) {
+      ::close(fd);
+      return -1;
+    }
+  } else if (errno == ENOENT) {
+    fd = ::open(path.c_str(), kFlags | O_CREAT, 0666);
+    if (fd < 0) return -1;
+  } else {
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A chart that cannot be cut, written, flushed or closed ends the run: the chart is not
+// complete, and the console says which file failed.
+[[noreturn]] void stopWritingFailed(RunContext& ctx) {
+  writeFree(ctx.console, {"Error writing file ", ctx.chart.chartFileName});
+  stopAfterReport(ctx);
+}
+
+// Called before every line: the first line cuts the file to length 0, so a written chart never
+// keeps bytes of an older one.
+void beginLine(RunContext& ctx) {
+  ChartFile& chart = ctx.chart;
+  if (chart.written) return;
+  chart.written = true;
+  if (chart.regularFile && ::ftruncate(chart.handle.fd, 0) != 0) stopWritingFailed(ctx);
+}
+
+// Called after every line: the line writer may have delivered a piece to the file.
+void endLine(RunContext& ctx) {
+  if (ctx.chart.out.failed) stopWritingFailed(ctx);
+}
+
+}  // namespace
+
+std::string formChartFileName(std::string_view mainProgramName, std::int32_t programNameLength) {
+  const std::string base(mainProgramName.substr(0, static_cast<std::size_t>(programNameLength)));
+  return blankFilled(base + std::string(kChartExtension), kChartNameField);
+}
+
+void openChart(RunContext& ctx) {
+  ChartFile& chart = ctx.chart;
+  chart.chartFileName = formChartFileName(ctx.mainProgramName, ctx.options.programNameLength);
+  const std::string name(withoutTrailingBlanks(chart.chartFileName));
+  const int fd = openForWriting(ctx.workDir / name);
+  if (fd < 0) stop(ctx, "Error opening CALLMAP.TRE");
+  chart.handle = FileHandle(fd);
+  struct stat st;
+  chart.regularFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  chart.written = false;
+  chart.out = LineOutput{};
+  chart.out.fd = fd;
+}
+
+void writeHeader(RunContext& ctx) {
+  const RunOptions& o = ctx.options;
+  LineOutput& out = ctx.chart.out;
+  beginLine(ctx);
+  writeFixed(out, "Maximum sublevels: ", o.maxSublevels);
+  writeFree(out, {});
+  writeFree(out, {ctx.mainProgramName});
+  writeFree(out, {o.verticalString});
+  endLine(ctx);
+}
+
+void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::int32_t entry) {
+  const RunOptions& o = ctx.options;
+  std::string& text = ctx.chart.lineText;
+  beginLine(ctx);
+  text.assign(o.indentString, 0, 2 * static_cast<std::size_t>(level));
+  text += lastOfBlock ? o.lastBranchString : o.branchString;
+  text += withoutTrailingBlanks(fieldText(ctx.names.names[static_cast<std::size_t>(entry)]));
+  text += ctx.names.kinds[static_cast<std::size_t>(entry)] > kCallEntry
+              ? std::string_view(ctx.chart.functionMarker)
+              : kCallMarker;
+  writeFree(ctx.chart.out, {text});
+  endLine(ctx);
+}
+
+void writeSpacingLine(RunContext& ctx, std::int32_t level) {
+  beginLine(ctx);
+  const std::string_view indent(ctx.options.indentString);
+  writeFree(ctx.chart.out, {indent.substr(0, 2 * static_cast<std::size_t>(level))});
+  endLine(ctx);
+}
+
+void closeChart(RunContext& ctx) {
+  ChartFile& chart = ctx.chart;
+  const bool delivered = deliverOutput(chart.out);
+  chart.out.fd = -1;
+  const bool closed = chart.handle.closeFile();
+  if (!delivered || !closed) stopWritingFailed(ctx);
+}
+
+void abandonChart(RunContext& ctx) {
+  ctx.chart.out.bytes.clear();
+  ctx.chart.out.fd = -1;
+  ctx.chart.handle.closeFile();
+}
 
 }  // namespace callmap

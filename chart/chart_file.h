@@ -1,5 +1,9 @@
 // The chart file <PROGRAM>.TRE: its name, its opening without truncation, and the bytes of
 // its header, tree and spacing lines, all laid out by the line writer.
+//
+// The file is opened (or created) before the sources are read but cut to length 0 only when
+// its first line is about to be written, so a run that stops early leaves an older chart as
+// it was. Lines are streamed: the line writer hands them to the file in pieces.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +17,22 @@ namespace callmap {
 
 struct RunContext;
 
+constexpr std::string_view kChartExtension = ".TRE";
+constexpr std::size_t kChartNameField = 20;
+
 struct ChartFile {
   std::string chartFileName;  // 20 characters: the program name in the chart case and ".TRE"
   FileHandle handle;
-  LineOutput out;             // the chart's line-writer destination
-  bool written = false;       // the first line has been written (the file was cut to 0)
-  std::string lineText;       // the tree line being built (reused storage)
+  LineOutput out;                       // the chart's line-writer destination
+  bool regularFile = false;             // only a regular file is cut to length 0
+  bool written = false;                 // the first line has been written (the file was cut to 0)
+  std::string functionMarker = "    ";  // marker of a function-reference line, set by the walk
+  std::string lineText;                 // the tree line being built (reused storage)
 };
+
+// The chart file's name: the first programNameLength characters of mainProgramName and
+// ".TRE", blank-filled to 20 characters.
+std::string formChartFileName(std::string_view mainProgramName, std::int32_t programNameLength);
 
 // Phase 6: forms chartFileName and opens the file without changing it, or creates it; stops
 // with "Error opening CALLMAP.TRE".

@@ -1,0 +1,133 @@
+// Test helpers for the chart phases: name tables built from a compact description, and a run
+// context set up as the driver leaves it before the scanning pass.
+//
+//   fillTables(run.ctx, {{"MAIN", {"INIT", "WORK"}, kProgramEntry},
+//                        {"WORK", {"STEP", fn("SQRTX")}}});
+//
+// Each routine becomes a declaration entry followed by its references, in the order given.
+#pragma once
+
+#include <algorithm>
+#include <exception>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chart/case_conversion.h"
+#include "chart/chart_file.h"
+#include "chart/tree_walk.h"
+#include "driver/run_context.h"
+#include "driver/run_options.h"
+#include "driver/text_field.h"
+#include "scanner/name_list.h"
+#include "tests/test_support.h"
+
+namespace callmap::testing {
+
+// A reference entry: a CALL unless made by fn().
+struct Ref {
+  Ref(const char* n) : name(n) {}
+  Ref(std::string n, EntryKind k) : name(std::move(n)), kind(k) {}
+  std::string name;
+  EntryKind kind = kCallEntry;
+};
+
+inline Ref fn(std::string name) {
+  return {std::move(name), kFunctionReferenceEntry};
+}
+
+struct Routine {
+  std::string name;
+  std::vector<Ref> refs;
+  EntryKind kind = kSubroutineEntry;
+};
+
+inline NameField nameField(const std::string& name) {
+  NameField f;
+  f.fill(' ');
+  name.copy(f.data(), std::min(name.size(), f.size()));
+  return f;
+}
+
+// Fills NameList and RoutineIndex as the scanning pass leaves them, end marker included.
+inline void fillTables(RunContext& ctx, const std::vector<Routine>& routines) {
+  NameList& names = ctx.names;
+  RoutineIndex& index = ctx.routines;
+  names.names.assign(1, nameField(""));
+  names.kinds.assign(1, 0);
+  index.decl.assign(1, 0);
+  auto add = [&](const std::string& name, EntryKind kind) {
+    names.names.push_back(nameField(name));
+    names.kinds.push_back(kind);
+    ++names.nameCount;
+  };
+  names.nameCount = 0;
+  for (const Routine& r : routines) {
+    add(r.name, r.kind);
+    index.decl.push_back(names.nameCount);
+    for (const Ref& ref : r.refs) add(ref.name, ref.kind);
+  }
+  index.routineCount = static_cast<std::int32_t>(routines.size());
+  index.decl.push_back(names.nameCount + 1);
+}
+
+// A run context in a fresh directory after the command line; mainProgramName is the program
+// name in the chart case, as the source-file phases make it.
+struct ChartRun {
+  explicit ChartRun(std::vector<std::string> arguments) {
+    ctx.arguments = std::move(arguments);
+    ctx.workDir = dir.path;
+    ctx.console.isConsole = true;
+    ctx.console.stream = &consoleStream;
+    readCommandLine(ctx);
+    std::string base = ctx.options.programName.substr(0, 20);
+    for (char& c : base) c = ctx.options.capitals ? toCapital(c) : toSmall(c);
+    ctx.mainProgramName = base;
+  }
+
+  // Runs a phase; returns false when it ended in a fatal stop.
+  template <typename Phase>
+  bool phase(Phase&& p) {
+    try {
+      p(ctx);
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+
+  // Chart set-up, case conversion and tree walk, as the driver runs them.
+  bool chartPhases() { return phase(openChart) && phase(convertNameCase) && phase(deriveTree); }
+
+  std::string console() const { return consoleStream.str() + ctx.console.bytes; }
+  std::string chartName() const {
+    return std::string(withoutTrailingBlanks(ctx.chart.chartFileName));
+  }
+  std::string chart() const { return dir.read(chartName()); }
+
+  TempDir dir;
+  std::ostringstream consoleStream;
+  RunContext ctx;
+};
+
+// The console lines readCommandLine writes for the default extensions.
+inline std::vector<std::string> optionLines(int maxSublevels = 50) {
+  std::string number = std::to_string(maxSublevels);
+  return {"", "Extensions used: " + blankFilled("*.029|", 30),
+          "Maximum sublevels: " + std::string(3 - number.size(), ' ') + number};
+}
+
+// The chart bytes: the four header lines, then each given line behind its leading blank.
+inline std::string chartBytes(const std::string& mainProgramName,
+                              const std::vector<std::string>& lines, int maxSublevels = 50,
+                              const std::string& vertical = "| ") {
+  std::string number = std::to_string(maxSublevels);
+  std::vector<std::string> all = {
+      "Maximum sublevels: " + std::string(3 - number.size(), ' ') + number, " ",
+      " " + blankFilled(mainProgramName, 20), " " + vertical};
+  for (const std::string& line : lines) all.push_back(" " + line);
+  return fileLines(all);
+}
+
+}  // namespace callmap::testing

@@ -1,0 +1,48 @@
+#include "chart/expansion_lookup.h"
+
+#include <string_view>
+#include <unordered_map>
+
+#include "driver/text_field.h"
+
+namespace callmap {
+namespace {
+
+std::size_t at(std::int32_t position) {
+  return static_cast<std::size_t>(position);
+}
+
+}  // namespace
+
+ExpansionLookup buildExpansionLookup(const NameList& names, const RoutineIndex& routines) {
+  // Names compare with their trailing blanks left out.
+  std::unordered_map<std::string_view, std::array<std::int32_t, 2>> byName;
+  for (std::int32_t r = 1; r <= routines.routineCount; ++r) {
+    const std::int32_t decl = routines.decl[at(r)];
+    if (decl + 1 >= routines.decl[at(r + 1)]) continue;  // an empty block never expands
+    auto& found = byName[withoutTrailingBlanks(fieldText(names.names[at(decl)]))];
+    if (found[0] == 0) {
+      found[0] = r;
+    } else if (found[1] == 0) {
+      found[1] = r;
+    }
+  }
+
+  ExpansionLookup lookup;
+  lookup.candidates.assign(at(names.nameCount) + 1, {0, 0});
+  for (std::int32_t p = 1; p <= names.nameCount; ++p) {
+    if (isDeclarationKind(names.kinds[at(p)])) continue;
+    const auto it = byName.find(withoutTrailingBlanks(fieldText(names.names[at(p)])));
+    if (it != byName.end()) lookup.candidates[at(p)] = it->second;
+  }
+  return lookup;
+}
+
+std::int32_t expansionRoutine(const ExpansionLookup& lookup, const RoutineIndex& routines,
+                              std::int32_t entry, std::int32_t previousEntry) {
+  const auto& [first, second] = lookup.candidates[at(entry)];
+  if (first != 0 && routines.decl[at(first)] + 1 != previousEntry) return first;
+  return second;  // its first reference entry differs from the first one's, so from previousEntry
+}
+
+}  // namespace callmap

@@ -1,0 +1,60 @@
+#include "chart/expansion_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "chart/chart_test_tables.h"
+#include "driver/text_field.h"
+
+namespace callmap {
+namespace {
+
+// The expansion search as a plain pass over the whole RoutineIndex.
+std::int32_t linearSearch(const RunContext& ctx, std::int32_t entry, std::int32_t previousEntry) {
+  const auto& decl = ctx.routines.decl;
+  for (std::int32_t r = 1; r <= ctx.routines.routineCount; ++r) {
+    const auto at = [](std::int32_t p) { return static_cast<std::size_t>(p); };
+    if (!fieldsEqual(fieldText(ctx.names.names[at(decl[at(r)])]),
+                     fieldText(ctx.names.names[at(entry)])))
+      continue;
+    if (decl[at(r)] + 1 >= decl[at(r + 1)]) continue;
+    if (decl[at(r)] + 1 == previousEntry) continue;
+    return r;
+  }
+  return 0;
+}
+
+// Random tables over a few names, so that names repeat among declarations, some blocks are
+// empty, and previousEntry often is the first reference of one of them.
+TEST(ExpansionLookupTest, PicksTheRoutineTheLinearPassPicks) {
+  std::mt19937 random(2024);
+  const char* const pool[] = {"A", "B", "C", "D"};
+  for (int round = 0; round < 300; ++round) {
+    std::vector<testing::Routine> tables;
+    const int routineCount = 1 + static_cast<int>(random() % 8);
+    for (int r = 0; r < routineCount; ++r) {
+      testing::Routine routine{
+          pool[random() % 4], {}, r % 3 == 0 ? kFunctionEntry : kSubroutineEntry};
+      const int refs = static_cast<int>(random() % 3);
+      for (int i = 0; i < refs; ++i) routine.refs.push_back(pool[random() % 4]);
+      tables.push_back(routine);
+    }
+    RunContext ctx;
+    testing::fillTables(ctx, tables);
+    const ExpansionLookup lookup = buildExpansionLookup(ctx.names, ctx.routines);
+    for (std::int32_t entry = 1; entry <= ctx.names.nameCount; ++entry) {
+      if (isDeclarationKind(ctx.names.kinds[static_cast<std::size_t>(entry)])) continue;
+      for (std::int32_t previous = 0; previous <= ctx.names.nameCount; ++previous) {
+        ASSERT_EQ(expansionRoutine(lookup, ctx.routines, entry, previous),
+                  linearSearch(ctx, entry, previous))
+            << "round " << round << " entry " << entry << " previous " << previous;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace callmap
