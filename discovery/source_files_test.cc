@@ -31,22 +31,24 @@ std::string searchLine(const std::string& candidate) {
   return "Searching for " + candidate + std::string(20 - candidate.size(), ' ');
 }
 
-// The whole console of a run that stops in the search.
-std::string stoppedConsole(const std::string& patternList, const Names& candidates) {
+// The console of the command line phase and the search lines, then `ending`.
+std::string searchConsole(const std::string& patternList, const Names& candidates,
+                          const std::string& ending) {
   std::vector<std::string> lines = reportLines(patternList);
   for (const std::string& candidate : candidates) lines.push_back(searchLine(candidate));
-  lines.push_back(kStopLine);
+  lines.push_back(ending);
   lines.push_back("");
   return consoleLines(lines);
 }
 
+// The whole console of a run that stops in the search.
+std::string stoppedConsole(const std::string& patternList, const Names& candidates) {
+  return searchConsole(patternList, candidates, kStopLine);
+}
+
 // The console of a run that finds the main program, up to the empty line after "Found.".
 std::string foundConsole(const std::string& patternList, const Names& candidates) {
-  std::vector<std::string> lines = reportLines(patternList);
-  for (const std::string& candidate : candidates) lines.push_back(searchLine(candidate));
-  lines.push_back("Found.");
-  lines.push_back("");
-  return consoleLines(lines);
+  return searchConsole(patternList, candidates, "Found.");
 }
 
 const std::string kDefaultPatterns = "*.029|" + std::string(24, ' ');
