@@ -2,6 +2,7 @@
 // ascending order. The only place where the tool reads a directory.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,11 +12,22 @@ namespace callmap {
 
 constexpr int kListingCapacity = 500;
 
+// Width a listed name is filled to with blanks when names are compared.
+constexpr std::size_t kListedNameField = 12;
+
 // Lists the files of `directory` matching `pattern` (the pattern proper ends at the first NUL
 // or "|", or after 78 characters). Keeps the first `maxCount` matches in the order the
 // directory yields them, then sorts them. Appends them to `names` and returns their number;
-// a failing search lists nothing.
+// a failing search lists nothing. Names are kept exactly as the directory gives them.
 int listDirectory(const std::filesystem::path& directory, std::string_view pattern, int maxCount,
                   std::vector<std::string>& names);
+
+// The order of a listing: the names compared as unsigned bytes, each filled with blanks to 12
+// characters or to the longer name's length. So A.FOR < A1.FOR < AB.FOR.
+bool listedNameBefore(std::string_view a, std::string_view b);
+
+// Exchange sort of names[first, first + count) by listedNameBefore: each position from the
+// first on takes the smallest of the later names; equal names are never exchanged.
+void sortListedNames(std::vector<std::string>& names, std::size_t first, std::size_t count);
 
 }  // namespace callmap

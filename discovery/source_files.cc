@@ -1,11 +1,87 @@
 #include "discovery/source_files.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include "discovery/list_directory.h"
+#include "driver/line_writer.h"
 #include "driver/run_context.h"
+#include "driver/run_driver.h"
+#include "driver/text_field.h"
 
 namespace callmap {
+namespace {
 
-void buildSourceFileList(RunContext&) {}
-void makeProgramNameForms(RunContext&) {}
-void searchMainProgram(RunContext&) {}
+bool allBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == text.npos;
+}
+
+// A candidate names a file of the directory being charted only; a name holding a path
+// separator would reach outside it, so it never equals a listed name.
+bool holdsPathSeparator(std::string_view name) {
+  return name.find_first_of("/\\") != name.npos;
+}
+
+// Whether the listed name, filled with blanks to 20, equals the 20-character candidate without
+// regard to ASCII letter case.
+bool candidateEquals(std::string_view candidate, std::string_view listedName) {
+  return listedName.size() <= kProgramNameField && fieldsEqualIgnoringCase(candidate, listedName);
+}
+
+bool isListed(const SourceFileList& sources, std::string_view candidate) {
+  if (holdsPathSeparator(candidate)) return false;
+  for (std::int32_t i = 0; i < sources.fileCount; ++i) {
+    if (candidateEquals(candidate, sources.fileNames[static_cast<std::size_t>(i)])) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void buildSourceFileList(RunContext& ctx) {
+  SourceFileList& sources = ctx.sources;
+  sources.fileNames.clear();
+  sources.fileCount = 0;
+  const std::string_view patterns = ctx.options.patternList;
+  for (std::size_t slot = 0; slot < kPatternSlots && slot * kPatternSlotWidth < patterns.size();
+       ++slot) {
+    const std::string_view pattern = patterns.substr(slot * kPatternSlotWidth, kPatternSlotWidth);
+    if (allBlank(pattern)) continue;
+    sources.fileCount += listDirectory(ctx.workDir, pattern, kListingCapacity, sources.fileNames);
+  }
+}
+
+void makeProgramNameForms(RunContext& ctx) {
+  const RunOptions& o = ctx.options;
+  const std::size_t length =
+      std::min(static_cast<std::size_t>(o.programNameLength), o.programName.size());
+  ctx.mainProgramName.assign(kProgramNameField, ' ');
+  ctx.searchBaseName.clear();
+  for (std::size_t i = 0; i < length && i < kProgramNameField; ++i) {
+    const char c = o.programName[i];
+    ctx.mainProgramName[i] = o.capitals ? toCapital(c) : toSmall(c);
+    ctx.searchBaseName += toCapital(ctx.mainProgramName[i]);
+  }
+}
+
+void searchMainProgram(RunContext& ctx) {
+  const std::string_view extensions = ctx.options.extensionList;
+  for (std::size_t slot = 0;
+       slot < kExtensionSlots && slot * kExtensionSlotWidth < extensions.size(); ++slot) {
+    const std::string_view extension =
+        extensions.substr(slot * kExtensionSlotWidth, kExtensionSlotWidth);
+    if (allBlank(extension)) continue;
+    std::string candidate = ctx.searchBaseName;
+    candidate += extension;
+    candidate = blankFilled(candidate, kProgramNameField);
+    writeFree(ctx.console, {"Searching for ", candidate});
+    if (isListed(ctx.sources, candidate)) {
+      writeFree(ctx.console, {"Found."});
+      writeFree(ctx.console, {});
+      return;
+    }
+  }
+  stop(ctx, "Program source not found in this directory.");
+}
 
 }  // namespace callmap

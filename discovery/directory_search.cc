@@ -1,0 +1,64 @@
+#include "discovery/directory_search.h"
+
+#include <system_error>
+
+#include "discovery/name_pattern.h"
+
+#ifdef CALLMAP_POSIX_DIRECTORY_SEARCH
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
+namespace callmap {
+
+int searchDirectoryPortable(const std::filesystem::path& directory, std::string_view pattern,
+                            int maxCount, std::vector<std::string>& names) {
+  int found = 0;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(directory, ec);
+  for (; !ec && found < maxCount && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!nameMatchesPattern(name, pattern)) continue;
+    std::error_code statusError;
+    // status() follows links; a broken link reports an error and is left out.
+    if (!std::filesystem::is_regular_file(it->status(statusError)) || statusError) continue;
+    names.push_back(name);
+    ++found;
+  }
+  return found;
+}
+
+#ifdef CALLMAP_POSIX_DIRECTORY_SEARCH
+int searchDirectoryPosix(const std::filesystem::path& directory, std::string_view pattern,
+                         int maxCount, std::vector<std::string>& names) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return 0;
+  const int dirFd = ::dirfd(dir);
+  int found = 0;
+  while (found < maxCount) {
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;  // the end, or a failing read: keep what was found
+    const std::string_view name(entry->d_name);
+    if (!nameMatchesPattern(name, pattern)) continue;
+    struct stat info {};
+    // Flags 0: links are followed, so a link to a regular file counts and a broken one fails.
+    if (::fstatat(dirFd, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
+    names.emplace_back(name);
+    ++found;
+  }
+  ::closedir(dir);
+  return found;
+}
+#endif
+
+int searchDirectory(const std::filesystem::path& directory, std::string_view pattern, int maxCount,
+                    std::vector<std::string>& names) {
+#ifdef CALLMAP_POSIX_DIRECTORY_SEARCH
+  return searchDirectoryPosix(directory, pattern, maxCount, names);
+#else
+  return searchDirectoryPortable(directory, pattern, maxCount, names);
+#endif
+}
+
+}  // namespace callmap

@@ -1,0 +1,34 @@
+// The platform directory search behind ListDirectory: the names of one directory's entries
+// that are regular files (a symbolic link counts when it resolves to one) and match a pattern,
+// in the order the directory yields them. Directories, FIFOs, sockets, devices and broken
+// links are never taken; nothing is opened but the directory itself, so a FIFO cannot make
+// the search wait.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace callmap {
+
+// Each variant appends at most `maxCount` names to `names` and returns their number. A
+// directory that cannot be read gives 0; an error part-way ends the search with the names
+// found so far. `pattern` is a pattern proper.
+
+// Through std::filesystem: used on every platform without POSIX directory calls.
+int searchDirectoryPortable(const std::filesystem::path& directory, std::string_view pattern,
+                            int maxCount, std::vector<std::string>& names);
+
+#if defined(__unix__) || defined(__APPLE__)
+#define CALLMAP_POSIX_DIRECTORY_SEARCH 1
+// Through opendir/readdir, with fstatat following links for the kind of each entry.
+int searchDirectoryPosix(const std::filesystem::path& directory, std::string_view pattern,
+                         int maxCount, std::vector<std::string>& names);
+#endif
+
+// The search of this platform.
+int searchDirectory(const std::filesystem::path& directory, std::string_view pattern, int maxCount,
+                    std::vector<std::string>& names);
+
+}  // namespace callmap

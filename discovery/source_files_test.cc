@@ -1,0 +1,197 @@
+#include "discovery/source_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/run_context.h"
+#include "driver/run_options.h"
+#include "tests/test_support.h"
+
+namespace callmap {
+namespace {
+
+using testing::consoleLines;
+using testing::runIn;
+using testing::TempDir;
+using Names = std::vector<std::string>;
+
+const std::string kStopLine = "Program source not found in this directory.";
+
+// The console lines of the command line phase.
+std::vector<std::string> reportLines(const std::string& patternList) {
+  return {"", "Extensions used: " + patternList, "Maximum sublevels:  50"};
+}
+
+std::string searchLine(const std::string& candidate) {
+  return "Searching for " + candidate + std::string(20 - candidate.size(), ' ');
+}
+
+// The console of the command line phase and the search lines, then `ending`.
+std::string searchConsole(const std::string& patternList, const Names& candidates,
+                          const std::string& ending) {
+  std::vector<std::string> lines = reportLines(patternList);
+  for (const std::string& candidate : candidates) lines.push_back(searchLine(candidate));
+  lines.push_back(ending);
+  lines.push_back("");
+  return consoleLines(lines);
+}
+
+// The whole console of a run that stops in the search.
+std::string stoppedConsole(const std::string& patternList, const Names& candidates) {
+  return searchConsole(patternList, candidates, kStopLine);
+}
+
+// The console of a run that finds the main program, up to the empty line after "Found.".
+std::string foundConsole(const std::string& patternList, const Names& candidates) {
+  return searchConsole(patternList, candidates, "Found.");
+}
+
+const std::string kDefaultPatterns = "*.029|" + std::string(24, ' ');
+const std::string kForPatterns = "      *.for|" + std::string(18, ' ');
+const std::string kAllPatterns = "*.029|*.for|*.q|  " + std::string(12, ' ');
+
+TEST(SourceFileListTest, GroupsFollowTheSlotOrder) {
+  TempDir dir;
+  for (const char* name : {"B.FOR", "A.FOR", "X.029", "b.q", "A.Q", "Z.TXT"}) dir.write(name, "");
+  struct Case {
+    const char* option;
+    Names files;
+  };
+  const Case cases[] = {
+      {"-E0F", {"X.029", "A.FOR", "B.FOR"}},
+      {"-EFQ0", {"X.029", "A.FOR", "B.FOR", "A.Q", "b.q"}},
+      {"-EQ", {"A.Q", "b.q"}},
+      {"-E", {}},
+  };
+  for (const Case& c : cases) {
+    RunContext ctx;
+    ctx.workDir = dir.path;
+    ctx.arguments = {"main", c.option};
+    ASSERT_TRUE(readCommandLine(ctx));
+    buildSourceFileList(ctx);
+    EXPECT_EQ(ctx.sources.fileNames, c.files) << c.option;
+    EXPECT_EQ(ctx.sources.fileCount, static_cast<int>(c.files.size())) << c.option;
+  }
+}
+
+TEST(SourceFileListTest, HoldsThreeFullListings) {
+  TempDir dir;
+  for (int i = 0; i < 501; ++i) {
+    for (const char* extension : {".029", ".FOR", ".Q"}) {
+      dir.write("F" + std::to_string(i) + extension, "");
+    }
+  }
+  RunContext ctx;
+  ctx.workDir = dir.path;
+  ctx.arguments = {"main", "-E0FQ"};
+  ASSERT_TRUE(readCommandLine(ctx));
+  buildSourceFileList(ctx);
+  ASSERT_EQ(ctx.sources.fileCount, 1500);
+  ASSERT_EQ(ctx.sources.fileNames.size(), 1500u);
+  EXPECT_TRUE(ctx.sources.fileNames[499].ends_with(".029"));
+  EXPECT_TRUE(ctx.sources.fileNames[500].ends_with(".FOR"));
+  EXPECT_TRUE(ctx.sources.fileNames[1000].ends_with(".Q"));
+}
+
+TEST(ProgramNameFormsTest, ChartCaseAndSearchBase) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* mainProgramName;
+    const char* searchBaseName;
+  };
+  const Case cases[] = {
+      {{"main"}, "MAIN", "MAIN"},
+      {{"Main"}, "MAIN", "MAIN"},
+      {{"MAIN", "-L"}, "main", "MAIN"},
+      {{"mAin_2$x", "-l"}, "main_2$x", "MAIN_2$X"},
+  };
+  for (const Case& c : cases) {
+    RunContext ctx;
+    ctx.arguments = c.arguments;
+    ASSERT_TRUE(readCommandLine(ctx));
+    makeProgramNameForms(ctx);
+    const std::string base = c.mainProgramName;
+    EXPECT_EQ(ctx.mainProgramName, base + std::string(20 - base.size(), ' ')) << c.arguments[0];
+    EXPECT_EQ(ctx.searchBaseName, c.searchBaseName) << c.arguments[0];
+  }
+}
+
+TEST(MainProgramSearchTest, DefaultCandidateNotFound) {
+  TempDir dir;
+  dir.write("MAIN.FOR", "");
+  const auto result = runIn(dir.path, {"main"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.console, stoppedConsole(kDefaultPatterns, {"MAIN.029"}));
+}
+
+TEST(MainProgramSearchTest, NothingSelectedWritesNoSearchLine) {
+  TempDir dir;
+  dir.write("MAIN.029", "");
+  const auto result = runIn(dir.path, {"main", "-E"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.console, stoppedConsole(std::string(30, ' '), {}));
+}
+
+TEST(MainProgramSearchTest, OnlyFilesThatListCount) {
+  // Named like the candidate, but not a file that is listed: the run stops, and the FIFO is
+  // never opened.
+  TempDir dir;
+  std::filesystem::create_directory(dir.path / "MAIN.FOR");
+  ASSERT_EQ(::mkfifo((dir.path / "Main.for").c_str(), 0600), 0);
+  std::filesystem::create_symlink("gone.for", dir.path / "main.FOR");
+  dir.write("MAIN.029", "");  // -EF does not list it
+  const auto result = runIn(dir.path, {"main", "-EF"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.console, stoppedConsole(kForPatterns, {"MAIN.FOR", "MAIN.for"}));
+}
+
+TEST(MainProgramSearchTest, NeverLooksOutsideTheDirectory) {
+  TempDir dir;
+  const std::filesystem::path work = dir.path / "work";
+  std::filesystem::create_directories(work / "A");
+  dir.write("X.029", "");          // ../X.029 as seen from work
+  dir.write("work/A/B.029", "");   // A/B.029
+  dir.write("work/A\\B.029", "");  // one file whose name holds a backslash
+  for (const std::string name : {"../X", "A/B", "A\\B"}) {
+    const auto result = runIn(work, {name});
+    EXPECT_EQ(result.status, 1) << name;
+    EXPECT_EQ(result.console, stoppedConsole(kDefaultPatterns, {name + ".029"})) << name;
+  }
+  Names left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path)) {
+    if (entry.is_regular_file()) left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (Names{"A\\B.029", "B.029", "X.029"}));  // no chart file was opened
+}
+
+TEST(MainProgramSearchTest, FoundEndsTheSearch) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* file;
+    std::string patterns;
+    Names candidates;
+  };
+  const Case cases[] = {
+      {{"main", "-E0FQ"}, "MAIN.Q", kAllPatterns, {"MAIN.029", "MAIN.FOR", "MAIN.for", "MAIN.Q"}},
+      // Without regard to case: main.for is found by the first candidate, MAIN.FOR.
+      {{"main", "-EF"}, "main.for", kForPatterns, {"MAIN.FOR"}},
+      {{"Main", "-EQ", "-L"}, "Main.q", "            *.q|  " + std::string(12, ' '), {"MAIN.Q"}},
+      {{"main"}, "MAIN.029", kDefaultPatterns, {"MAIN.029"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write(c.file, "      PROGRAM MAIN\n      END\n");
+    const auto result = runIn(dir.path, c.arguments);
+    const std::string expected = foundConsole(c.patterns, c.candidates);
+    EXPECT_EQ(result.console.substr(0, expected.size()), expected) << c.file;
+  }
+}
+
+}  // namespace
+}  // namespace callmap
