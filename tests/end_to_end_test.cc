@@ -234,6 +234,24 @@ TEST(EndToEndTest, EveryFatalStopEndsWithStatusOne) {
   }
 }
 
+TEST(EndToEndTest, SourceThatCannotBeRead) {
+  // Reading /proc/self/mem at offset 0 fails: a regular file whose read is refused.
+  TempDir dir;
+  std::error_code ec;
+  std::filesystem::create_symlink("/proc/self/mem", dir.path / "MAIN.FOR", ec);
+  if (ec || !std::filesystem::is_regular_file(dir.path / "MAIN.FOR")) {
+    GTEST_SKIP() << "no /proc/self/mem here";
+  }
+  const auto result = runIn(dir.path, {"MAIN", "-EF"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.console,
+            consoleLines({"", "Extensions used:       *.for|" + std::string(18, ' '),
+                          "Maximum sublevels:  50", "Searching for MAIN.FOR" + b12, "Found.", "",
+                          "", "Listing all SUBROUTINE calls.", "MAIN.FOR    ",
+                          "Error reading file MAIN.FOR" + b12, "Stop - Program terminated.", ""}));
+  EXPECT_EQ(dir.read("MAIN.TRE"), "");
+}
+
 TEST(EndToEndTest, ChartFileStates) {
   {
     // An older, longer chart is replaced completely.
