@@ -148,13 +148,8 @@ TEST(StatementReaderTest, OpenFailureStops) {
 }
 
 TEST(StatementReaderTest, ReadFailureStops) {
-  // Reading /proc/self/mem at offset 0 fails: a regular file whose read is refused.
   TempDir dir;
-  std::error_code ec;
-  std::filesystem::create_symlink("/proc/self/mem", dir.path / "BAD.FOR", ec);
-  if (ec || !std::filesystem::is_regular_file(dir.path / "BAD.FOR")) {
-    GTEST_SKIP() << "no /proc/self/mem here";
-  }
+  if (!dir.linkUnreadable("BAD.FOR")) GTEST_SKIP() << "no unreadable regular file here";
   PhaseRun run(dir.path, {"F"});
   run.ctx.sources.fileNames = {"BAD.FOR"};
   EXPECT_TRUE(run.stops([&] { scanSources(run.ctx); }));

@@ -235,13 +235,8 @@ TEST(EndToEndTest, EveryFatalStopEndsWithStatusOne) {
 }
 
 TEST(EndToEndTest, SourceThatCannotBeRead) {
-  // Reading /proc/self/mem at offset 0 fails: a regular file whose read is refused.
   TempDir dir;
-  std::error_code ec;
-  std::filesystem::create_symlink("/proc/self/mem", dir.path / "MAIN.FOR", ec);
-  if (ec || !std::filesystem::is_regular_file(dir.path / "MAIN.FOR")) {
-    GTEST_SKIP() << "no /proc/self/mem here";
-  }
+  if (!dir.linkUnreadable("MAIN.FOR")) GTEST_SKIP() << "no unreadable regular file here";
   const auto result = runIn(dir.path, {"MAIN", "-EF"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.console,

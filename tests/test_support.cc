@@ -45,6 +45,12 @@ bool TempDir::exists(const std::string& name) const {
   return std::filesystem::exists(std::filesystem::symlink_status(path / name, ec));
 }
 
+bool TempDir::linkUnreadable(const std::string& name) const {
+  std::error_code ec;
+  std::filesystem::create_symlink("/proc/self/mem", path / name, ec);
+  return !ec && std::filesystem::is_regular_file(path / name, ec);
+}
+
 RunResult runIn(const std::filesystem::path& dir, const std::vector<std::string>& arguments) {
   std::ostringstream console;
   RunResult result;

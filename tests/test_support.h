@@ -24,6 +24,9 @@ struct TempDir {
   // The whole file, or "<missing>" when it cannot be read.
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
+  // Makes `name` a link to a regular file whose reading fails (/proc/self/mem, read at offset
+  // 0). False where the platform has no such file.
+  bool linkUnreadable(const std::string& name) const;
 
   std::filesystem::path path;
 };
