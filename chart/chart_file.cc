@@ -49,6 +49,34 @@ int openForWriting(const std::filesystem::path& path) {
   stopAfterReport(ctx);
 }
 
+// Appends a part of the margin or a branch string, whose only bytes are blanks and the code
+// page 437 line characters, as UTF-8 when the chart is written so.
+void appendLineStrings(const ChartFile& chart, std::string& text, std::string_view cells) {
+  if (!chart.utf8Lines) {
+    text += cells;
+    return;
+  }
+  for (const char c : cells) {
+    switch (static_cast<unsigned char>(c)) {
+      case 0xB3:
+        text += "\xE2\x94\x82";  // U+2502, vertical
+        break;
+      case 0xC3:
+        text += "\xE2\x94\x9C";  // U+251C, vertical and right
+        break;
+      case 0xC0:
+        text += "\xE2\x94\x94";  // U+2514, up and right
+        break;
+      case 0xC4:
+        text += "\xE2\x94\x80";  // U+2500, horizontal
+        break;
+      default:
+        text += c;
+        break;
+    }
+  }
+}
+
 // Called before every line: the first line cuts the file to length 0, so a written chart never
 // keeps bytes of an older one.
 void beginLine(RunContext& ctx) {
@@ -82,6 +110,8 @@ void openChart(RunContext& ctx) {
   chart.written = false;
   chart.out = LineOutput{};
   chart.out.fd = fd;
+  chart.utf8Lines = ctx.options.utf8 && ctx.options.rectangular;
+  chart.out.countColumns = chart.utf8Lines;
 }
 
 void writeHeader(RunContext& ctx) {
@@ -91,7 +121,10 @@ void writeHeader(RunContext& ctx) {
   writeFixed(out, "Maximum sublevels: ", o.maxSublevels);
   writeFree(out, {});
   writeFree(out, {ctx.mainProgramName});
-  writeFree(out, {o.verticalString});
+  std::string& text = ctx.chart.lineText;
+  text.clear();
+  appendLineStrings(ctx.chart, text, o.verticalString);
+  writeFree(out, {text});
   endLine(ctx);
 }
 
@@ -99,8 +132,11 @@ void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::i
   const RunOptions& o = ctx.options;
   std::string& text = ctx.chart.lineText;
   beginLine(ctx);
-  text.assign(o.indentString, 0, 2 * static_cast<std::size_t>(level));
-  text += lastOfBlock ? o.lastBranchString : o.branchString;
+  text.clear();
+  appendLineStrings(
+      ctx.chart, text,
+      std::string_view(o.indentString).substr(0, 2 * static_cast<std::size_t>(level)));
+  appendLineStrings(ctx.chart, text, lastOfBlock ? o.lastBranchString : o.branchString);
   text += withoutTrailingBlanks(fieldText(ctx.names.names[static_cast<std::size_t>(entry)]));
   text += ctx.names.kinds[static_cast<std::size_t>(entry)] > kCallEntry
               ? std::string_view(ctx.chart.functionMarker)
@@ -112,7 +148,15 @@ void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::i
 void writeSpacingLine(RunContext& ctx, std::int32_t level) {
   beginLine(ctx);
   const std::string_view indent(ctx.options.indentString);
-  writeFree(ctx.chart.out, {indent.substr(0, 2 * static_cast<std::size_t>(level))});
+  const std::string_view margin = indent.substr(0, 2 * static_cast<std::size_t>(level));
+  if (ctx.chart.utf8Lines) {
+    std::string& text = ctx.chart.lineText;
+    text.clear();
+    appendLineStrings(ctx.chart, text, margin);
+    writeFree(ctx.chart.out, {text});
+  } else {
+    writeFree(ctx.chart.out, {margin});
+  }
   endLine(ctx);
 }
 

@@ -4,6 +4,10 @@
 // The file is opened (or created) before the sources are read but cut to length 0 only when
 // its first line is about to be written, so a run that stops early leaves an older chart as
 // it was. Lines are streamed: the line writer hands them to the file in pieces.
+//
+// With --utf8 and -R the line strings, which the walk keeps in code page 437 as two-column
+// cells, are written as the UTF-8 box-drawing characters of the same look; the line writer
+// then counts characters, so every line wraps where the code-page-437 chart wraps.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +30,7 @@ struct ChartFile {
   LineOutput out;                       // the chart's line-writer destination
   bool regularFile = false;             // only a regular file is cut to length 0
   bool written = false;                 // the first line has been written (the file was cut to 0)
+  bool utf8Lines = false;               // --utf8 with -R: line strings written as UTF-8
   std::string functionMarker = "    ";  // marker of a function-reference line, set by the walk
   std::string lineText;                 // the tree line being built (reused storage)
 };

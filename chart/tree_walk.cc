@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "chart/call_graph.h"
 #include "chart/chart_file.h"
 #include "chart/expansion_lookup.h"
 #include "driver/line_writer.h"
@@ -23,6 +24,8 @@ struct TreeWalk {
   std::int32_t level = 0;
   std::array<std::int32_t, kLevelStack + 1> levelCursor{};  // the entry being shown at level l
   std::array<std::int32_t, kLevelStack + 1> levelEnd{};     // the last reference entry at level l
+  std::array<std::int32_t, kLevelStack + 1> levelCaller{};  // the declaration whose block is shown
+                                                            // at level l; level 0: the main program
   std::int32_t currentEntry = 0;   // the entry shown last, or where a cursor moved last
   std::int32_t previousEntry = 0;  // what the re-entry rule compares with
   ExpansionLookup lookup;
@@ -55,6 +58,12 @@ std::int32_t findMainRoutine(const RunContext& ctx) {
   return 0;
 }
 
+// One tree line: the chart's, and with --dot the graph's note of what it shows.
+void showEntry(RunContext& ctx, const TreeWalk& w, bool last, std::int32_t entry) {
+  writeTreeLine(ctx, w.level, last, entry);
+  if (ctx.options.dotGraph) noteTreeLine(ctx.graph, w.levelCaller[at(w.level)], entry);
+}
+
 // Expansion search for the entry just shown at the current level: the routine to descend
 // into, or 0 for a leaf.
 std::int32_t expansionFor(const RunContext& ctx, const TreeWalk& w, std::int32_t entry) {
@@ -67,6 +76,7 @@ void descend(const RunContext& ctx, TreeWalk& w, std::int32_t r) {
   ++w.level;
   w.levelCursor[at(w.level)] = firstReference(ctx, r);
   w.levelEnd[at(w.level)] = lastReference(ctx, r);
+  w.levelCaller[at(w.level)] = ctx.routines.decl[at(r)];
   w.previousEntry = w.currentEntry;
   w.currentEntry = w.levelCursor[at(w.level)];
 }
@@ -77,7 +87,7 @@ void innerWalk(RunContext& ctx, TreeWalk& w) {
   for (;;) {
     // 7.1 The entry at the cursor; the last of its block blanks its level's pair.
     const bool last = w.levelCursor[at(w.level)] == w.levelEnd[at(w.level)];
-    writeTreeLine(ctx, w.level, last, w.currentEntry);
+    showEntry(ctx, w, last, w.currentEntry);
     if (last) setPair(ctx, w.level + 1, "  ");
 
     // 7.2 Expand it if a routine qualifies.
@@ -127,6 +137,8 @@ void deriveTree(RunContext& ctx) {
   w.level = 0;
   w.currentEntry = 0;
   w.lookup = buildExpansionLookup(ctx.names, ctx.routines);
+  w.levelCaller[0] = ctx.routines.decl[at(w.mainRoutine)];
+  if (o.dotGraph) startCallGraph(ctx.graph, ctx.names, ctx.routines, w.levelCaller[0]);
 
   // 5. Main loop over the main program's block.
   const std::int32_t lastK = lastReference(ctx, w.mainRoutine);
@@ -134,7 +146,7 @@ void deriveTree(RunContext& ctx) {
     w.previousEntry = w.currentEntry;
     w.currentEntry = k;
     const bool last = k == lastK;
-    writeTreeLine(ctx, 0, last, k);
+    showEntry(ctx, w, last, k);
     if (last) setPair(ctx, 1, "  ");
     if (const std::int32_t r = expansionFor(ctx, w, k); r != 0) {
       descend(ctx, w, r);

@@ -1,5 +1,5 @@
 // The tree walk (phase 9): finds the main program among the declarations and writes its call
-// tree depth-first into the chart file.
+// tree depth-first into the chart file; with --dot the same walk gathers the call graph.
 #pragma once
 
 namespace callmap {

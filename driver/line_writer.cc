@@ -40,25 +40,60 @@ void startRecord(LineOutput& out, FreeRecord& r) {
   r = FreeRecord{};
 }
 
-void appendText(LineOutput& out, FreeRecord& r, std::string_view text) {
+// How the free layout measures text: in bytes (one byte, one column), or in the characters of
+// UTF-8 text. Both give the same room, wrapping and records for ASCII text.
+struct ByteColumns {
+  static std::size_t columns(std::string_view text) { return text.size(); }
+  // The bytes of the first `n` columns.
+  static std::size_t prefixBytes(std::string_view, std::size_t n) { return n; }
+};
+
+struct Utf8Columns {
+  static bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+  static std::size_t columns(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !isContinuation(c); }));
+  }
+  // The bytes of the first `n` columns, with the continuation bytes of the last of them.
+  static std::size_t prefixBytes(std::string_view text, std::size_t n) {
+    std::size_t bytes = 0;
+    for (std::size_t seen = 0; bytes < text.size(); ++bytes) {
+      if (!isContinuation(text[bytes]) && seen++ == n) break;
+    }
+    return bytes;
+  }
+};
+
+template <typename Measure>
+void appendMeasured(LineOutput& out, FreeRecord& r, std::string_view text) {
   for (;;) {
     if (!out.record.empty()) r.pendingBlanks = 0;
-    if (text.size() < static_cast<std::size_t>(r.room)) {
+    const std::size_t columns = Measure::columns(text);
+    if (columns < static_cast<std::size_t>(r.room)) {
       out.record.append(static_cast<std::size_t>(r.pendingBlanks), ' ');
       out.record.append(text);
-      r.room -= static_cast<int>(text.size());
+      r.room -= static_cast<int>(columns);
       r.pendingBlanks = 0;
       break;
     }
+    const std::size_t cut = Measure::prefixBytes(text, static_cast<std::size_t>(r.room));
     out.record.append(static_cast<std::size_t>(r.pendingBlanks), ' ');
-    out.record.append(text.substr(0, static_cast<std::size_t>(r.room)));
-    text.remove_prefix(static_cast<std::size_t>(r.room));
+    out.record.append(text.substr(0, cut));
+    text.remove_prefix(cut);
     endRecord(out);
     startRecord(out, r);
     // A filled record is followed by a new one even when nothing remains for it.
     if (text.empty()) break;
   }
   r.lastItemNumeric = false;
+}
+
+void appendText(LineOutput& out, FreeRecord& r, std::string_view text) {
+  if (out.countColumns) {
+    appendMeasured<Utf8Columns>(out, r, text);
+  } else {
+    appendMeasured<ByteColumns>(out, r, text);
+  }
 }
 
 void appendNumber(LineOutput& out, FreeRecord& r, std::int32_t number) {

@@ -39,12 +39,15 @@ struct LineOutput {
   std::ostream* stream = nullptr;  // the console's stream
   int fd = -1;                     // a file's descriptor
   bool failed = false;             // a delivery to the file failed
+  bool countColumns = false;       // UTF-8 text: the free layout counts characters, not bytes
 };
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kRecordRoom = 79;  // item characters that fit behind a record's leading blank
 
 // Free layout: one request of any number of items; no item yields one record of one blank.
+// With `countColumns` the room of a record is counted in characters of UTF-8 text (a
+// continuation byte 10xxxxxx takes no column), and a record never ends inside a sequence.
 void writeFree(LineOutput& out, std::initializer_list<LineItem> items);
 
 // Fixed layout: `text` unchanged, then `number` right-aligned in 3 columns, no leading blank.

@@ -43,6 +43,35 @@ TEST(LineWriterTest, FreeLayoutToFile) {
   for (const Case& c : cases) EXPECT_EQ(c.bytes, c.expected) << c.what;
 }
 
+TEST(LineWriterTest, FreeLayoutCountingUtf8Characters) {
+  const std::string bar = "\xE2\x94\x82";  // one character, three bytes
+  auto utf8Bytes = [](std::initializer_list<LineItem> items) {
+    LineOutput out;
+    out.countColumns = true;
+    writeFree(out, items);
+    return out.bytes;
+  };
+  std::string bars80;
+  for (int i = 0; i < 80; ++i) bars80 += bar;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string expected;
+  } cases[] = {
+      {"ASCII as without counting", utf8Bytes({std::string(80, 'b')}),
+       " " + std::string(79, 'b') + "\r\n b\r\n"},
+      {"80 characters of three bytes wrap after 79 characters", utf8Bytes({bars80}),
+       " " + bars80.substr(0, 79 * 3) + "\r\n " + bar + "\r\n"},
+      {"the 79th character ends the record whole", utf8Bytes({std::string(78, 'a') + bar + "xy"}),
+       " " + std::string(78, 'a') + bar + "\r\n xy\r\n"},
+      {"78 characters fit", utf8Bytes({std::string(77, 'a') + bar}),
+       " " + std::string(77, 'a') + bar + "\r\n"},
+      {"79 characters leave a record of one blank", utf8Bytes({std::string(77, 'a'), bar, "z"}),
+       " " + std::string(77, 'a') + bar + "z\r\n \r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.bytes, c.expected) << c.what;
+}
+
 TEST(LineWriterTest, LineNumberLineWrapsAfterSixtyCharactersOfSourceLine) {
   const std::string line = std::string(60, 'L') + std::string(20, 'R');
   EXPECT_EQ(fileBytes({"LINE# ", 123, ": ", line}), " LINE#         123: " + std::string(60, 'L') +

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/call_graph.h"
 #include "chart/chart_file.h"
 #include "discovery/source_files.h"
 #include "driver/line_writer.h"
@@ -32,6 +33,7 @@ struct RunContext {
   RoutineIndex routines;         // phase 7
   RecognitionState recognition;  // phase 7
   ChartFile chart;               // phases 6 and 9
+  CallGraph graph;               // phases 9 and 10, with --dot
 };
 
 }  // namespace callmap

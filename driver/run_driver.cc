@@ -4,6 +4,7 @@
 
 #include "chart/case_conversion.h"
 #include "chart/chart_file.h"
+#include "chart/dot_file.h"
 #include "chart/tree_walk.h"
 #include "discovery/source_files.h"
 #include "driver/line_writer.h"
@@ -47,11 +48,13 @@ void runPhases(RunContext& ctx) {
 
   // 9. Tree derivation and chart writing.
   deriveTree(ctx);
+  if (ctx.options.dotGraph) writeDotFile(ctx);
 
   // 10. Completion.
   writeFree(ctx.console, {});
   writeFree(ctx.console, {"CALLMAP complete"});
   writeFree(ctx.console, {"Output in files: ", ctx.chart.chartFileName});
+  if (ctx.options.dotGraph) writeFree(ctx.console, {std::string(17, ' '), ctx.graph.dotFileName});
 }
 
 }  // namespace

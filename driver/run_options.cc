@@ -85,6 +85,10 @@ void applyExtensions(RunOptions& o, const std::string& field) {
 void applyLongOption(RunOptions& o, std::string_view argument) {
   if (equalIgnoringCase(argument, "--fixed-form")) {
     o.fixedForm = true;
+  } else if (equalIgnoringCase(argument, "--dot")) {
+    o.dotGraph = true;
+  } else if (equalIgnoringCase(argument, "--utf8")) {
+    o.utf8 = true;
   }
 }
 
@@ -104,6 +108,7 @@ void applyOption(RunOptions& o, const std::string& field) {
       o.verticalString = "\xB3 ";
       o.branchString = "\xC3\xC4";
       o.lastBranchString = "\xC0\xC4";
+      o.rectangular = true;
       break;
     case 'S':
     case 's':

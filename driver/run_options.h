@@ -1,6 +1,7 @@
 // RunOptions: the settings of a run, taken from the command line.
 //
-//   callmap <program name> [-E[0/F/Q]] [-N#] [-F] [-S] [-R] [-L] [--fixed-form]
+//   callmap <program name> [-E[0/F/Q]] [-N#] [-F] [-S] [-R] [-L] [--fixed-form] [--dot]
+//           [--utf8]
 //
 // The first argument is always the program name; up to six options follow it. Arguments after
 // the seventh are ignored, and so is every argument that names no option. Options that begin
@@ -34,7 +35,10 @@ struct RunOptions {
   bool extraSpacing = false;
   bool capitals = true;
   bool includeFunctions = false;
-  bool fixedForm = false;  // --fixed-form: read sources by the standard fixed-form rules
+  bool fixedForm = false;    // --fixed-form: read sources by the standard fixed-form rules
+  bool rectangular = false;  // -R: the line strings are those of code page 437
+  bool dotGraph = false;     // --dot: the call graph also goes to <base>.DOT
+  bool utf8 = false;         // --utf8: with -R, the line strings are written as UTF-8
 };
 
 // Phase 1. Writes the usage text and returns false when the command line holds no argument;

@@ -1,0 +1,59 @@
+#include "chart/call_graph.h"
+
+#include <string_view>
+#include <unordered_map>
+
+#include "driver/text_field.h"
+#include "scanner/name_list.h"
+
+namespace callmap {
+namespace {
+
+std::size_t at(std::int32_t position) {
+  return static_cast<std::size_t>(position);
+}
+
+void addNode(CallGraph& graph, std::int32_t name) {
+  if (graph.isNode[at(name)] != 0) return;
+  graph.isNode[at(name)] = 1;
+  graph.nodes.push_back(name);
+}
+
+}  // namespace
+
+void startCallGraph(CallGraph& graph, const NameList& names, const RoutineIndex& routines,
+                    std::int32_t mainDeclaration) {
+  const std::size_t size = at(names.nameCount) + 1;
+  graph = CallGraph{};
+  graph.nameOf.assign(size, 0);
+  graph.declared.assign(size, 0);
+  graph.isNode.assign(size, 0);
+  graph.noted.assign(size, 0);
+
+  // Names compare with their trailing blanks left out.
+  std::unordered_map<std::string_view, std::int32_t> firstPosition;
+  for (std::int32_t p = 1; p <= names.nameCount; ++p) {
+    const auto it =
+        firstPosition.try_emplace(withoutTrailingBlanks(fieldText(names.names[at(p)])), p).first;
+    graph.nameOf[at(p)] = it->second;
+  }
+  for (std::int32_t k = 1; k <= routines.routineCount; ++k) {
+    graph.declared[at(graph.nameOf[at(routines.decl[at(k)])])] = 1;
+  }
+
+  graph.mainProgram = graph.nameOf[at(mainDeclaration)];
+  addNode(graph, graph.mainProgram);
+}
+
+void noteFirstShowing(CallGraph& graph, std::int32_t callerDeclaration, std::int32_t entry) {
+  graph.noted[at(entry)] = 1;
+  const std::int32_t caller = graph.nameOf[at(callerDeclaration)];
+  const std::int32_t callee = graph.nameOf[at(entry)];
+  addNode(graph, callee);
+  // Two routines of one name can hold entries of the same pair; the first one shown counts.
+  const std::uint64_t pair =
+      static_cast<std::uint64_t>(caller) << 32 | static_cast<std::uint32_t>(callee);
+  if (graph.pairs.insert(pair).second) graph.edges.push_back({caller, entry});
+}
+
+}  // namespace callmap

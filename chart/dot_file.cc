@@ -1,0 +1,110 @@
+#include "chart/dot_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "chart/call_graph.h"
+#include "chart/chart_file.h"
+#include "driver/file_handle.h"
+#include "driver/line_writer.h"
+#include "driver/run_context.h"
+#include "driver/run_driver.h"
+#include "driver/text_field.h"
+#include "scanner/name_list.h"
+
+namespace callmap {
+namespace {
+
+// Creates the file or cuts an existing one to length 0. Opened without blocking, so that a
+// FIFO nobody reads fails here instead of hanging; the flag is cleared once the file is open.
+int createOrReplace(const std::filesystem::path& path) {
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::string_view nameAt(const RunContext& ctx, std::int32_t position) {
+  return withoutTrailingBlanks(fieldText(ctx.names.names[static_cast<std::size_t>(position)]));
+}
+
+void appendNode(std::string& text, const RunContext& ctx, std::int32_t name) {
+  const CallGraph& graph = ctx.graph;
+  text += "  ";
+  text += dotQuoted(nameAt(ctx, name));
+  if (name == graph.mainProgram) {
+    text += " [style=bold]";
+  } else if (graph.declared[static_cast<std::size_t>(name)] == 0) {
+    text += " [style=dashed]";
+  }
+  text += ";\n";
+}
+
+void appendEdge(std::string& text, const RunContext& ctx, const CallGraphEdge& edge) {
+  text += "  ";
+  text += dotQuoted(nameAt(ctx, edge.caller));
+  text += " -> ";
+  text += dotQuoted(nameAt(ctx, edge.entry));
+  if (ctx.names.kinds[static_cast<std::size_t>(edge.entry)] == kFunctionReferenceEntry) {
+    text += " [style=dashed]";
+  }
+  text += ";\n";
+}
+
+}  // namespace
+
+std::string formDotFileName(std::string_view mainProgramName, std::int32_t programNameLength) {
+  const std::string base(mainProgramName.substr(0, static_cast<std::size_t>(programNameLength)));
+  return blankFilled(base + std::string(kDotExtension), kChartNameField);
+}
+
+std::string dotQuoted(std::string_view name) {
+  std::string quoted = "\"";
+  for (const char c : name) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+void writeDotFile(RunContext& ctx) {
+  CallGraph& graph = ctx.graph;
+  graph.dotFileName = formDotFileName(ctx.mainProgramName, ctx.options.programNameLength);
+  const std::string name(withoutTrailingBlanks(graph.dotFileName));
+  FileHandle handle(createOrReplace(ctx.workDir / name));
+  if (!handle.isOpen()) {
+    writeFree(ctx.console, {"Error opening file ", graph.dotFileName});
+    stopAfterReport(ctx);
+  }
+
+  LineOutput out;
+  out.fd = handle.fd;
+  std::string& text = out.bytes;
+  text += "digraph " + dotQuoted(nameAt(ctx, graph.mainProgram)) + " {\n";
+  text += "  charset=\"latin1\";\n";
+  text += "  node [shape=box];\n";
+  for (const std::int32_t node : graph.nodes) {
+    appendNode(text, ctx, node);
+    deliverWhenFull(out);
+  }
+  for (const CallGraphEdge& edge : graph.edges) {
+    appendEdge(text, ctx, edge);
+    deliverWhenFull(out);
+  }
+  text += "}\n";
+
+  const bool delivered = deliverOutput(out);
+  const bool closed = handle.closeFile();
+  if (!delivered || !closed) {
+    writeFree(ctx.console, {"Error writing file ", graph.dotFileName});
+    stopAfterReport(ctx);
+  }
+}
+
+}  // namespace callmap

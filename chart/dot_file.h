@@ -1,0 +1,39 @@
+// The DOT file <PROGRAM>.DOT (--dot): the call graph of the chart as a Graphviz digraph.
+//
+//   digraph "MAIN" {
+//     charset="latin1";
+//     node [shape=box];
+//     "MAIN" [style=bold];
+//     "DONE" [style=dashed];
+//     "MAIN" -> "DONE";
+//     "WORK" -> "SQRTX" [style=dashed];
+//   }
+//
+// First the nodes, then the edges, each in the order of its first appearance in the chart, one
+// to a line, lines ended by LF. The main program is bold, a name that no source declares has a
+// dashed outline, and a function reference is a dashed edge. Every name is a quoted ID, so any
+// byte may stand in it; charset latin1 lets Graphviz take every byte as one character.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace callmap {
+
+struct RunContext;
+
+constexpr std::string_view kDotExtension = ".DOT";
+
+// The DOT file's name: the first programNameLength characters of mainProgramName and ".DOT",
+// blank-filled to 20 characters.
+std::string formDotFileName(std::string_view mainProgramName, std::int32_t programNameLength);
+
+// A name as a DOT quoted ID: in double quotes, with '"' and '\' escaped by a backslash.
+std::string dotQuoted(std::string_view name);
+
+// After the chart is closed: creates or replaces the DOT file and writes the graph gathered by
+// the walk. Stops with "Error opening file " or "Error writing file " and the file's name.
+void writeDotFile(RunContext& ctx);
+
+}  // namespace callmap
