@@ -7,6 +7,16 @@
 // The run must end with status 0 or 1, frame its console as the line writer does, write a
 // chart of CR LF lines of at most 80 bytes, and change no other file, inside or outside the
 // directory.
+//
+// The chart has no size limit of its own: a call graph of a few routines that call each other
+// in a cycle with more than one call per routine unfolds into a chart that doubles with every
+// level, down to 50 levels. So that such an input costs seconds and not the disk, files are
+// limited to kFileSizeLimit bytes: a chart that would grow beyond it meets a write failure,
+// which the run reports like any other ("Error writing file ", status 1).
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -25,6 +35,15 @@ constexpr std::size_t kMaxArguments = 9;
 constexpr std::size_t kMaxFiles = 4;
 constexpr std::size_t kMaxNameLength = 40;
 constexpr std::string_view kFileMark = "@@ ";
+constexpr rlim_t kFileSizeLimit = 4 * 1024 * 1024;
+
+void limitFileSize() {
+  ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails with EFBIG instead
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = std::min(limit.rlim_max, kFileSizeLimit);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
 
 struct Input {
   std::vector<std::string> arguments;
@@ -86,6 +105,8 @@ bool plainArguments(const std::vector<std::string>& arguments) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace callmap::fuzz;
   static const std::filesystem::path base = processDirectory("run");
+  static const bool limited = (limitFileSize(), true);
+  (void)limited;
   const std::filesystem::path work = base / "work";
   freshDirectory(base);
   std::filesystem::create_directory(work);
@@ -112,6 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chartName.erase(chartName.find_last_not_of(" \r\n") + 1);
   }
 
+  // A chart cut short by a write failure is the one file a stopped run may have written.
+  constexpr std::string_view kWriteFailure = "\r\nError writing file ";
+  if (status == 1 && console.find(kWriteFailure) != console.npos && plain) {
+    const std::size_t from = console.find(kWriteFailure) + kWriteFailure.size();
+    chartName = console.substr(from, console.find('\r', from) - from);
+    chartName.erase(chartName.find_last_not_of(' ') + 1);
+  }
+
   const DirectoryFiles after = readDirectory(work);
   for (const auto& [name, bytes] : before) {
     if (name == chartName) continue;
@@ -122,15 +151,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [name, bytes] : after) {
     if (before.count(name) != 0) continue;
     ++added;
-    // Only the chart can appear: whole after a complete run, empty after a stop.
+    // Only the chart can appear: whole after a complete run, empty after any other stop.
     FUZZ_CHECK(name.ends_with(".TRE"));
-    if (status == 1) FUZZ_CHECK(bytes.empty());
+    if (status == 1 && name != chartName) FUZZ_CHECK(bytes.empty());
   }
   FUZZ_CHECK(added <= 1);
   if (!chartName.empty()) {
     const auto chart = after.find(chartName);
     FUZZ_CHECK(chart != after.end());
-    checkChart(chart->second, plain);
+    std::string_view bytes = chart->second;
+    // A write failure may cut the chart inside a line: its whole lines are checked.
+    if (status == 1) {
+      const std::size_t lastEnd = bytes.rfind("\r\n");
+      bytes = lastEnd == bytes.npos ? std::string_view() : bytes.substr(0, lastEnd + 2);
+    }
+    checkChart(bytes, plain);
   }
   // Nothing is written beside the directory.
   const DirectoryFiles outside = readDirectory(base);

@@ -37,6 +37,9 @@ run_seed survey_functions "SURVEY	-EF	-F	-S	-R	-L" "$src"/example/*
 run_seed survey_fixed "SURVEY	-EF	-F	--fixed-form	-N3" "$src"/example/*
 run_seed main_029 "MAIN	-E0FQ	-F" "$out/source/declarations"
 printf 'MAIN\t-E0\n@@ MAIN.029\n      PROGRAM MAIN\n      CALL MAIN\n@@ MAIN.TRE\nOLD CHART\n' > "$out/run/old_chart"
+# Three routines calling each other twice over: the chart doubles with each of its 50 levels
+# and meets the targets' file size limit.
+printf 'MAIN\n@@ MAIN.029\n      PROGRAM MAIN\n      CALL A\n      SUBROUTINE A\n      CALL B\n      CALL C\n      SUBROUTINE B\n      CALL C\n      CALL A\n      SUBROUTINE C\n      CALL A\n      CALL B\n' > "$out/run/doubling"
 printf '\n' > "$out/run/usage"
 printf 'TOOLONGNAME\n' > "$out/run/name_wrong"
 printf 'X\n@@ Y.029\n      PROGRAM Y\n' > "$out/run/not_found"
