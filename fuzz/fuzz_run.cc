@@ -121,7 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream consoleStream;
   const int status = callmap::run(input.arguments, work, consoleStream);
   const std::string console = consoleStream.str();
-  const bool plain = plainArguments(input.arguments);
+  // File names are echoed as they stand: a CR in one reaches the console too.
+  bool plain = plainArguments(input.arguments);
+  for (const auto& file : input.files) plain = plain && file.first.find('\r') == std::string::npos;
   checkRunConsole(console, status, plain);
 
   // The chart: named on the last console line of a complete run.
