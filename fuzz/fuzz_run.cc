@@ -137,15 +137,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // A chart cut short by a write failure is the one file a stopped run may have written.
   constexpr std::string_view kWriteFailure = "\r\nError writing file ";
-  if (status == 1 && console.find(kWriteFailure) != console.npos && plain) {
-    const std::size_t from = console.find(kWriteFailure) + kWriteFailure.size();
+  const std::size_t failure = status == 1 ? console.find(kWriteFailure) : console.npos;
+  if (failure != console.npos && plain) {
+    const std::size_t from = failure + kWriteFailure.size();
     chartName = console.substr(from, console.find('\r', from) - from);
     chartName.erase(chartName.find_last_not_of(' ') + 1);
   }
+  // With a CR in a name the console cannot be taken apart: any chart may then have been written.
+  const bool chartUnknown = (status == 0 || failure != console.npos) && chartName.empty();
+  const auto mayChange = [&](const std::string& name) {
+    return name == chartName || (chartUnknown && name.ends_with(".TRE"));
+  };
 
   const DirectoryFiles after = readDirectory(work);
   for (const auto& [name, bytes] : before) {
-    if (name == chartName) continue;
+    if (mayChange(name)) continue;
     const auto found = after.find(name);
     FUZZ_CHECK(found != after.end() && found->second == bytes);
   }
@@ -155,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++added;
     // Only the chart can appear: whole after a complete run, empty after any other stop.
     FUZZ_CHECK(name.ends_with(".TRE"));
-    if (status == 1 && name != chartName) FUZZ_CHECK(bytes.empty());
+    if (status == 1 && !mayChange(name)) FUZZ_CHECK(bytes.empty());
   }
   FUZZ_CHECK(added <= 1);
   if (!chartName.empty()) {
