@@ -40,6 +40,8 @@ printf 'MAIN\t-E0\n@@ MAIN.029\n      PROGRAM MAIN\n      CALL MAIN\n@@ MAIN.TRE
 # Three routines calling each other twice over: the chart doubles with each of its 50 levels
 # and meets the targets' file size limit.
 printf 'MAIN\n@@ MAIN.029\n      PROGRAM MAIN\n      CALL A\n      SUBROUTINE A\n      CALL B\n      CALL C\n      SUBROUTINE B\n      CALL C\n      CALL A\n      SUBROUTINE C\n      CALL A\n      CALL B\n' > "$out/run/doubling"
+# A CR in an argument and in a file name: both reach the console as they stand.
+printf 'MAIN\t-S\r\n@@ MAIN.029\n      PROGRAM MAIN\n      CALL A\n      SUBROUTINE A\n      CALL B\n      CALL C\n      SUBROUTINE B\n      CALL C\n      CALL A\n@@ C\r.029\n      SUBROUTINE C\n      CALL A\n      CALL B\n' > "$out/run/carriage_returns"
 printf '\n' > "$out/run/usage"
 printf 'TOOLONGNAME\n' > "$out/run/name_wrong"
 printf 'X\n@@ Y.029\n      PROGRAM Y\n' > "$out/run/not_found"
