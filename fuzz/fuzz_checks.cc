@@ -1,0 +1,215 @@
+#include "fuzz/fuzz_checks.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "driver/run_context.h"
+#include "scanner/name_list.h"
+
+namespace callmap::fuzz {
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::size_t kShownRecord = 79;  // a console record without its control position
+constexpr std::size_t kFileRecord = 80;
+
+// Every text a fatal stop ends the console with.
+constexpr std::array<std::string_view, 8> kStopTexts = {
+    " ",
+    "Stop - Program terminated.",
+    "Program-name wrong",
+    "Program source not found in this directory.",
+    "Maximum number of names exceeded",
+    "Maximum number of FUNCTION names exceeded",
+    "Program not in list (did you use capitals/lower case?)",
+    "Error opening CALLMAP.TRE",
+};
+
+bool isStopText(std::string_view text) {
+  for (std::string_view stopText : kStopTexts) {
+    if (text == stopText) return true;
+  }
+  return false;
+}
+
+// The lines of bytes that end with CR LF, each without its line end.
+std::vector<std::string_view> splitLines(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find(kCrLf);
+    FUZZ_CHECK(end != bytes.npos);
+    lines.push_back(bytes.substr(0, end));
+    bytes.remove_prefix(end + kCrLf.size());
+  }
+  return lines;
+}
+
+bool endsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
+void fail(const char* condition, const char* file, int line) {
+  std::fprintf(stderr, "invariant violated at %s:%d: %s\n", file, line, condition);
+  std::fflush(stderr);
+  std::abort();
+}
+
+void checkStatement(const ReadingState& r) {
+  const std::string& s = r.statement;
+  FUZZ_CHECK(r.statementLength >= 7);
+  FUZZ_CHECK(s.size() == static_cast<std::size_t>(r.statementLength));
+  // The text begins in column 7: column 7 is blank only when there is no text at all.
+  if (s[6] == ' ') FUZZ_CHECK(s.find_first_not_of(' ', 6) == s.npos);
+  for (char c : s) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
+  // Line ends never reach a statement.
+  FUZZ_CHECK(s.find_first_of("\r\n") == s.npos);
+}
+
+void checkTables(const RunContext& ctx) {
+  const NameList& list = ctx.names;
+  const RoutineIndex& routines = ctx.routines;
+  FUZZ_CHECK(list.nameCount >= 0 && list.nameCount <= kNameListCapacity);
+  FUZZ_CHECK(routines.routineCount >= 0 && routines.routineCount <= list.nameCount);
+  FUZZ_CHECK(list.names.size() == static_cast<std::size_t>(kNameListCapacity) + 1);
+  FUZZ_CHECK(routines.decl.size() == static_cast<std::size_t>(kRoutineIndexCapacity) + 1);
+  const auto routineCount = static_cast<std::size_t>(routines.routineCount);
+  // The end marker closes the last block.
+  FUZZ_CHECK(routines.decl[routineCount + 1] == list.nameCount + 1);
+  // Statements before the first declaration store nothing: entry 1 opens the first block.
+  if (list.nameCount > 0) FUZZ_CHECK(routineCount > 0 && routines.decl[1] == 1);
+
+  for (std::size_t k = 1; k <= routineCount; ++k) {
+    const std::int32_t first = routines.decl[k];
+    const std::int32_t end = routines.decl[k + 1];
+    FUZZ_CHECK(first >= 1 && first < end);  // positions increasing
+    FUZZ_CHECK(isDeclarationKind(list.kinds[static_cast<std::size_t>(first)]));
+    std::set<std::string_view> inBlock;
+    for (std::int32_t p = first; p < end; ++p) {
+      const auto position = static_cast<std::size_t>(p);
+      const std::int32_t kind = list.kinds[position];
+      if (p > first) {
+        // Declaration kinds stand exactly at the index positions.
+        FUZZ_CHECK(kind == kCallEntry || kind == kFunctionReferenceEntry);
+        if (kind == kFunctionReferenceEntry) FUZZ_CHECK(ctx.options.includeFunctions);
+      }
+      const std::string_view name = fieldText(list.names[position]);
+      FUZZ_CHECK(name.find_first_not_of(' ') != name.npos);
+      for (char c : name) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
+      // No name twice within a block, and no reference repeats the routine's own name.
+      FUZZ_CHECK(inBlock.insert(name).second);
+      if (kind == kFunctionReferenceEntry) {
+        bool known = false;
+        for (const std::string& f : ctx.functions.functionNames) known = known || f == name;
+        FUZZ_CHECK(known);
+      }
+    }
+  }
+
+  const FunctionNameList& functions = ctx.functions;
+  FUZZ_CHECK(functions.functionCount >= 0 && functions.functionCount <= kFunctionNameCapacity);
+  FUZZ_CHECK(functions.functionNames.size() == static_cast<std::size_t>(functions.functionCount));
+  FUZZ_CHECK(functions.functionTexts.size() == functions.functionNames.size());
+  std::set<std::string_view> distinct;
+  for (const std::string& f : functions.functionNames) {
+    FUZZ_CHECK(f.size() == kNameWidth);
+    FUZZ_CHECK(distinct.insert(f).second);
+  }
+}
+
+void checkConsole(std::string_view console, bool plainTexts, bool stopped) {
+  if (console.empty()) {
+    FUZZ_CHECK(!stopped);
+    return;
+  }
+  FUZZ_CHECK(endsWith(console, kCrLf));
+  if (!plainTexts) return;
+  for (std::size_t i = 0; i < console.size(); ++i) {
+    if (console[i] == '\r') FUZZ_CHECK(i + 1 < console.size() && console[i + 1] == '\n');
+    if (console[i] == '\n') FUZZ_CHECK(i > 0 && console[i - 1] == '\r');
+  }
+  const std::vector<std::string_view> lines = splitLines(console);
+  for (std::string_view line : lines) FUZZ_CHECK(line.size() <= kShownRecord);
+  if (!stopped) return;
+  // A stop ends the open line, writes its text and its line end; the line it leaves open
+  // is ended by the end of the run: an empty last line, unless the stop text was all.
+  if (lines.size() == 1) {
+    FUZZ_CHECK(isStopText(lines[0]));
+  } else {
+    FUZZ_CHECK(lines.back().empty());
+    FUZZ_CHECK(isStopText(lines[lines.size() - 2]));
+  }
+}
+
+void checkRunConsole(std::string_view console, int status, bool plainTexts) {
+  FUZZ_CHECK(status == 0 || status == 1);
+  checkConsole(console, plainTexts, status == 1);
+  FUZZ_CHECK(!console.empty());
+  constexpr std::string_view kUsageFirst = "CALLMAP derives the (active) subroutine structure\r\n";
+  constexpr std::string_view kUsageLast = "For more information contact your dealer (Quil).\r\n";
+  constexpr std::string_view kReportStart = "\r\nExtensions used: ";
+  constexpr std::string_view kCompletion = "\r\nCALLMAP complete\r\nOutput in files: ";
+  if (console.starts_with(kUsageFirst)) {
+    FUZZ_CHECK(status == 0 && endsWith(console, kUsageLast));
+    return;
+  }
+  if (console == "Program-name wrong\r\n") {
+    FUZZ_CHECK(status == 1);
+    return;
+  }
+  // Every other run begins with the command-line report after an empty line.
+  FUZZ_CHECK(console.starts_with(kReportStart));
+  if (status == 1) return;
+  // The normal end: the completion lines, with the 20-character chart name.
+  const std::size_t at = console.rfind(kCompletion);
+  FUZZ_CHECK(at != console.npos);
+  if (plainTexts) {
+    FUZZ_CHECK(console.size() == at + kCompletion.size() + kChartNameField + kCrLf.size());
+  }
+}
+
+void checkChart(std::string_view bytes, bool plainTexts) {
+  FUZZ_CHECK(bytes.empty() || endsWith(bytes, kCrLf));
+  if (!plainTexts) return;
+  for (std::string_view line : splitLines(bytes)) {
+    FUZZ_CHECK(line.size() <= kFileRecord);
+    FUZZ_CHECK(line.find_first_of("\r\n") == line.npos);
+  }
+}
+
+DirectoryFiles readDirectory(const std::filesystem::path& dir) {
+  DirectoryFiles files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    files[entry.path().filename().string()] = readFile(entry.path());
+  }
+  return files;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  if (file) bytes << file.rdbuf();
+  return bytes.str();
+}
+
+void freshDirectory(const std::filesystem::path& base) {
+  std::error_code ec;
+  std::filesystem::remove_all(base, ec);
+  std::filesystem::create_directories(base);
+}
+
+std::filesystem::path processDirectory(std::string_view target) {
+  return std::filesystem::temp_directory_path() /
+         ("callmap_fuzz_" + std::string(target) + "_" + std::to_string(::getpid()));
+}
+
+}  // namespace callmap::fuzz

@@ -1,0 +1,77 @@
+// Fuzz target: the command line alone. The input is the argument list, the arguments separated
+// by NUL bytes, applied to one small fixed program whose sources have each extension the
+// options can select. The run must end with status 0 or 1, frame its console as the line writer
+// does, leave the sources unchanged and write nothing outside its directory.
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/run_driver.h"
+#include "fuzz/fuzz_checks.h"
+
+namespace callmap::fuzz {
+namespace {
+
+constexpr std::size_t kMaxArguments = 10;
+
+// MAIN calls a subroutine in each of the other files and, with -F, a FUNCTION.
+const DirectoryFiles kSources = {
+    {"MAIN.029",
+     "      PROGRAM MAIN\n      CALL INPUT\n      X = AREA(1.0)\n      CALL REPORT\n"
+     "      CALL INPUT\n      END\n"},
+    {"INPUT.FOR",
+     "      SUBROUTINE INPUT\n      CALL CHECK\nC     CALL NEVER\n      END\n"
+     "      SUBROUTINE CHECK\n      CALL REPORT\n      END\n"},
+    {"report.q",
+     "      SUBROUTINE REPORT\n      CALL CHECK\n      END\n"
+     "      REAL FUNCTION AREA(R)\n      AREA = R\n      CALL CHECK\n      END\n"},
+    {"main.for", "      PROGRAM MAIN\n      CALL REPORT\n      END\n"},
+};
+
+}  // namespace
+}  // namespace callmap::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace callmap::fuzz;
+  static const std::filesystem::path base = processDirectory("command_line");
+  const std::filesystem::path work = base / "work";
+  freshDirectory(base);
+  std::filesystem::create_directory(work);
+  for (const auto& [name, content] : kSources) {
+    std::ofstream file(work / name, std::ios::binary | std::ios::trunc);
+    file.write(content.data(), static_cast<std::streamsize>(content.size()));
+  }
+
+  std::vector<std::string> arguments;
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  bool plain = true;
+  while (!bytes.empty() && arguments.size() < kMaxArguments) {
+    const std::size_t end = bytes.find('\0');
+    arguments.emplace_back(bytes.substr(0, end));
+    plain = plain && arguments.back().find_first_of("\r\n") == std::string::npos;
+    bytes = end == bytes.npos ? std::string_view() : bytes.substr(end + 1);
+  }
+
+  std::ostringstream consoleStream;
+  const int status = callmap::run(arguments, work, consoleStream);
+  checkRunConsole(consoleStream.str(), status, plain);
+
+  const DirectoryFiles after = readDirectory(work);
+  for (const auto& [name, content] : kSources) {
+    const auto found = after.find(name);
+    FUZZ_CHECK(found != after.end() && found->second == content);
+  }
+  for (const auto& [name, content] : after) {
+    if (kSources.count(name) != 0) continue;
+    FUZZ_CHECK(name.ends_with(".TRE"));
+    checkChart(content, plain);
+  }
+  FUZZ_CHECK(after.size() <= kSources.size() + 1);
+  const DirectoryFiles outside = readDirectory(base);
+  FUZZ_CHECK(outside.size() == 1 && outside.count("work") == 1);
+  return 0;
+}

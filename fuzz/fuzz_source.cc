@@ -1,0 +1,75 @@
+// Fuzz target: one source file of arbitrary bytes through the line layer, the statement reader
+// and recognition, four ways: with and without -F, with and without --fixed-form. Each
+// finished statement must be in its normal form; after the scanning pass the name tables
+// must hold their invariants; the console must be framed as the line writer frames it.
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/line_writer.h"
+#include "driver/run_context.h"
+#include "fuzz/fuzz_checks.h"
+#include "scanner/function_names.h"
+#include "scanner/name_list.h"
+#include "scanner/recognition.h"
+#include "scanner/statement_reader.h"
+#include "tests/test_support.h"
+
+namespace callmap::fuzz {
+namespace {
+
+constexpr const char* kFileName = "FUZZ.FOR";
+
+void scanOnce(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
+              std::string_view bytes) {
+  testing::PhaseRun run(dir, arguments);
+  RunContext& ctx = run.ctx;
+  ctx.sources.fileNames = {kFileName};
+  ctx.sources.fileCount = 1;
+  const bool stopped = run.stops([&] {
+    if (ctx.options.includeFunctions) listFunctionNames(ctx);
+    resetNameList(ctx);
+    beginFile(ctx, kFileName);
+    while (nextStatement(ctx)) {
+      checkStatement(ctx.reading);
+      examineStatement(ctx);
+    }
+    endFile(ctx);
+    closeIndex(ctx);
+  });
+  if (!stopped) {
+    checkTables(ctx);
+    endOfRun(ctx);
+  } else {
+    // A stop leaves no file open.
+    FUZZ_CHECK(!ctx.reading.file.handle.isOpen());
+  }
+  checkConsole(run.console(), true, stopped);
+  // The source is only ever read.
+  FUZZ_CHECK(readFile(dir / kFileName) == bytes);
+}
+
+}  // namespace
+}  // namespace callmap::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace callmap::fuzz;
+  static const std::filesystem::path dir = processDirectory("source");
+  static const bool made = (freshDirectory(dir), true);
+  (void)made;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  {
+    std::ofstream file(dir / "FUZZ.FOR", std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"FUZZ"}, std::vector<std::string>{"FUZZ", "-F"},
+        std::vector<std::string>{"FUZZ", "--fixed-form"},
+        std::vector<std::string>{"FUZZ", "-F", "--fixed-form"}}) {
+    scanOnce(dir, arguments, bytes);
+  }
+  return 0;
+}
