@@ -87,6 +87,13 @@ void openChart(RunContext& ctx) {
 void writeHeader(RunContext& ctx) {
   const RunOptions& o = ctx.options;
   LineOutput& out = ctx.chart.out;
+  // The tree lines show the names without their trailing blanks, measured once.
+  std::vector<std::uint8_t>& lengths = ctx.chart.nameLengths;
+  lengths.assign(static_cast<std::size_t>(ctx.names.nameCount) + 1, 0);
+  for (std::size_t p = 1; p < lengths.size(); ++p) {
+    lengths[p] =
+        static_cast<std::uint8_t>(withoutTrailingBlanks(fieldText(ctx.names.names[p])).size());
+  }
   beginLine(ctx);
   writeFixed(out, "Maximum sublevels: ", o.maxSublevels);
   writeFree(out, {});
@@ -97,15 +104,15 @@ void writeHeader(RunContext& ctx) {
 
 void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::int32_t entry) {
   const RunOptions& o = ctx.options;
-  std::string& text = ctx.chart.lineText;
+  const auto position = static_cast<std::size_t>(entry);
   beginLine(ctx);
-  text.assign(o.indentString, 0, 2 * static_cast<std::size_t>(level));
-  text += lastOfBlock ? o.lastBranchString : o.branchString;
-  text += withoutTrailingBlanks(fieldText(ctx.names.names[static_cast<std::size_t>(entry)]));
-  text += ctx.names.kinds[static_cast<std::size_t>(entry)] > kCallEntry
-              ? std::string_view(ctx.chart.functionMarker)
-              : kCallMarker;
-  writeFree(ctx.chart.out, {text});
+  writeFreePieces(
+      ctx.chart.out,
+      {std::string_view(o.indentString).substr(0, 2 * static_cast<std::size_t>(level)),
+       lastOfBlock ? o.lastBranchString : o.branchString,
+       fieldText(ctx.names.names[position]).substr(0, ctx.chart.nameLengths[position]),
+       ctx.names.kinds[position] > kCallEntry ? std::string_view(ctx.chart.functionMarker)
+                                              : kCallMarker});
   endLine(ctx);
 }
 
