@@ -117,6 +117,13 @@ void openChart(RunContext& ctx) {
 void writeHeader(RunContext& ctx) {
   const RunOptions& o = ctx.options;
   LineOutput& out = ctx.chart.out;
+  // The tree lines show the names without their trailing blanks, measured once.
+  std::vector<std::uint8_t>& lengths = ctx.chart.nameLengths;
+  lengths.assign(static_cast<std::size_t>(ctx.names.nameCount) + 1, 0);
+  for (std::size_t p = 1; p < lengths.size(); ++p) {
+    lengths[p] =
+        static_cast<std::uint8_t>(withoutTrailingBlanks(fieldText(ctx.names.names[p])).size());
+  }
   beginLine(ctx);
   writeFixed(out, "Maximum sublevels: ", o.maxSublevels);
   writeFree(out, {});
@@ -130,18 +137,27 @@ void writeHeader(RunContext& ctx) {
 
 void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::int32_t entry) {
   const RunOptions& o = ctx.options;
-  std::string& text = ctx.chart.lineText;
+  const auto position = static_cast<std::size_t>(entry);
   beginLine(ctx);
-  text.clear();
-  appendLineStrings(
-      ctx.chart, text,
-      std::string_view(o.indentString).substr(0, 2 * static_cast<std::size_t>(level)));
-  appendLineStrings(ctx.chart, text, lastOfBlock ? o.lastBranchString : o.branchString);
-  text += withoutTrailingBlanks(fieldText(ctx.names.names[static_cast<std::size_t>(entry)]));
-  text += ctx.names.kinds[static_cast<std::size_t>(entry)] > kCallEntry
-              ? std::string_view(ctx.chart.functionMarker)
-              : kCallMarker;
-  writeFree(ctx.chart.out, {text});
+  const std::string_view margin =
+      std::string_view(o.indentString).substr(0, 2 * static_cast<std::size_t>(level));
+  const std::string_view branch = lastOfBlock ? o.lastBranchString : o.branchString;
+  const std::string_view name =
+      fieldText(ctx.names.names[position]).substr(0, ctx.chart.nameLengths[position]);
+  const std::string_view marker = ctx.names.kinds[position] > kCallEntry
+                                      ? std::string_view(ctx.chart.functionMarker)
+                                      : kCallMarker;
+  if (ctx.chart.utf8Lines) {
+    std::string& text = ctx.chart.lineText;
+    text.clear();
+    appendLineStrings(ctx.chart, text, margin);
+    appendLineStrings(ctx.chart, text, branch);
+    text += name;
+    text += marker;
+    writeFree(ctx.chart.out, {text});
+  } else {
+    writeFreePieces(ctx.chart.out, {margin, branch, name, marker});
+  }
   endLine(ctx);
 }
 

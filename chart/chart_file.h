@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/file_handle.h"
 #include "driver/line_writer.h"
@@ -27,12 +28,13 @@ constexpr std::size_t kChartNameField = 20;
 struct ChartFile {
   std::string chartFileName;  // 20 characters: the program name in the chart case and ".TRE"
   FileHandle handle;
-  LineOutput out;                       // the chart's line-writer destination
-  bool regularFile = false;             // only a regular file is cut to length 0
-  bool written = false;                 // the first line has been written (the file was cut to 0)
-  bool utf8Lines = false;               // --utf8 with -R: line strings written as UTF-8
-  std::string functionMarker = "    ";  // marker of a function-reference line, set by the walk
-  std::string lineText;                 // the tree line being built (reused storage)
+  LineOutput out;                         // the chart's line-writer destination
+  bool regularFile = false;               // only a regular file is cut to length 0
+  bool written = false;                   // the first line has been written (the file was cut to 0)
+  bool utf8Lines = false;                 // --utf8 with -R: line strings written as UTF-8
+  std::string functionMarker = "    ";    // marker of a function-reference line, set by the walk
+  std::string lineText;                   // a UTF-8 tree line being built (reused storage)
+  std::vector<std::uint8_t> nameLengths;  // per NameList entry: its name without trailing blanks
 };
 
 // The chart file's name: the first programNameLength characters of mainProgramName and
@@ -43,7 +45,7 @@ std::string formChartFileName(std::string_view mainProgramName, std::int32_t pro
 // with "Error opening CALLMAP.TRE".
 void openChart(RunContext& ctx);
 
-// The four header lines.
+// The four header lines. The names are final from here on.
 void writeHeader(RunContext& ctx);
 
 // One tree line for NameList entry `entry` at `level`.

@@ -135,6 +135,33 @@ void writeFree(LineOutput& out, std::initializer_list<LineItem> items) {
   deliverWhenFull(out);
 }
 
+void writeFreePieces(LineOutput& out, std::initializer_list<std::string_view> pieces) {
+  if (out.isConsole) {
+    out.joined.clear();
+    for (std::string_view piece : pieces) out.joined.append(piece);
+    writeFree(out, {out.joined});
+    return;
+  }
+  // The records of one text item: a blank and the next 79 characters while that many remain,
+  // then a blank and the rest (nothing, after exactly 79), each followed by the line end.
+  std::string& bytes = out.bytes;
+  bytes.push_back(' ');
+  std::size_t column = 0;
+  for (std::string_view piece : pieces) {
+    while (column + piece.size() >= static_cast<std::size_t>(kRecordRoom)) {
+      const std::size_t take = static_cast<std::size_t>(kRecordRoom) - column;
+      bytes.append(piece.substr(0, take));
+      bytes.append("\r\n ");
+      piece.remove_prefix(take);
+      column = 0;
+    }
+    bytes.append(piece);
+    column += piece.size();
+  }
+  bytes.append(kLineEnd);
+  deliverWhenFull(out);
+}
+
 void writeFixed(LineOutput& out, std::string_view text, std::int32_t number) {
   char digits[16];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);

@@ -51,15 +51,19 @@ void recognizeCall(RunContext& ctx, const StatementColumns& s) {
   storeReference(ctx, s.columns(first, s.nameEnd(first)), kCallEntry);
 }
 
+// Each name is judged at its first occurrence only; the search yields those occurrences for
+// all names at once, in list order, and skips the names that do not occur.
 void recognizeFunctionReferences(RunContext& ctx, const StatementColumns& s) {
-  const FunctionNameList& functions = ctx.functions;
-  for (std::size_t f = 0; f < functions.functionTexts.size(); ++f) {
-    const std::string& name = functions.functionTexts[f];
-    const std::size_t j = s.find(name);
+  FunctionNameList& functions = ctx.functions;
+  FunctionSearch& search = functions.search;
+  findFunctionNames(search, functions.functionTexts, s.text);
+  for (const std::int32_t f : search.found) {
+    const auto n = static_cast<std::size_t>(f);
+    const std::size_t j = static_cast<std::size_t>(search.firstColumn[n]);
     if (j <= 1 || isCapitalLetter(s.at(j - 1))) continue;
-    const std::size_t next = s.skipBlanks(j + name.size());
+    const std::size_t next = s.skipBlanks(j + functions.functionTexts[n].size());
     if (next > s.length() || s.at(next) != '(') continue;
-    storeReference(ctx, functions.functionNames[f], kFunctionReferenceEntry);
+    storeReference(ctx, functions.functionNames[n], kFunctionReferenceEntry);
   }
 }
 

@@ -77,7 +77,10 @@ std::string_view declarationView(RunContext& ctx) {
 
 // The column of the FUNCTION keyword when the statement is a FUNCTION declaration, else 0.
 std::size_t functionKeyword(const StatementColumns& s) {
-  const std::size_t p = s.find(kFunction.keyword);
+  // Only a first occurrence by column 24 counts, and it lies within the first 32 columns.
+  const StatementColumns head{
+      s.text.substr(0, kLastFunctionKeywordColumn + kFunction.keyword.size() - 1)};
+  const std::size_t p = head.find(kFunction.keyword);
   if (p < 1 || p > kLastFunctionKeywordColumn || s.find("(") == 0) return 0;
   if (p > kTextColumn) {
     bool typed = false;

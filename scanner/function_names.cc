@@ -12,6 +12,7 @@
 #include "driver/run_context.h"
 #include "driver/run_driver.h"
 #include "driver/text_field.h"
+#include "scanner/byte_scan.h"
 #include "scanner/fixed_form.h"
 #include "scanner/line_reader.h"
 #include "scanner/name_list.h"
@@ -43,14 +44,13 @@ std::size_t findInLine(const std::string& line, std::string_view word) {
 void storeFunctionName(RunContext& ctx, std::string_view name) {
   FunctionNameList& list = ctx.functions;
   const std::string candidate = blankFilled(name.substr(0, kNameWidth), kNameWidth);
-  for (const std::string& known : list.functionNames) {
-    if (known == candidate) return;  // the first declaration stays
-  }
+  if (list.known.contains(candidate)) return;  // the first declaration stays
   writeFree(ctx.console, {candidate});
   ++list.functionCount;
   if (list.functionCount > kFunctionNameCapacity) {
     stop(ctx, "Maximum number of FUNCTION names exceeded");
   }
+  list.known.insert(candidate);
   list.functionNames.push_back(candidate);
   list.functionTexts.emplace_back(name);
 }
@@ -86,11 +86,28 @@ bool beginsWithTypeWord(const std::string& line, std::size_t column, bool fixedF
   return false;
 }
 
+// Whether "FUNCTION " begins in columns 1 to 24 once the line is in capitals: a quick test
+// that passes over most lines before they are put into capitals.
+bool mayBeginFunctionKeyword(const std::string& line) {
+  static_assert(kLastFunctionKeywordColumn % 8 == 0);
+  for (std::size_t word = 0; word < kLastFunctionKeywordColumn; word += 8) {
+    if (!holdsLetter(loadWord(line.data() + word), 'F')) continue;
+    for (std::size_t i = word; i < word + 8; ++i) {
+      if (toCapital(line[i]) != 'F') continue;
+      std::size_t k = 1;
+      while (k < kFunctionKeyword.size() && toCapital(line[i + k]) == kFunctionKeyword[k]) ++k;
+      if (k == kFunctionKeyword.size()) return true;
+    }
+  }
+  return false;
+}
+
 void examineFunctionLine(RunContext& ctx) {
   if (skipsLine(ctx)) return;
   std::string& line = ctx.reading.sourceLine;
+  if (!ctx.options.fixedForm && !mayBeginFunctionKeyword(line)) return;
   if (line.find('(') == std::string::npos) return;
-  for (std::size_t i = 0; i < kLastTextColumn; ++i) line[i] = toCapital(line[i]);
+  capitalize(line.data(), kLastTextColumn);
 
   // "FUNCTION " must begin by column 24; with --fixed-form, within the same 18 columns
   // counted from the head.
@@ -127,6 +144,7 @@ void listFunctionNames(RunContext& ctx) {
     }
     closeLineReader(r.file);
   }
+  buildFunctionSearch(ctx.functions.search, ctx.functions.functionTexts);
 }
 
 }  // namespace callmap

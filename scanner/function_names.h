@@ -3,7 +3,10 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
+
+#include "scanner/function_search.h"
 
 namespace callmap {
 
@@ -15,6 +18,8 @@ struct FunctionNameList {
   std::vector<std::string> functionNames;  // 20 characters each, in the order first found
   std::vector<std::string> functionTexts;  // each name's full text as declared
   std::int32_t functionCount = 0;
+  std::unordered_set<std::string> known;  // functionNames, for the test of a name found again
+  FunctionSearch search;                  // over functionTexts, built once the pre-pass is done
 };
 
 // Phase 5: "Listing all FUNCTION names." and the names of every FUNCTION declaration line.

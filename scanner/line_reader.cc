@@ -52,6 +52,24 @@ bool openLineReader(LineReader& reader, const std::filesystem::path& path) {
 ReadOutcome readLine(LineReader& reader, std::string& sourceLine) {
   sourceLine.resize(kSourceLineWidth);
   char* text = sourceLine.data();
+
+  // Nearly every line lies whole in the buffer, line feed included.
+  if (reader.next < reader.end) {
+    const char* begin = reader.buffer.data() + reader.next;
+    const std::size_t available = reader.end - reader.next;
+    if (const void* lf = std::memchr(begin, '\n', available)) {
+      const auto piece = static_cast<std::size_t>(static_cast<const char*>(lf) - begin);
+      std::size_t take = std::min(piece, kSourceLineWidth);
+      if (const void* cr = std::memchr(begin, '\r', take)) {
+        take = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+      }
+      std::memcpy(text, begin, take);
+      std::memset(text + take, ' ', kSourceLineWidth - take);
+      reader.next += piece + 1;
+      return ReadOutcome::kLine;
+    }
+  }
+
   std::size_t textLength = 0;
   bool textEnded = false;  // a carriage return, or 80 characters taken
   std::size_t lineBytes = 0;

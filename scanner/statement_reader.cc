@@ -3,6 +3,7 @@
 #include "driver/line_writer.h"
 #include "driver/run_context.h"
 #include "driver/text_field.h"
+#include "scanner/byte_scan.h"
 #include "scanner/fixed_form.h"
 #include "scanner/recognition.h"
 
@@ -15,17 +16,13 @@ constexpr std::size_t kLastTextColumn = 72;
 
 // The last column in `first`..72 of sourceLine holding a non-blank character, or 0.
 std::size_t lastNonBlank(const std::string& line, std::size_t first) {
-  for (std::size_t col = kLastTextColumn; col >= first; --col) {
-    if (line[col - 1] != ' ') return col;
-  }
-  return 0;
+  return endOfNonBlank(line.data(), first - 1, kLastTextColumn);
 }
 
 void beginStatement(ReadingState& r) {
-  r.statement.assign(r.sourceLine);
   const std::size_t last = lastNonBlank(r.sourceLine, 9);
   r.statementLength = static_cast<std::int32_t>(last != 0 ? last : 8);
-  r.statement.resize(static_cast<std::size_t>(r.statementLength));
+  r.statement.assign(r.sourceLine, 0, static_cast<std::size_t>(r.statementLength));
 }
 
 // Appends the text of a continuation line without its leading and trailing blanks.
@@ -41,7 +38,7 @@ void appendContinuation(ReadingState& r) {
 
 void finishStatement(ReadingState& r) {
   std::string& s = r.statement;
-  for (char& c : s) c = toCapital(c);
+  capitalize(s.data(), s.size());
   // Move the text to column 7.
   const std::size_t length = s.size();
   std::size_t i = 7;

@@ -1,0 +1,48 @@
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+
+#include "chart/chart_file.h"
+#include "chart/tree_walk.h"
+#include "driver/run_context.h"
+#include "driver/text_field.h"
+#include "scanner/name_list.h"
+#include "tests/test_support.h"
+
+namespace callmap {
+namespace {
+
+// The walk and the chart lines of MAIN -> A and four routines that each call the other three,
+// with -N9 (88,573 tree lines), with state.range(0) routines declared in all: the others, without
+// references, stand in front of them in the index. The cost per line must not depend on it.
+void BM_TreeWalk(benchmark::State& state) {
+  testing::TempDir dir;
+  testing::PhaseRun run(dir.path, {"main", "-EF", "-N9"});
+  RunContext& ctx = run.ctx;
+  ctx.mainProgramName = blankFilled("MAIN", 20);
+  resetNameList(ctx);
+  const std::vector<std::string> graph = {"A", "B", "C", "D"};
+  for (std::int64_t k = 5; k < state.range(0); ++k) {
+    addDeclaration(ctx, "F" + std::to_string(k), kSubroutineEntry);
+  }
+  addDeclaration(ctx, "MAIN", kProgramEntry);
+  addReference(ctx, "A", kCallEntry);
+  for (const std::string& name : graph) {
+    addDeclaration(ctx, name, kSubroutineEntry);
+    for (const std::string& callee : graph) {
+      if (callee != name) addReference(ctx, callee, kCallEntry);
+    }
+  }
+  closeIndex(ctx);
+  for (auto _ : state) {
+    openChart(ctx);
+    deriveTree(ctx);
+    ctx.console.bytes.clear();
+  }
+  struct stat st;
+  ::stat((dir.path / "MAIN.TRE").c_str(), &st);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * st.st_size);
+}
+BENCHMARK(BM_TreeWalk)->Arg(20)->Arg(1980)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace callmap

@@ -1,0 +1,71 @@
+// Word-at-a-time helpers for the hot loops of the scanner: eight bytes are tested or changed
+// at once, with the same result as the plain byte loops they replace.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace callmap {
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
+
+inline std::uint64_t loadWord(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// The high bit of each byte of `w` that lies in 0x61..0x7A ("a" to "z").
+inline std::uint64_t smallLetterBits(std::uint64_t w) {
+  const std::uint64_t high = 0x80 * kEveryByte;
+  const std::uint64_t low7 = w & ~high;
+  const std::uint64_t aboveZ = low7 + (0x7F - 0x7A) * kEveryByte;  // high bit: low7 > 0x7A
+  const std::uint64_t fromA = low7 + (0x80 - 0x61) * kEveryByte;   // high bit: low7 >= 0x61
+  return fromA & ~aboveZ & ~w & high;
+}
+
+// Whether a byte of `w` is the capital letter `capital` or its small letter.
+inline bool holdsLetter(std::uint64_t w, char capital) {
+  const std::uint64_t x =
+      (w | (0x20 * kEveryByte)) ^ (static_cast<std::uint8_t>(capital | 0x20) * kEveryByte);
+  return ((x - kEveryByte) & ~x & (0x80 * kEveryByte)) != 0;
+}
+
+// The capitals rule over `length` bytes: only "a" to "z" change, each to its capital.
+inline void capitalize(char* text, std::size_t length) {
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    const std::uint64_t w = loadWord(text + i);
+    const std::uint64_t upper = w ^ (smallLetterBits(w) >> 2);  // 0x80 >> 2 is 0x20
+    std::memcpy(text + i, &upper, sizeof upper);
+  }
+  if (i < length && length >= 8) {
+    // The last eight bytes again: the rule changes nothing the second time.
+    capitalize(text + length - 8, 8);
+    return;
+  }
+  for (; i < length; ++i) {
+    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 0x20);
+  }
+}
+
+// One past the last byte of text[first, last) that is not a blank; 0 when all are blanks.
+inline std::size_t endOfNonBlank(const char* text, std::size_t first, std::size_t last) {
+  const std::uint64_t blanks = 0x20 * kEveryByte;
+  while (last >= first + 8) {
+    const std::uint64_t nonBlank = loadWord(text + last - 8) ^ blanks;
+    if (nonBlank != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        return last - static_cast<std::size_t>(std::countl_zero(nonBlank)) / 8;
+      }
+      break;
+    }
+    last -= 8;
+  }
+  while (last > first && text[last - 1] == ' ') --last;
+  return last > first ? last : 0;
+}
+
+}  // namespace callmap

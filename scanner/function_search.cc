@@ -1,0 +1,132 @@
+#include "scanner/function_search.h"
+
+#include <algorithm>
+
+namespace callmap {
+namespace {
+
+// Beyond this many table cells (16 MB of them would be 4 bytes each) the plain search is used.
+constexpr std::size_t kMaxCells = 1u << 20;
+// A table cell holds the next row, and in its high bit whether the next state reports a name.
+constexpr std::uint32_t kReports = 1u << 31;
+constexpr std::uint32_t kRowMask = kReports - 1;
+
+void startSearch(FunctionSearch& search, std::size_t nameCount) {
+  search.found.clear();
+  if (search.firstColumn.size() != nameCount) {
+    search.firstColumn.assign(nameCount, 0);
+    search.seenIn.assign(nameCount, 0);
+    search.searchNumber = 0;
+  }
+  if (++search.searchNumber == 0) {  // wrapped around: forget every earlier search
+    std::fill(search.seenIn.begin(), search.seenIn.end(), 0);
+    search.searchNumber = 1;
+  }
+}
+
+}  // namespace
+
+void buildFunctionSearch(FunctionSearch& search, const std::vector<std::string>& names) {
+  search = FunctionSearch{};
+  for (const std::string& name : names) {
+    search.nameLengths.push_back(static_cast<std::int32_t>(name.size()));
+    for (char c : name) {
+      std::uint8_t& cls = search.byteClass[static_cast<unsigned char>(c)];
+      if (cls == 0) cls = static_cast<std::uint8_t>(search.classCount++);
+    }
+  }
+  std::size_t states = 1;
+  for (const std::string& name : names) states += name.size();
+  const std::uint32_t classes = search.classCount;
+  if (names.empty() || classes > 255 || states * classes > kMaxCells) return;
+
+  // The trie: next holds child rows, 0 where there is no child (the root has row 0 too, but
+  // no edge leads back to it inside the trie).
+  search.next.assign(states * classes, 0);
+  search.nameEnding.assign(states, -1);
+  std::uint32_t used = 1;
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    std::uint32_t state = 0;
+    for (char c : names[n]) {
+      std::uint32_t& child =
+          search.next[state * classes + search.byteClass[static_cast<unsigned char>(c)]];
+      if (child == 0) child = used++ * classes;
+      state = child / classes;
+    }
+    search.nameEnding[state] = static_cast<std::int32_t>(n);
+  }
+
+  // Breadth first: each state's missing edges follow its failure state, whose edges are
+  // complete by then.
+  std::vector<std::uint32_t> failure(states, 0);
+  search.suffixName.assign(states, 0);
+  std::vector<std::uint32_t> queue;
+  queue.reserve(states);
+  for (std::uint32_t c = 0; c < classes; ++c) {
+    if (const std::uint32_t child = search.next[c]; child != 0) queue.push_back(child / classes);
+  }
+  for (std::size_t q = 0; q < queue.size(); ++q) {
+    const std::uint32_t state = queue[q];
+    const std::uint32_t fail = failure[state];
+    search.suffixName[state] =
+        search.nameEnding[fail] >= 0 ? static_cast<std::int32_t>(fail) : search.suffixName[fail];
+    for (std::uint32_t c = 0; c < classes; ++c) {
+      std::uint32_t& edge = search.next[state * classes + c];
+      const std::uint32_t viaFailure = search.next[fail * classes + c];
+      if (edge == 0) {
+        edge = viaFailure;
+      } else {
+        failure[edge / classes] = viaFailure / classes;
+        queue.push_back(edge / classes);
+      }
+    }
+  }
+  for (std::uint32_t& cell : search.next) {
+    const std::size_t target = cell / classes;
+    if (search.nameEnding[target] >= 0 || search.suffixName[target] != 0) cell |= kReports;
+  }
+  search.built = true;
+}
+
+void findFunctionNames(FunctionSearch& search, const std::vector<std::string>& names,
+                       std::string_view text) {
+  if (!search.built) {
+    findFunctionNamesPlain(search, names, text);
+    return;
+  }
+  startSearch(search, names.size());
+  const std::uint32_t* next = search.next.data();
+  const std::uint8_t* byteClass = search.byteClass.data();
+  const std::uint32_t classes = search.classCount;
+  std::uint32_t row = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::uint32_t cell = next[row + byteClass[static_cast<unsigned char>(text[i])]];
+    row = cell & kRowMask;
+    if ((cell & kReports) == 0) continue;
+    const std::uint32_t state = row / classes;
+    // Every name ending at this byte; the first time a name ends is its first occurrence.
+    std::int32_t s =
+        search.nameEnding[state] >= 0 ? static_cast<std::int32_t>(state) : search.suffixName[state];
+    for (; s != 0; s = search.suffixName[static_cast<std::size_t>(s)]) {
+      const auto n = static_cast<std::size_t>(search.nameEnding[static_cast<std::size_t>(s)]);
+      if (search.seenIn[n] == search.searchNumber) continue;
+      search.seenIn[n] = search.searchNumber;
+      search.firstColumn[n] = static_cast<std::int32_t>(i) + 2 - search.nameLengths[n];
+      search.found.push_back(static_cast<std::int32_t>(n));
+    }
+  }
+  std::sort(search.found.begin(), search.found.end());
+}
+
+void findFunctionNamesPlain(FunctionSearch& search, const std::vector<std::string>& names,
+                            std::string_view text) {
+  startSearch(search, names.size());
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    const std::size_t pos = text.find(names[n]);
+    if (pos == std::string_view::npos) continue;
+    search.firstColumn[n] = static_cast<std::int32_t>(pos) + 1;
+    search.found.push_back(static_cast<std::int32_t>(n));
+  }
+}
+
+}  // namespace callmap

@@ -1,0 +1,46 @@
+// The search for FUNCTION names in a statement: one pass over the statement finds the first
+// occurrence of every name of the FunctionNameList at once (an Aho-Corasick automaton, built
+// once after the pre-pass), where a plain search would look for each name in turn.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace callmap {
+
+struct FunctionSearch {
+  // The automaton as a table: next[row + byteClass[c]] is the row of the state after byte c,
+  // rows being state numbers times classCount. Bytes that no name holds share class 0.
+  std::array<std::uint8_t, 256> byteClass{};
+  std::uint32_t classCount = 1;
+  std::vector<std::uint32_t> next;
+  std::vector<std::int32_t> nameEnding;  // per state: the name it spells, or -1
+  std::vector<std::int32_t> suffixName;  // per state: the longest proper suffix state that
+                                         // spells a name, or 0
+  std::vector<std::int32_t> nameLengths;
+  bool built = false;  // false: too large a table; the plain search is used
+
+  // The result of the last search: the names found, in list order, and per name the column
+  // where its first occurrence begins (valid for the names found).
+  std::vector<std::int32_t> found;
+  std::vector<std::int32_t> firstColumn;
+  std::vector<std::uint32_t> seenIn;  // per name: the number of the search that found it last
+  std::uint32_t searchNumber = 0;
+};
+
+// Builds the search for these names (each at least one character, no two alike).
+void buildFunctionSearch(FunctionSearch& search, const std::vector<std::string>& names);
+
+// Finds the names of the list that occur in `text`, with the column of each one's first
+// occurrence: search.found and search.firstColumn.
+void findFunctionNames(FunctionSearch& search, const std::vector<std::string>& names,
+                       std::string_view text);
+
+// The same result by one find per name, in list order.
+void findFunctionNamesPlain(FunctionSearch& search, const std::vector<std::string>& names,
+                            std::string_view text);
+
+}  // namespace callmap

@@ -1,0 +1,106 @@
+#include "scanner/function_search.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace callmap {
+namespace {
+
+// Distinct names of 1 to maxLength of these bytes.
+std::vector<std::string> makeNames(std::mt19937& rng, std::size_t count, std::size_t maxLength,
+                                   const std::string& kBytes) {
+  std::set<std::string> seen;
+  std::vector<std::string> names;
+  while (names.size() < count) {
+    std::string name;
+    const std::size_t length = 1 + rng() % maxLength;
+    for (std::size_t i = 0; i < length; ++i) name += kBytes[rng() % kBytes.size()];
+    if (seen.insert(name).second) names.push_back(name);
+  }
+  return names;
+}
+
+// Statements made of pieces of the names, blanks, "(" and other bytes.
+std::string makeStatement(std::mt19937& rng, const std::vector<std::string>& names) {
+  static const std::string kOther = " ( ),=+'ABC0";
+  std::string text = "      ";
+  const std::size_t pieces = rng() % 12;
+  for (std::size_t p = 0; p < pieces; ++p) {
+    if (rng() % 3 == 0) {
+      text += kOther[rng() % kOther.size()];
+    } else {
+      const std::string& name = names[rng() % names.size()];
+      text += name.substr(rng() % 2, name.size());
+    }
+  }
+  return text;
+}
+
+void expectSameAsPlain(const std::vector<std::string>& names, std::uint32_t seed,
+                       bool expectAutomaton) {
+  std::mt19937 rng(seed);
+  FunctionSearch fast;
+  buildFunctionSearch(fast, names);
+  EXPECT_EQ(fast.built, expectAutomaton);
+  FunctionSearch plain;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string text = makeStatement(rng, names);
+    findFunctionNames(fast, names, text);
+    findFunctionNamesPlain(plain, names, text);
+    ASSERT_EQ(fast.found, plain.found) << "statement: " << text;
+    for (std::int32_t n : plain.found) {
+      ASSERT_EQ(fast.firstColumn[static_cast<std::size_t>(n)],
+                plain.firstColumn[static_cast<std::size_t>(n)])
+          << "name " << names[static_cast<std::size_t>(n)] << " in: " << text;
+    }
+  }
+}
+
+TEST(FunctionSearch, FindsTheFirstOccurrenceOfEveryNameAsThePlainSearchDoes) {
+  // Bytes that make names overlap: prefixes, suffixes and infixes of one another.
+  const std::string kOverlapping = "ABCAAB0123_$X\x8E";
+  std::string kPrintable;  // every byte but blank, "(" and small letters
+  for (int c = '!'; c <= 0xFF; ++c) {
+    if (c != '(' && (c < 'a' || c > 'z')) kPrintable += static_cast<char>(c);
+  }
+  const struct {
+    std::size_t names;
+    std::size_t maxLength;
+    std::string bytes;
+    bool automaton;
+  } cases[] = {
+      {1, 1, "A", true},             // a single one-character name
+      {5, 3, kOverlapping, true},    // few short names: heavy overlap
+      {60, 6, kOverlapping, true},   // many short names
+      {500, 8, kOverlapping, true},  // a full FunctionNameList
+      {500, 63, kPrintable, false},  // long names of many bytes: too large a table, the
+                                     // plain search is used
+  };
+  std::uint32_t seed = 1;
+  for (const auto& c : cases) {
+    std::mt19937 rng(seed);
+    SCOPED_TRACE("names " + std::to_string(c.names) + " of up to " + std::to_string(c.maxLength));
+    expectSameAsPlain(makeNames(rng, c.names, c.maxLength, c.bytes), seed++, c.automaton);
+  }
+}
+
+TEST(FunctionSearch, ReportsNamesInListOrderEachOnce) {
+  const std::vector<std::string> names = {"SUM", "F", "G", "CHECKSUM"};
+  FunctionSearch search;
+  buildFunctionSearch(search, names);
+  findFunctionNames(search, names, "      S = CHECKSUM(A) + G(F(X)) + SUM(B) + F(Y)");
+  EXPECT_EQ(search.found, (std::vector<std::int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(search.firstColumn[0], 16);  // SUM first stands at the end of CHECKSUM
+  EXPECT_EQ(search.firstColumn[1], 27);
+  EXPECT_EQ(search.firstColumn[2], 25);
+  EXPECT_EQ(search.firstColumn[3], 11);
+  findFunctionNames(search, names, "      X = 1");
+  EXPECT_TRUE(search.found.empty());
+}
+
+}  // namespace
+}  // namespace callmap
