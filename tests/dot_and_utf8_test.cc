@@ -23,34 +23,11 @@ using testing::fileLines;
 using testing::runIn;
 using testing::sourceText;
 using testing::TempDir;
+using testing::writeWorkedExample;
 using Lines = std::vector<std::string>;
 
 const std::string b12(12, ' ');
 const std::string main16(16, ' ');
-
-// The worked example: MAIN calls INIT, WORK and DONE; WORK calls STEP then LOG; STEP calls
-// LOG; INIT and LOG call nothing; DONE is declared nowhere. With `scale`, STEP also refers to
-// the FUNCTION SCALE, which only -F charts.
-void writeWorkedExample(const TempDir& dir, bool scale = false) {
-  dir.write("MAIN.FOR",
-            sourceText({"C     THE MAIN PROGRAM", "      PROGRAM MAIN", "      CALL INIT",
-                        "      CALL WORK(1)", "      CALL DONE", "      END"}));
-  Lines util = {"      SUBROUTINE INIT",    "      END",
-                "      SUBROUTINE WORK(N)", "      CALL STEP(N)",
-                "      CALL LOG('WORK')",   "      END",
-                "      SUBROUTINE STEP(N)", "      IF (N .GT. 0) CALL LOG('STEP')"};
-  if (scale) util.push_back("      X = SCALE(N)");
-  for (const char* line : {"      END", "      SUBROUTINE LOG(S)", "      CHARACTER*(*) S",
-                           "      WRITE (6, *) S", "      END"}) {
-    util.push_back(line);
-  }
-  if (scale) {
-    for (const char* line : {"      REAL FUNCTION SCALE(N)", "      SCALE = N", "      END"}) {
-      util.push_back(line);
-    }
-  }
-  dir.write("UTIL.FOR", sourceText(util));
-}
 
 // A program in one file MAIN.FOR: each routine is its declaration line and the names it calls.
 using Program = std::vector<std::pair<std::string, Lines>>;
@@ -63,27 +40,6 @@ void writeProgram(const TempDir& dir, const Program& routines) {
     lines.push_back("      END");
   }
   dir.write("MAIN.FOR", sourceText(lines));
-}
-
-// The console of a complete run of main with -EF on the worked example's two files.
-Lines completeConsole(const std::string& caseHeading = "Capitalizing all names...",
-                      const std::string& chartName = "MAIN.TRE" + b12) {
-  return {"",
-          "Extensions used:       *.for|" + std::string(18, ' '),
-          "Maximum sublevels:  50",
-          "Searching for MAIN.FOR" + b12,
-          "Found.",
-          "",
-          "",
-          "Listing all SUBROUTINE calls.",
-          "MAIN.FOR    ",
-          "UTIL.FOR    ",
-          caseHeading,
-          "",
-          "Deriving TREE structure",
-          "",
-          "CALLMAP complete",
-          "Output in files: " + chartName};
 }
 
 // DOT file bytes: each line followed by LF.
@@ -125,7 +81,7 @@ TEST(DotGraphTest, WorkedExampleConsoleAndFile) {
   writeWorkedExample(dir);
   const auto result = runIn(dir.path, {"main", "-EF", "--dot"});
   EXPECT_EQ(result.status, 0);
-  Lines console = completeConsole();
+  Lines console = testing::workedExampleConsole();
   console.push_back(std::string(17, ' ') + "MAIN.DOT" + b12);
   EXPECT_EQ(result.console, consoleLines(console));
   EXPECT_EQ(dir.read("MAIN.DOT"), kWorkedExampleDot);
@@ -242,19 +198,9 @@ TEST(DotGraphTest, AnOlderFileIsReplaced) {
 }
 
 TEST(DotGraphTest, FailuresStopWithoutCompletionLines) {
-  const Lines untilTree = {"",
-                           "Extensions used:       *.for|" + std::string(18, ' '),
-                           "Maximum sublevels:  50",
-                           "Searching for MAIN.FOR" + b12,
-                           "Found.",
-                           "",
-                           "",
-                           "Listing all SUBROUTINE calls.",
-                           "MAIN.FOR    ",
-                           "UTIL.FOR    ",
-                           "Capitalizing all names...",
-                           "",
-                           "Deriving TREE structure"};
+  // The console of a complete run up to the walk's heading.
+  Lines untilTree = testing::workedExampleConsole();
+  untilTree.resize(13);
   for (const bool asDirectory : {true, false}) {
     TempDir dir;
     writeWorkedExample(dir);
@@ -336,7 +282,7 @@ TEST(Utf8ChartTest, WorkedExample) {
     writeWorkedExample(dir);
     const auto result = runIn(dir.path, c.args);
     EXPECT_EQ(result.status, 0) << c.what;
-    EXPECT_EQ(result.console, consoleLines(completeConsole())) << c.what;
+    EXPECT_EQ(result.console, consoleLines(testing::workedExampleConsole())) << c.what;
     EXPECT_EQ(dir.read("MAIN.TRE"), fileLines(c.chart)) << c.what;
   }
 }

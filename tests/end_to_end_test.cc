@@ -15,53 +15,18 @@ using testing::fileLines;
 using testing::runIn;
 using testing::sourceText;
 using testing::TempDir;
+using testing::writeWorkedExample;
 using Lines = std::vector<std::string>;
 
 const std::string b12(12, ' ');
-
-// The worked example: MAIN calls INIT, WORK and DONE; WORK calls STEP then LOG; STEP calls
-// LOG; INIT and LOG call nothing; DONE is declared nowhere.
-void writeWorkedExample(const TempDir& dir) {
-  dir.write("MAIN.FOR",
-            sourceText({"C     THE MAIN PROGRAM", "      PROGRAM MAIN", "      CALL INIT",
-                        "      CALL WORK(1)", "      CALL DONE", "      END"}));
-  dir.write("UTIL.FOR",
-            sourceText({"      SUBROUTINE INIT", "      END", "      SUBROUTINE WORK(N)",
-                        "      CALL STEP(N)", "      CALL LOG('WORK')", "      END",
-                        "      SUBROUTINE STEP(N)", "      IF (N .GT. 0) CALL LOG('STEP')",
-                        "      END", "      SUBROUTINE LOG(S)", "      CHARACTER*(*) S",
-                        "      WRITE (6, *) S", "      END"}));
-}
-
-// The console of a complete run of main with -EF on the worked example's two files.
-Lines completeConsole(const std::string& caseHeading, const std::string& chartName,
-                      const std::string& patterns = "      *.for|" + std::string(18, ' '),
-                      const std::string& sublevels = " 50") {
-  return {"",
-          "Extensions used: " + patterns,
-          "Maximum sublevels: " + sublevels,
-          "Searching for MAIN.FOR" + b12,
-          "Found.",
-          "",
-          "",
-          "Listing all SUBROUTINE calls.",
-          "MAIN.FOR    ",
-          "UTIL.FOR    ",
-          caseHeading,
-          "",
-          "Deriving TREE structure",
-          "",
-          "CALLMAP complete",
-          "Output in files: " + chartName};
-}
 
 TEST(EndToEndTest, WorkedExample) {
   TempDir dir;
   writeWorkedExample(dir);
   const auto result = runIn(dir.path, {"main", "-EF"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.console,
-            consoleLines(completeConsole("Capitalizing all names...", "MAIN.TRE" + b12)));
+  EXPECT_EQ(result.console, consoleLines(testing::workedExampleConsole("Capitalizing all names...",
+                                                                       "MAIN.TRE" + b12)));
   EXPECT_EQ(dir.read("MAIN.TRE"),
             fileLines({"Maximum sublevels:  50", " ", " MAIN" + std::string(16, ' '), " | ",
                        " |-INIT    ", " |-WORK    ", " | |-STEP    ", " | | \\-LOG    ",
@@ -114,8 +79,8 @@ TEST(EndToEndTest, LowerCase) {
   writeWorkedExample(dir);
   const auto result = runIn(dir.path, {"MAIN", "-L", "-EF"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.console,
-            consoleLines(completeConsole("Decapatalizing all names...", "main.TRE" + b12)));
+  EXPECT_EQ(result.console, consoleLines(testing::workedExampleConsole(
+                                "Decapatalizing all names...", "main.TRE" + b12)));
   EXPECT_FALSE(dir.exists("MAIN.TRE"));
   EXPECT_EQ(dir.read("main.TRE"),
             fileLines({"Maximum sublevels:  50", " ", " main" + std::string(16, ' '), " | ",
@@ -276,12 +241,10 @@ TEST(EndToEndTest, ChartFileStates) {
     std::filesystem::create_symlink("/dev/full", dir.path / "MAIN.TRE");
     const auto result = runIn(dir.path, {"MAIN", "-EF"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.console,
-              consoleLines({"", "Extensions used:       *.for|" + std::string(18, ' '),
-                            "Maximum sublevels:  50", "Searching for MAIN.FOR" + b12, "Found.", "",
-                            "", "Listing all SUBROUTINE calls.", "MAIN.FOR    ", "UTIL.FOR    ",
-                            "Capitalizing all names...", "", "Deriving TREE structure",
-                            "Error writing file MAIN.TRE" + b12, " ", ""}));
+    Lines console = testing::workedExampleConsole();
+    console.resize(13);  // through "Deriving TREE structure"
+    console.insert(console.end(), {"Error writing file MAIN.TRE" + b12, " ", ""});
+    EXPECT_EQ(result.console, consoleLines(console));
   }
   for (const bool asDirectory : {false, true}) {
     TempDir dir;
@@ -294,10 +257,10 @@ TEST(EndToEndTest, ChartFileStates) {
     }
     const auto result = runIn(dir.path, {"MAIN", "-EF"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.console,
-              consoleLines({"", "Extensions used:       *.for|" + std::string(18, ' '),
-                            "Maximum sublevels:  50", "Searching for MAIN.FOR" + b12, "Found.", "",
-                            "", "Listing all SUBROUTINE calls.", "Error opening CALLMAP.TRE", ""}));
+    Lines console = testing::workedExampleConsole();
+    console.resize(8);  // through "Listing all SUBROUTINE calls."
+    console.insert(console.end(), {"Error opening CALLMAP.TRE", ""});
+    EXPECT_EQ(result.console, consoleLines(console));
     if (!asDirectory) {
       EXPECT_EQ(dir.read("MAIN.TRE"), "kept\r\n");
     }

@@ -104,6 +104,49 @@ ScanResult scanFiles(const SourceFiles& files, const std::vector<std::string>& a
   return result;
 }
 
+void writeWorkedExample(const TempDir& dir, bool scale) {
+  dir.write("MAIN.FOR",
+            sourceText({"C     THE MAIN PROGRAM", "      PROGRAM MAIN", "      CALL INIT",
+                        "      CALL WORK(1)", "      CALL DONE", "      END"}));
+  std::vector<std::string> util = {
+      "      SUBROUTINE INIT",    "      END",
+      "      SUBROUTINE WORK(N)", "      CALL STEP(N)",
+      "      CALL LOG('WORK')",   "      END",
+      "      SUBROUTINE STEP(N)", "      IF (N .GT. 0) CALL LOG('STEP')"};
+  if (scale) util.push_back("      X = SCALE(N)");
+  for (const char* line : {"      END", "      SUBROUTINE LOG(S)", "      CHARACTER*(*) S",
+                           "      WRITE (6, *) S", "      END"}) {
+    util.push_back(line);
+  }
+  if (scale) {
+    for (const char* line : {"      REAL FUNCTION SCALE(N)", "      SCALE = N", "      END"}) {
+      util.push_back(line);
+    }
+  }
+  dir.write("UTIL.FOR", sourceText(util));
+}
+
+std::vector<std::string> workedExampleConsole(const std::string& caseHeading,
+                                              const std::string& chartName) {
+  const std::string b12(12, ' ');
+  return {"",
+          "Extensions used:       *.for|" + std::string(18, ' '),
+          "Maximum sublevels:  50",
+          "Searching for MAIN.FOR" + b12,
+          "Found.",
+          "",
+          "",
+          "Listing all SUBROUTINE calls.",
+          "MAIN.FOR    ",
+          "UTIL.FOR    ",
+          caseHeading,
+          "",
+          "Deriving TREE structure",
+          "",
+          "CALLMAP complete",
+          "Output in files: " + chartName};
+}
+
 std::string consoleLines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (std::size_t i = 0; i < lines.size(); ++i) {

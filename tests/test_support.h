@@ -75,6 +75,16 @@ struct ScanResult {
 // The function pre-pass (with -F) and the scanning pass over these files, in this order.
 ScanResult scanFiles(const SourceFiles& files, const std::vector<std::string>& arguments);
 
+// The worked example: MAIN (in MAIN.FOR) calls INIT, WORK and DONE; WORK calls STEP then LOG;
+// STEP calls LOG; INIT and LOG call nothing; DONE is declared nowhere (all but MAIN in UTIL.FOR).
+// With `scale`, STEP also refers to the FUNCTION SCALE, which only -F charts.
+void writeWorkedExample(const TempDir& dir, bool scale = false);
+
+// The console lines of a complete run of main with -EF on the worked example.
+std::vector<std::string> workedExampleConsole(
+    const std::string& caseHeading = "Capitalizing all names...",
+    const std::string& chartName = "MAIN.TRE            ");
+
 // Console bytes as the line writer frames them: nothing before the first line, CR LF before
 // each later one, one CR LF at the end.
 std::string consoleLines(const std::vector<std::string>& lines);
