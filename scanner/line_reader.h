@@ -20,13 +20,16 @@ struct RunContext;
 
 constexpr std::size_t kSourceLineWidth = 80;
 constexpr std::size_t kReadBufferSize = 256 * 1024;
+// Bytes allocated past the read buffer, so that a 16-byte load at any byte read stays inside it.
+constexpr std::size_t kReadBufferSlack = 16;
 
 struct LineReader {
   FileHandle handle;
-  std::vector<char> buffer;  // allocated once, reused for every file
-  std::size_t next = 0;      // first unread byte in buffer
-  std::size_t end = 0;       // one past the last byte read into buffer
-  bool atEndOfFile = false;  // the system has reported the end of the file
+  std::vector<char> buffer;    // allocated once, reused for every file
+  std::size_t next = 0;        // first unread byte in buffer
+  std::size_t end = 0;         // one past the last byte read into buffer
+  bool atEndOfFile = false;    // the system has reported the end of the file
+  std::size_t textLength = 0;  // of the last line read: its text's bytes in sourceLine (<= 80)
 };
 
 enum class ReadOutcome { kLine, kEndOfFile, kFailure };
