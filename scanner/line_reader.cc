@@ -77,31 +77,31 @@ bool openLineReader(LineReader& reader, const std::filesystem::path& path) {
   return true;
 }
 
-ReadOutcome readLine(LineReader& reader, std::string& sourceLine) {
-  sourceLine.resize(kSourceLineWidth);
-  char* text = sourceLine.data();
+namespace {
 
-  // Nearly every line lies whole in the buffer, line feed included: one pass over its first 96
-  // bytes finds where its text ends, and nearly always its line feed too.
-  if (reader.next < reader.end) {
-    const char* begin = reader.buffer.data() + reader.next;
-    const std::size_t available = reader.end - reader.next;
-    const std::size_t window = std::min(available, kScanWindow);
-    const std::size_t at = findLineBreak(begin, window);
-    const std::size_t take = std::min(at, kSourceLineWidth);
-    const char* lf = begin + at;
-    if (at == window || *lf != '\n') {
-      lf = static_cast<const char*>(std::memchr(lf, '\n', available - at));
-    }
-    if (lf != nullptr) {
-      std::memcpy(text, begin, take);
-      std::memset(text + take, ' ', kSourceLineWidth - take);
-      reader.textLength = take;
-      reader.next += static_cast<std::size_t>(lf - begin) + 1;
-      return ReadOutcome::kLine;
-    }
+// Takes the next line when it lies whole in the buffer, line feed included (nearly every line
+// does): one pass over its first 96 bytes finds where its text ends, and nearly always its line
+// feed too. `text` is then the line's text in the buffer (at most 80 bytes).
+bool takeBufferedLine(LineReader& reader, std::string_view& text) {
+  if (reader.next >= reader.end) return false;
+  const char* begin = reader.buffer.data() + reader.next;
+  const std::size_t available = reader.end - reader.next;
+  const std::size_t window = std::min(available, kScanWindow);
+  const std::size_t at = findLineBreak(begin, window);
+  const char* lf = begin + at;
+  if (at == window || *lf != '\n') {
+    lf = static_cast<const char*>(std::memchr(lf, '\n', available - at));
+    if (lf == nullptr) return false;
   }
+  text = std::string_view(begin, std::min(at, kSourceLineWidth));
+  reader.textLength = text.size();
+  reader.next += static_cast<std::size_t>(lf - begin) + 1;
+  return true;
+}
 
+// Any other line: one that goes on past the buffer, or the last one without a line feed.
+ReadOutcome readSpanningLine(LineReader& reader, std::string& sourceLine) {
+  char* text = sourceLine.data();
   std::size_t textLength = 0;
   bool textEnded = false;  // a carriage return, or 80 characters taken
   std::size_t lineBytes = 0;
@@ -156,6 +156,25 @@ ReadOutcome readLine(LineReader& reader, std::string& sourceLine) {
   return ReadOutcome::kLine;
 }
 
+}  // namespace
+
+ReadOutcome readLine(LineReader& reader, std::string& sourceLine) {
+  sourceLine.resize(kSourceLineWidth);
+  std::string_view text;
+  if (!takeBufferedLine(reader, text)) return readSpanningLine(reader, sourceLine);
+  std::memcpy(sourceLine.data(), text.data(), text.size());
+  std::memset(sourceLine.data() + text.size(), ' ', kSourceLineWidth - text.size());
+  return ReadOutcome::kLine;
+}
+
+ReadOutcome readLineText(LineReader& reader, std::string& sourceLine, std::string_view& text) {
+  if (takeBufferedLine(reader, text)) return ReadOutcome::kLine;
+  sourceLine.resize(kSourceLineWidth);
+  const ReadOutcome outcome = readSpanningLine(reader, sourceLine);
+  text = std::string_view(sourceLine).substr(0, reader.textLength);
+  return outcome;
+}
+
 void closeLineReader(LineReader& reader) {
   reader.handle.closeFile();
   reader.next = reader.end = 0;
@@ -168,8 +187,10 @@ void openSource(RunContext& ctx, const std::string& fileName) {
   stopAfterReport(ctx);
 }
 
-bool readSourceLine(RunContext& ctx) {
-  switch (readLine(ctx.reading.file, ctx.reading.sourceLine)) {
+namespace {
+
+bool lineRead(RunContext& ctx, ReadOutcome outcome) {
+  switch (outcome) {
     case ReadOutcome::kLine:
       return true;
     case ReadOutcome::kEndOfFile:
@@ -179,6 +200,16 @@ bool readSourceLine(RunContext& ctx) {
   }
   writeFree(ctx.console, {"Error reading file ", ctx.reading.currentFileName});
   stopPlain(ctx);
+}
+
+}  // namespace
+
+bool readSourceLine(RunContext& ctx) {
+  return lineRead(ctx, readLine(ctx.reading.file, ctx.reading.sourceLine));
+}
+
+bool readSourceLineText(RunContext& ctx, std::string_view& text) {
+  return lineRead(ctx, readLineText(ctx.reading.file, ctx.reading.sourceLine, text));
 }
 
 }  // namespace callmap

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/file_handle.h"
@@ -40,12 +41,18 @@ bool openLineReader(LineReader& reader, const std::filesystem::path& path);
 // Reads the next line into `sourceLine` (80 characters).
 ReadOutcome readLine(LineReader& reader, std::string& sourceLine);
 
+// Reads the next line without filling sourceLine where it can: `text` is the line's text (at
+// most 80 bytes), valid until the next read, and sourceLine holds the line only when `text`
+// lies in it.
+ReadOutcome readLineText(LineReader& reader, std::string& sourceLine, std::string_view& text);
+
 void closeLineReader(LineReader& reader);
 
 // The context-level operations with their error exits. openSource sets nothing: the caller
 // has set ctx.reading.currentFileName. On failure they write "Error opening file " or
 // "Error reading file " with currentFileName and stop.
 void openSource(RunContext& ctx, const std::string& fileName);
-bool readSourceLine(RunContext& ctx);  // false at the end of the file
+bool readSourceLine(RunContext& ctx);                              // false at the end of the file
+bool readSourceLineText(RunContext& ctx, std::string_view& text);  // the same, by readLineText
 
 }  // namespace callmap
