@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace callmap {
 
@@ -35,6 +38,26 @@ inline bool holdsLetter(std::uint64_t w, char capital) {
 
 // The capitals rule over `length` bytes: only "a" to "z" change, each to its capital.
 inline void capitalize(char* text, std::size_t length) {
+#if defined(__SSE2__)
+  if (length >= 16) {
+    // Sixteen bytes at once: adding 0x80 - 0x61 maps "a" to "z" onto the 26 smallest signed
+    // bytes, and nothing else there.
+    const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
+    const __m128i bound = _mm_set1_epi8(static_cast<char>(-128 + 26));
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const auto capitalize16 = [&](char* p) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i small = _mm_cmplt_epi8(_mm_add_epi8(v, shift), bound);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                       _mm_xor_si128(v, _mm_and_si128(small, caseBit)));
+    };
+    std::size_t i = 0;
+    for (; i + 16 <= length; i += 16) capitalize16(text + i);
+    // The last sixteen bytes again: the rule changes nothing the second time.
+    if (i < length) capitalize16(text + length - 16);
+    return;
+  }
+#endif
   std::size_t i = 0;
   for (; i + 8 <= length; i += 8) {
     const std::uint64_t w = loadWord(text + i);

@@ -52,11 +52,14 @@ void recognizeCall(RunContext& ctx, const StatementColumns& s) {
 }
 
 // Each name is judged at its first occurrence only; the search yields those occurrences for
-// all names at once, in list order, and skips the names that do not occur.
-void recognizeFunctionReferences(RunContext& ctx, const StatementColumns& s) {
+// all names at once, in list order, and skips the names that do not occur. Only the text in
+// front of the last "(" is searched: a name (which holds no "(") whose first occurrence does not
+// end there has no "(" after it, and is no reference, found or not.
+void recognizeFunctionReferences(RunContext& ctx, const StatementColumns& s,
+                                 std::size_t lastParenthesis) {
   FunctionNameList& functions = ctx.functions;
   FunctionSearch& search = functions.search;
-  findFunctionNames(search, functions.functionTexts, s.text);
+  findFunctionNames(search, functions.functionTexts, s.text.substr(0, lastParenthesis));
   for (const std::int32_t f : search.found) {
     const auto n = static_cast<std::size_t>(f);
     const std::size_t j = static_cast<std::size_t>(search.firstColumn[n]);
@@ -73,7 +76,10 @@ void recognizeReferences(RunContext& ctx) {
   if (ctx.recognition.skipCalls) return;
   const StatementColumns s{ctx.reading.statement};
   recognizeCall(ctx, s);
-  if (ctx.options.includeFunctions && s.find("(") != 0) recognizeFunctionReferences(ctx, s);
+  if (!ctx.options.includeFunctions) return;
+  const std::size_t lastParenthesis = s.text.rfind('(');
+  if (lastParenthesis != std::string_view::npos)
+    recognizeFunctionReferences(ctx, s, lastParenthesis);
 }
 
 }  // namespace callmap

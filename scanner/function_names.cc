@@ -6,7 +6,13 @@
 // any declaration prefixes) and "FUNCTION " begins at most 17 columns after that.
 #include "scanner/function_names.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "driver/line_writer.h"
 #include "driver/run_context.h"
@@ -87,25 +93,72 @@ bool beginsWithTypeWord(const std::string& line, std::size_t column, bool fixedF
 }
 
 // Whether "FUNCTION " begins in columns 1 to 24 once the line is in capitals: a quick test
-// that passes over most lines before they are put into capitals.
-bool mayBeginFunctionKeyword(const std::string& line) {
-  static_assert(kLastFunctionKeywordColumn % 8 == 0);
-  for (std::size_t word = 0; word < kLastFunctionKeywordColumn; word += 8) {
-    if (!holdsLetter(loadWord(line.data() + word), 'F')) continue;
-    for (std::size_t i = word; i < word + 8; ++i) {
-      if (toCapital(line[i]) != 'F') continue;
-      std::size_t k = 1;
-      while (k < kFunctionKeyword.size() && toCapital(line[i + k]) == kFunctionKeyword[k]) ++k;
-      if (k == kFunctionKeyword.size()) return true;
+// that passes over most lines before they are put into capitals. Reads the first 32 columns.
+// Whether "FUNCTION " begins at line[i] once the line is in capitals.
+bool beginsFunctionKeyword(const char* line, std::size_t i) {
+  for (std::size_t k = 0; k < kFunctionKeyword.size(); ++k) {
+    if (toCapital(line[i + k]) != kFunctionKeyword[k]) return false;
+  }
+  return true;
+}
+
+bool mayBeginFunctionKeyword(const char* line) {
+#if defined(__SSE2__)
+  // The columns holding "F" or "f" (the only bytes that are "f" with the 0x20 bit set), 16 at
+  // a time.
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  const __m128i small = _mm_set1_epi8('f');
+  const auto fColumns = [&](const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, caseBit), small)));
+  };
+  std::uint32_t candidates = fColumns(line) | fColumns(line + 16) << 16;
+  candidates &= (1u << kLastFunctionKeywordColumn) - 1;
+  for (; candidates != 0; candidates &= candidates - 1) {
+    if (beginsFunctionKeyword(line, static_cast<std::size_t>(std::countr_zero(candidates)))) {
+      return true;
     }
   }
   return false;
+#else
+  static_assert(kLastFunctionKeywordColumn % 8 == 0);
+  for (std::size_t word = 0; word < kLastFunctionKeywordColumn; word += 8) {
+    if (!holdsLetter(loadWord(line + word), 'F')) continue;
+    for (std::size_t i = word; i < word + 8; ++i) {
+      if (beginsFunctionKeyword(line, i)) return true;
+    }
+  }
+  return false;
+#endif
+}
+
+// The same first tests as examineFunctionLine (comment line, "FUNCTION ", "("), on the line's
+// text as read, so that most lines are passed over before they are copied into sourceLine.
+bool mayHoldFunctionHead(std::string_view text) {
+  if (!text.empty() && (text[0] == 'C' || text[0] == 'c')) return false;
+  char head[kLastFunctionKeywordColumn + 8];
+  const char* first32 = text.data();
+  if (text.size() < sizeof head) {
+    std::memcpy(head, text.data(), text.size());
+    std::memset(head + text.size(), ' ', sizeof head - text.size());
+    first32 = head;
+  }
+  if (!mayBeginFunctionKeyword(first32)) return false;
+  return text.find('(') != std::string_view::npos;
+}
+
+// Puts the line's text into sourceLine, blank-filled to 80 columns (a no-op when it is there).
+void fillSourceLine(std::string& sourceLine, std::string_view text) {
+  sourceLine.resize(kSourceLineWidth);
+  if (text.data() != sourceLine.data()) std::memcpy(sourceLine.data(), text.data(), text.size());
+  std::memset(sourceLine.data() + text.size(), ' ', kSourceLineWidth - text.size());
 }
 
 void examineFunctionLine(RunContext& ctx) {
   if (skipsLine(ctx)) return;
   std::string& line = ctx.reading.sourceLine;
-  if (!ctx.options.fixedForm && !mayBeginFunctionKeyword(line)) return;
+  if (!ctx.options.fixedForm && !mayBeginFunctionKeyword(line.data())) return;
   if (line.find('(') == std::string::npos) return;
   capitalize(line.data(), kLastTextColumn);
 
@@ -138,8 +191,11 @@ void listFunctionNames(RunContext& ctx) {
     r.currentLineNumber = 0;
     r.openDelimiter = 0;
     openSource(ctx, fileName);
-    while (readSourceLine(ctx)) {
+    std::string_view text;
+    while (readSourceLineText(ctx, text)) {
       ++r.currentLineNumber;
+      if (!ctx.options.fixedForm && !mayHoldFunctionHead(text)) continue;
+      fillSourceLine(r.sourceLine, text);
       examineFunctionLine(ctx);
     }
     closeLineReader(r.file);

@@ -4,8 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "driver/line_writer.h"
 #include "driver/run_context.h"
@@ -18,10 +22,34 @@ bool isEndJunk(char c) {
   return c == '\x1A' || c == '\0';
 }
 
+// The bytes the first pass over a line looks at: 80 columns of text and a sequence number's
+// line end, rounded up to whole 16-byte loads.
+constexpr std::size_t kScanWindow = 96;
+
+// The offset of the first line feed or carriage return in p[0, limit), or `limit` when there is
+// none. Up to 15 bytes past `limit` may be loaded; the read buffer's slack keeps them inside it.
+std::size_t findLineBreak(const char* p, std::size_t limit) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (std::size_t i = 0; i < limit; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    if (mask != 0) return std::min(limit, i + static_cast<std::size_t>(std::countr_zero(mask)));
+  }
+  return limit;
+#else
+  std::size_t i = 0;
+  while (i < limit && p[i] != '\n' && p[i] != '\r') ++i;
+  return i;
+#endif
+}
+
 // Fills the buffer with the next bytes of the file. False on a read failure.
 bool refill(LineReader& reader) {
   for (;;) {
-    const ssize_t n = ::read(reader.handle.fd, reader.buffer.data(), reader.buffer.size());
+    const ssize_t n = ::read(reader.handle.fd, reader.buffer.data(), kReadBufferSize);
     if (n >= 0) {
       reader.next = 0;
       reader.end = static_cast<std::size_t>(n);
@@ -43,33 +71,37 @@ bool openLineReader(LineReader& reader, const std::filesystem::path& path) {
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   reader.handle = std::move(handle);
-  if (reader.buffer.empty()) reader.buffer.resize(kReadBufferSize);
+  if (reader.buffer.empty()) reader.buffer.resize(kReadBufferSize + kReadBufferSlack);
   reader.next = reader.end = 0;
   reader.atEndOfFile = false;
   return true;
 }
 
-ReadOutcome readLine(LineReader& reader, std::string& sourceLine) {
-  sourceLine.resize(kSourceLineWidth);
-  char* text = sourceLine.data();
+namespace {
 
-  // Nearly every line lies whole in the buffer, line feed included.
-  if (reader.next < reader.end) {
-    const char* begin = reader.buffer.data() + reader.next;
-    const std::size_t available = reader.end - reader.next;
-    if (const void* lf = std::memchr(begin, '\n', available)) {
-      const auto piece = static_cast<std::size_t>(static_cast<const char*>(lf) - begin);
-      std::size_t take = std::min(piece, kSourceLineWidth);
-      if (const void* cr = std::memchr(begin, '\r', take)) {
-        take = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
-      }
-      std::memcpy(text, begin, take);
-      std::memset(text + take, ' ', kSourceLineWidth - take);
-      reader.next += piece + 1;
-      return ReadOutcome::kLine;
-    }
+// Takes the next line when it lies whole in the buffer, line feed included (nearly every line
+// does): one pass over its first 96 bytes finds where its text ends, and nearly always its line
+// feed too. `text` is then the line's text in the buffer (at most 80 bytes).
+bool takeBufferedLine(LineReader& reader, std::string_view& text) {
+  if (reader.next >= reader.end) return false;
+  const char* begin = reader.buffer.data() + reader.next;
+  const std::size_t available = reader.end - reader.next;
+  const std::size_t window = std::min(available, kScanWindow);
+  const std::size_t at = findLineBreak(begin, window);
+  const char* lf = begin + at;
+  if (at == window || *lf != '\n') {
+    lf = static_cast<const char*>(std::memchr(lf, '\n', available - at));
+    if (lf == nullptr) return false;
   }
+  text = std::string_view(begin, std::min(at, kSourceLineWidth));
+  reader.textLength = text.size();
+  reader.next += static_cast<std::size_t>(lf - begin) + 1;
+  return true;
+}
 
+// Any other line: one that goes on past the buffer, or the last one without a line feed.
+ReadOutcome readSpanningLine(LineReader& reader, std::string& sourceLine) {
+  char* text = sourceLine.data();
   std::size_t textLength = 0;
   bool textEnded = false;  // a carriage return, or 80 characters taken
   std::size_t lineBytes = 0;
@@ -102,6 +134,7 @@ ReadOutcome readLine(LineReader& reader, std::string& sourceLine) {
     if (lf != nullptr) {
       reader.next += piece + 1;
       std::memset(text + textLength, ' ', kSourceLineWidth - textLength);
+      reader.textLength = textLength;
       return ReadOutcome::kLine;
     }
     // The line goes on past the buffer, and may be the last one: note where its data ends.
@@ -119,7 +152,27 @@ ReadOutcome readLine(LineReader& reader, std::string& sourceLine) {
   if (dataBytes == 0) return ReadOutcome::kEndOfFile;
   textLength = std::min(textLength, dataBytes);
   std::memset(text + textLength, ' ', kSourceLineWidth - textLength);
+  reader.textLength = textLength;
   return ReadOutcome::kLine;
+}
+
+}  // namespace
+
+ReadOutcome readLine(LineReader& reader, std::string& sourceLine) {
+  sourceLine.resize(kSourceLineWidth);
+  std::string_view text;
+  if (!takeBufferedLine(reader, text)) return readSpanningLine(reader, sourceLine);
+  std::memcpy(sourceLine.data(), text.data(), text.size());
+  std::memset(sourceLine.data() + text.size(), ' ', kSourceLineWidth - text.size());
+  return ReadOutcome::kLine;
+}
+
+ReadOutcome readLineText(LineReader& reader, std::string& sourceLine, std::string_view& text) {
+  if (takeBufferedLine(reader, text)) return ReadOutcome::kLine;
+  sourceLine.resize(kSourceLineWidth);
+  const ReadOutcome outcome = readSpanningLine(reader, sourceLine);
+  text = std::string_view(sourceLine).substr(0, reader.textLength);
+  return outcome;
 }
 
 void closeLineReader(LineReader& reader) {
@@ -134,8 +187,10 @@ void openSource(RunContext& ctx, const std::string& fileName) {
   stopAfterReport(ctx);
 }
 
-bool readSourceLine(RunContext& ctx) {
-  switch (readLine(ctx.reading.file, ctx.reading.sourceLine)) {
+namespace {
+
+bool lineRead(RunContext& ctx, ReadOutcome outcome) {
+  switch (outcome) {
     case ReadOutcome::kLine:
       return true;
     case ReadOutcome::kEndOfFile:
@@ -145,6 +200,16 @@ bool readSourceLine(RunContext& ctx) {
   }
   writeFree(ctx.console, {"Error reading file ", ctx.reading.currentFileName});
   stopPlain(ctx);
+}
+
+}  // namespace
+
+bool readSourceLine(RunContext& ctx) {
+  return lineRead(ctx, readLine(ctx.reading.file, ctx.reading.sourceLine));
+}
+
+bool readSourceLineText(RunContext& ctx, std::string_view& text) {
+  return lineRead(ctx, readLineText(ctx.reading.file, ctx.reading.sourceLine, text));
 }
 
 }  // namespace callmap

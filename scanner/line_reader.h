@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/file_handle.h"
@@ -20,13 +21,16 @@ struct RunContext;
 
 constexpr std::size_t kSourceLineWidth = 80;
 constexpr std::size_t kReadBufferSize = 256 * 1024;
+// Bytes allocated past the read buffer, so that a 16-byte load at any byte read stays inside it.
+constexpr std::size_t kReadBufferSlack = 16;
 
 struct LineReader {
   FileHandle handle;
-  std::vector<char> buffer;  // allocated once, reused for every file
-  std::size_t next = 0;      // first unread byte in buffer
-  std::size_t end = 0;       // one past the last byte read into buffer
-  bool atEndOfFile = false;  // the system has reported the end of the file
+  std::vector<char> buffer;    // allocated once, reused for every file
+  std::size_t next = 0;        // first unread byte in buffer
+  std::size_t end = 0;         // one past the last byte read into buffer
+  bool atEndOfFile = false;    // the system has reported the end of the file
+  std::size_t textLength = 0;  // of the last line read: its text's bytes in sourceLine (<= 80)
 };
 
 enum class ReadOutcome { kLine, kEndOfFile, kFailure };
@@ -37,12 +41,18 @@ bool openLineReader(LineReader& reader, const std::filesystem::path& path);
 // Reads the next line into `sourceLine` (80 characters).
 ReadOutcome readLine(LineReader& reader, std::string& sourceLine);
 
+// Reads the next line without filling sourceLine where it can: `text` is the line's text (at
+// most 80 bytes), valid until the next read, and sourceLine holds the line only when `text`
+// lies in it.
+ReadOutcome readLineText(LineReader& reader, std::string& sourceLine, std::string_view& text);
+
 void closeLineReader(LineReader& reader);
 
 // The context-level operations with their error exits. openSource sets nothing: the caller
 // has set ctx.reading.currentFileName. On failure they write "Error opening file " or
 // "Error reading file " with currentFileName and stop.
 void openSource(RunContext& ctx, const std::string& fileName);
-bool readSourceLine(RunContext& ctx);  // false at the end of the file
+bool readSourceLine(RunContext& ctx);                              // false at the end of the file
+bool readSourceLineText(RunContext& ctx, std::string_view& text);  // the same, by readLineText
 
 }  // namespace callmap

@@ -1,5 +1,7 @@
 #include "scanner/statement_reader.h"
 
+#include <algorithm>
+
 #include "driver/line_writer.h"
 #include "driver/run_context.h"
 #include "driver/text_field.h"
@@ -12,38 +14,58 @@ namespace {
 
 constexpr std::size_t kEchoWidth = 12;
 constexpr std::size_t kFileNameWidth = 20;
+constexpr std::size_t kTextColumn = 7;
 constexpr std::size_t kLastTextColumn = 72;
 
-// The last column in `first`..72 of sourceLine holding a non-blank character, or 0.
-std::size_t lastNonBlank(const std::string& line, std::size_t first) {
-  return endOfNonBlank(line.data(), first - 1, kLastTextColumn);
+// The last column in `first`..72 of sourceLine holding a non-blank character, or 0. Only the
+// text of the line read can hold one: the rest of sourceLine is blank-filled.
+std::size_t lastNonBlank(const ReadingState& r, std::size_t first) {
+  const std::size_t last = std::min(r.file.textLength, kLastTextColumn);
+  return endOfNonBlank(r.sourceLine.data(), first - 1, last);
 }
 
+// Takes the first line's columns 1 to 6 and its text. When the text holds a non-blank
+// character, the statement's text is moved to column 7 here; otherwise finishStatement does
+// it, as the continuation lines may then decide where it begins.
 void beginStatement(ReadingState& r) {
-  const std::size_t last = lastNonBlank(r.sourceLine, 9);
-  r.statementLength = static_cast<std::int32_t>(last != 0 ? last : 8);
-  r.statement.assign(r.sourceLine, 0, static_cast<std::size_t>(r.statementLength));
+  const char* line = r.sourceLine.data();
+  const std::size_t last = lastNonBlank(r, 9);
+  const std::size_t length = last != 0 ? last : 8;
+  std::size_t first = kTextColumn;
+  while (first <= length && line[first - 1] == ' ') ++first;
+  r.textAtColumn7 = first <= length;
+  if (!r.textAtColumn7) first = kTextColumn;
+  std::string& s = r.statement;
+  if (first == kTextColumn) {
+    s.assign(line, length);
+  } else {
+    s.assign(line, kTextColumn - 1);
+    s.append(line + first - 1, length - first + 1);
+  }
+  r.statementLength = static_cast<std::int32_t>(s.size());
 }
 
 // Appends the text of a continuation line without its leading and trailing blanks.
 void appendContinuation(ReadingState& r) {
-  const std::string& line = r.sourceLine;
-  std::size_t end = lastNonBlank(line, 8);
+  const char* line = r.sourceLine.data();
+  std::size_t end = lastNonBlank(r, 8);
   if (end == 0) end = 7;
   std::size_t start = 7;
   while (start < end && line[start - 1] == ' ') ++start;
-  r.statement.append(line, start - 1, end - start + 1);
+  r.statement.append(line + start - 1, end - start + 1);
   r.statementLength += static_cast<std::int32_t>(end - start + 1);
 }
 
 void finishStatement(ReadingState& r) {
   std::string& s = r.statement;
   capitalize(s.data(), s.size());
-  // Move the text to column 7.
-  const std::size_t length = s.size();
-  std::size_t i = 7;
-  while (i < length && s[i - 1] == ' ') ++i;
-  s.erase(6, i - 7);
+  if (!r.textAtColumn7) {
+    // Move the text to column 7.
+    const std::size_t length = s.size();
+    std::size_t i = kTextColumn;
+    while (i < length && s[i - 1] == ' ') ++i;
+    s.erase(kTextColumn - 1, i - kTextColumn);
+  }
   r.statementLength = static_cast<std::int32_t>(s.size());
 }
 

@@ -33,6 +33,7 @@ struct ReadingState {
   bool holdsInitialLine = false;  // sourceLine begins the next statement
   char openDelimiter = 0;         // --fixed-form: a character constant open at the end of the line
   bool fileDone = true;           // no statement is left in the file being read
+  bool textAtColumn7 = false;     // the statement's text already begins in column 7
 };
 
 // Phase 7: reads every file of the SourceFileList in list order, handing each statement to
