@@ -1,9 +1,5 @@
 #include "chart/call_graph.h"
 
-#include <string_view>
-#include <unordered_map>
-
-#include "driver/text_field.h"
 #include "scanner/name_list.h"
 
 namespace callmap {
@@ -21,22 +17,15 @@ void addNode(CallGraph& graph, std::int32_t name) {
 
 }  // namespace
 
-void startCallGraph(CallGraph& graph, const NameList& names, const RoutineIndex& routines,
-                    std::int32_t mainDeclaration) {
-  const std::size_t size = at(names.nameCount) + 1;
+void startCallGraph(CallGraph& graph, const std::vector<std::int32_t>& nameOf,
+                    const RoutineIndex& routines, std::int32_t mainDeclaration) {
+  const std::size_t size = nameOf.size();
   graph = CallGraph{};
-  graph.nameOf.assign(size, 0);
+  graph.nameOf = nameOf;
   graph.declared.assign(size, 0);
   graph.isNode.assign(size, 0);
   graph.noted.assign(size, 0);
 
-  // Names compare with their trailing blanks left out.
-  std::unordered_map<std::string_view, std::int32_t> firstPosition;
-  for (std::int32_t p = 1; p <= names.nameCount; ++p) {
-    const auto it =
-        firstPosition.try_emplace(withoutTrailingBlanks(fieldText(names.names[at(p)])), p).first;
-    graph.nameOf[at(p)] = it->second;
-  }
   for (std::int32_t k = 1; k <= routines.routineCount; ++k) {
     graph.declared[at(graph.nameOf[at(routines.decl[at(k)])])] = 1;
   }

@@ -19,7 +19,6 @@
 
 namespace callmap {
 
-struct NameList;
 struct RoutineIndex;
 
 struct CallGraphEdge {
@@ -40,10 +39,11 @@ struct CallGraph {
   std::unordered_set<std::uint64_t> pairs;  // the pairs of `edges`, as caller << 32 | callee
 };
 
-// Sets up an empty graph for the tables as they stand after the case conversion, holding the
-// main program, the routine whose declaration is at `mainDeclaration`, as its first node.
-void startCallGraph(CallGraph& graph, const NameList& names, const RoutineIndex& routines,
-                    std::int32_t mainDeclaration);
+// Sets up an empty graph holding the main program, the routine whose declaration is at
+// `mainDeclaration`, as its first node. `nameOf` gives each NameList position the first
+// position of its name, as the walk's expansion lookup holds it.
+void startCallGraph(CallGraph& graph, const std::vector<std::int32_t>& nameOf,
+                    const RoutineIndex& routines, std::int32_t mainDeclaration);
 
 // The first tree line that shows reference entry `entry`, within the block of the routine
 // declared at `callerDeclaration`.

@@ -50,12 +50,8 @@ int openForWriting(const std::filesystem::path& path) {
 }
 
 // Appends a part of the margin or a branch string, whose only bytes are blanks and the code
-// page 437 line characters, as UTF-8 when the chart is written so.
-void appendLineStrings(const ChartFile& chart, std::string& text, std::string_view cells) {
-  if (!chart.utf8Lines) {
-    text += cells;
-    return;
-  }
+// page 437 line characters, in UTF-8.
+void appendUtf8LineStrings(std::string& text, std::string_view cells) {
   for (const char c : cells) {
     switch (static_cast<unsigned char>(c)) {
       case 0xB3:
@@ -75,6 +71,22 @@ void appendLineStrings(const ChartFile& chart, std::string& text, std::string_vi
         break;
     }
   }
+}
+
+// With --utf8: the line strings `first` and `second` in their UTF-8 form, in one piece (built
+// in the chart's lineText).
+std::string_view utf8LineStrings(ChartFile& chart, std::string_view first,
+                                 std::string_view second = {}) {
+  std::string& text = chart.lineText;
+  text.clear();
+  appendUtf8LineStrings(text, first);
+  appendUtf8LineStrings(text, second);
+  return text;
+}
+
+// Line strings as written: the bytes themselves, or with --utf8 their UTF-8 form.
+std::string_view lineStringsAsWritten(ChartFile& chart, std::string_view cells) {
+  return chart.utf8Lines ? utf8LineStrings(chart, cells) : cells;
 }
 
 // Called before every line: the first line cuts the file to length 0, so a written chart never
@@ -128,10 +140,7 @@ void writeHeader(RunContext& ctx) {
   writeFixed(out, "Maximum sublevels: ", o.maxSublevels);
   writeFree(out, {});
   writeFree(out, {ctx.mainProgramName});
-  std::string& text = ctx.chart.lineText;
-  text.clear();
-  appendLineStrings(ctx.chart, text, o.verticalString);
-  writeFree(out, {text});
+  writeFree(out, {lineStringsAsWritten(ctx.chart, o.verticalString)});
   endLine(ctx);
 }
 
@@ -148,13 +157,7 @@ void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::i
                                       ? std::string_view(ctx.chart.functionMarker)
                                       : kCallMarker;
   if (ctx.chart.utf8Lines) {
-    std::string& text = ctx.chart.lineText;
-    text.clear();
-    appendLineStrings(ctx.chart, text, margin);
-    appendLineStrings(ctx.chart, text, branch);
-    text += name;
-    text += marker;
-    writeFree(ctx.chart.out, {text});
+    writeFreePieces(ctx.chart.out, {utf8LineStrings(ctx.chart, margin, branch), name, marker});
   } else {
     writeFreePieces(ctx.chart.out, {margin, branch, name, marker});
   }
@@ -165,14 +168,7 @@ void writeSpacingLine(RunContext& ctx, std::int32_t level) {
   beginLine(ctx);
   const std::string_view indent(ctx.options.indentString);
   const std::string_view margin = indent.substr(0, 2 * static_cast<std::size_t>(level));
-  if (ctx.chart.utf8Lines) {
-    std::string& text = ctx.chart.lineText;
-    text.clear();
-    appendLineStrings(ctx.chart, text, margin);
-    writeFree(ctx.chart.out, {text});
-  } else {
-    writeFree(ctx.chart.out, {margin});
-  }
+  writeFree(ctx.chart.out, {lineStringsAsWritten(ctx.chart, margin)});
   endLine(ctx);
 }
 

@@ -15,12 +15,24 @@ std::size_t at(std::int32_t position) {
 }  // namespace
 
 ExpansionLookup buildExpansionLookup(const NameList& names, const RoutineIndex& routines) {
+  const std::size_t size = at(names.nameCount) + 1;
+  ExpansionLookup lookup;
+
   // Names compare with their trailing blanks left out.
-  std::unordered_map<std::string_view, std::array<std::int32_t, 2>> byName;
+  lookup.nameOf.assign(size, 0);
+  std::unordered_map<std::string_view, std::int32_t> firstPosition;
+  for (std::int32_t p = 1; p <= names.nameCount; ++p) {
+    const auto it =
+        firstPosition.try_emplace(withoutTrailingBlanks(fieldText(names.names[at(p)])), p).first;
+    lookup.nameOf[at(p)] = it->second;
+  }
+
+  // Per name (its first position), the first two routines with non-empty blocks.
+  std::vector<std::array<std::int32_t, 2>> byName(size, {0, 0});
   for (std::int32_t r = 1; r <= routines.routineCount; ++r) {
     const std::int32_t decl = routines.decl[at(r)];
     if (decl + 1 >= routines.decl[at(r + 1)]) continue;  // an empty block never expands
-    auto& found = byName[withoutTrailingBlanks(fieldText(names.names[at(decl)]))];
+    auto& found = byName[at(lookup.nameOf[at(decl)])];
     if (found[0] == 0) {
       found[0] = r;
     } else if (found[1] == 0) {
@@ -28,12 +40,11 @@ ExpansionLookup buildExpansionLookup(const NameList& names, const RoutineIndex& 
     }
   }
 
-  ExpansionLookup lookup;
-  lookup.candidates.assign(at(names.nameCount) + 1, {0, 0});
+  lookup.candidates.assign(size, {0, 0});
   for (std::int32_t p = 1; p <= names.nameCount; ++p) {
-    if (isDeclarationKind(names.kinds[at(p)])) continue;
-    const auto it = byName.find(withoutTrailingBlanks(fieldText(names.names[at(p)])));
-    if (it != byName.end()) lookup.candidates[at(p)] = it->second;
+    if (!isDeclarationKind(names.kinds[at(p)])) {
+      lookup.candidates[at(p)] = byName[at(lookup.nameOf[at(p)])];
+    }
   }
   return lookup;
 }

@@ -18,6 +18,9 @@
 namespace callmap {
 
 struct ExpansionLookup {
+  // nameOf[p], for NameList entry p: the first position holding the same name (trailing
+  // blanks not counting), so that a name is one number for the rest of the walk.
+  std::vector<std::int32_t> nameOf;
   // candidates[p], for NameList entry p: the first two routines of p's name with non-empty
   // blocks, in index order; 0 where there is none.
   std::vector<std::array<std::int32_t, 2>> candidates;

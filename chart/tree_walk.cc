@@ -138,7 +138,7 @@ void deriveTree(RunContext& ctx) {
   w.currentEntry = 0;
   w.lookup = buildExpansionLookup(ctx.names, ctx.routines);
   w.levelCaller[0] = ctx.routines.decl[at(w.mainRoutine)];
-  if (o.dotGraph) startCallGraph(ctx.graph, ctx.names, ctx.routines, w.levelCaller[0]);
+  if (o.dotGraph) startCallGraph(ctx.graph, w.lookup.nameOf, ctx.routines, w.levelCaller[0]);
 
   // 5. Main loop over the main program's block.
   const std::int32_t lastK = lastReference(ctx, w.mainRoutine);

@@ -136,7 +136,8 @@ void writeFree(LineOutput& out, std::initializer_list<LineItem> items) {
 }
 
 void writeFreePieces(LineOutput& out, std::initializer_list<std::string_view> pieces) {
-  if (out.isConsole) {
+  // The console's control position and a count of UTF-8 characters take the general layout.
+  if (out.isConsole || out.countColumns) {
     out.joined.clear();
     for (std::string_view piece : pieces) out.joined.append(piece);
     writeFree(out, {out.joined});

@@ -92,8 +92,6 @@ bool beginsWithTypeWord(const std::string& line, std::size_t column, bool fixedF
   return false;
 }
 
-// Whether "FUNCTION " begins in columns 1 to 24 once the line is in capitals: a quick test
-// that passes over most lines before they are put into capitals. Reads the first 32 columns.
 // Whether "FUNCTION " begins at line[i] once the line is in capitals.
 bool beginsFunctionKeyword(const char* line, std::size_t i) {
   for (std::size_t k = 0; k < kFunctionKeyword.size(); ++k) {
@@ -102,6 +100,8 @@ bool beginsFunctionKeyword(const char* line, std::size_t i) {
   return true;
 }
 
+// Whether "FUNCTION " begins in columns 1 to 24 once the line is in capitals: a quick test
+// that passes over most lines before they are put into capitals. Reads the first 32 columns.
 bool mayBeginFunctionKeyword(const char* line) {
 #if defined(__SSE2__)
   // The columns holding "F" or "f" (the only bytes that are "f" with the 0x20 bit set), 16 at
@@ -133,8 +133,8 @@ bool mayBeginFunctionKeyword(const char* line) {
 #endif
 }
 
-// The same first tests as examineFunctionLine (comment line, "FUNCTION ", "("), on the line's
-// text as read, so that most lines are passed over before they are copied into sourceLine.
+// The first tests of a declaration line (no comment line, "FUNCTION " by column 24, a "("), on the
+// line's text as read, so that most lines are passed over before they are copied into sourceLine.
 bool mayHoldFunctionHead(std::string_view text) {
   if (!text.empty() && (text[0] == 'C' || text[0] == 'c')) return false;
   char head[kLastFunctionKeywordColumn + 8];
@@ -158,7 +158,6 @@ void fillSourceLine(std::string& sourceLine, std::string_view text) {
 void examineFunctionLine(RunContext& ctx) {
   if (skipsLine(ctx)) return;
   std::string& line = ctx.reading.sourceLine;
-  if (!ctx.options.fixedForm && !mayBeginFunctionKeyword(line.data())) return;
   if (line.find('(') == std::string::npos) return;
   capitalize(line.data(), kLastTextColumn);
 
