@@ -34,12 +34,7 @@ int openForWriting(const std::filesystem::path& path) {
   } else {
     return -1;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  return blockingAgain(fd);
 }
 
 // A chart that cannot be cut, written, flushed or closed ends the run: the chart is not
@@ -105,9 +100,10 @@ void endLine(RunContext& ctx) {
 
 }  // namespace
 
-std::string formChartFileName(std::string_view mainProgramName, std::int32_t programNameLength) {
+std::string formOutputFileName(std::string_view mainProgramName, std::int32_t programNameLength,
+                               std::string_view extension) {
   const std::string base(mainProgramName.substr(0, static_cast<std::size_t>(programNameLength)));
-  return blankFilled(base + std::string(kChartExtension), kChartNameField);
+  return blankFilled(base + std::string(extension), kChartNameField);
 }
 
 void openChart(RunContext& ctx) {

@@ -37,9 +37,16 @@ struct ChartFile {
   std::vector<std::uint8_t> nameLengths;  // per NameList entry: its name without trailing blanks
 };
 
-// The chart file's name: the first programNameLength characters of mainProgramName and
-// ".TRE", blank-filled to 20 characters.
-std::string formChartFileName(std::string_view mainProgramName, std::int32_t programNameLength);
+// The name of an output file: the first programNameLength characters of mainProgramName and
+// the extension, blank-filled to 20 characters.
+std::string formOutputFileName(std::string_view mainProgramName, std::int32_t programNameLength,
+                               std::string_view extension);
+
+// The chart file's name: the program name in the chart case and ".TRE".
+inline std::string formChartFileName(std::string_view mainProgramName,
+                                     std::int32_t programNameLength) {
+  return formOutputFileName(mainProgramName, programNameLength, kChartExtension);
+}
 
 // Phase 6: forms chartFileName and opens the file without changing it, or creates it; stops
 // with "Error opening CALLMAP.TRE".

@@ -18,15 +18,8 @@ namespace {
 // Creates the file or cuts an existing one to length 0. Opened without blocking, so that a
 // FIFO nobody reads fails here instead of hanging; the flag is cleared once the file is open.
 int createOrReplace(const std::filesystem::path& path) {
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  return blockingAgain(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
 }
 
 std::string_view nameAt(const RunContext& ctx, std::int32_t position) {
@@ -58,11 +51,6 @@ void appendEdge(std::string& text, const RunContext& ctx, const CallGraphEdge& e
 
 }  // namespace
 
-std::string formDotFileName(std::string_view mainProgramName, std::int32_t programNameLength) {
-  const std::string base(mainProgramName.substr(0, static_cast<std::size_t>(programNameLength)));
-  return blankFilled(base + std::string(kDotExtension), kChartNameField);
-}
-
 std::string dotQuoted(std::string_view name) {
   std::string quoted = "\"";
   for (const char c : name) {
@@ -75,7 +63,8 @@ std::string dotQuoted(std::string_view name) {
 
 void writeDotFile(RunContext& ctx) {
   CallGraph& graph = ctx.graph;
-  graph.dotFileName = formDotFileName(ctx.mainProgramName, ctx.options.programNameLength);
+  graph.dotFileName =
+      formOutputFileName(ctx.mainProgramName, ctx.options.programNameLength, kDotExtension);
   const std::string name(withoutTrailingBlanks(graph.dotFileName));
   FileHandle handle(createOrReplace(ctx.workDir / name));
   if (!handle.isOpen()) {

@@ -25,10 +25,6 @@ struct RunContext;
 
 constexpr std::string_view kDotExtension = ".DOT";
 
-// The DOT file's name: the first programNameLength characters of mainProgramName and ".DOT",
-// blank-filled to 20 characters.
-std::string formDotFileName(std::string_view mainProgramName, std::int32_t programNameLength);
-
 // A name as a DOT quoted ID: in double quotes, with '"' and '\' escaped by a backslash.
 std::string dotQuoted(std::string_view name);
 

@@ -2,10 +2,24 @@
 #pragma once
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace callmap {
+
+// Files are opened without blocking, so that a FIFO put where a file is expected fails or
+// returns at once instead of hanging the run; once open, a descriptor blocks again. Returns fd,
+// or -1 (having closed fd) when the flag cannot be cleared.
+inline int blockingAgain(int fd) {
+  if (fd < 0) return -1;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 struct FileHandle {
   FileHandle() = default;
