@@ -4,6 +4,8 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace callmap {
 namespace {
@@ -124,6 +126,31 @@ TEST(LineWriterTest, DeliveryToStream) {
   EXPECT_TRUE(deliverOutput(console));
   EXPECT_EQ(stream.str(), "a");
   EXPECT_TRUE(console.bytes.empty());
+}
+
+TEST(LineWriterTest, PiecesGiveTheBytesOfTheJoinedItem) {
+  // Pieces that end before, at and after the 79th and 158th characters, empty ones included.
+  const std::vector<std::vector<std::size_t>> splits = {
+      {0},        {5},          {78},       {79},          {80},           {10, 20, 30},
+      {40, 39},   {40, 40},     {78, 1, 1}, {0, 79, 0},    {100, 58, 1},   {79, 79},
+      {2, 6, 20}, {60, 30, 70}, {158, 0},   {1, 1, 1, 76}, {30, 49, 79, 1}};
+  for (const auto& lengths : splits) {
+    std::vector<std::string> texts;
+    std::string joined;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+      texts.push_back(std::string(lengths[i], static_cast<char>('a' + i)));
+      joined += texts.back();
+    }
+    std::vector<std::string_view> views(texts.begin(), texts.end());
+    while (views.size() < 4) views.emplace_back();
+    for (const bool console : {false, true}) {
+      LineOutput pieces, whole;
+      pieces.isConsole = whole.isConsole = console;
+      writeFreePieces(pieces, {views[0], views[1], views[2], views[3]});
+      writeFree(whole, {joined});
+      EXPECT_EQ(pieces.bytes, whole.bytes) << joined.size() << " console " << console;
+    }
+  }
 }
 
 }  // namespace
