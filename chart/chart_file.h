@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/file_handle.h"
-#include "driver/line_writer.h"
+#include "base/file_handle.h"
+#include "base/line_writer.h"
 
 namespace callmap {
 

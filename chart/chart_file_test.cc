@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_test_tables.h"
+#include "driver/run_driver.h"
+#include "tests/chart_tables.h"
 
 namespace callmap {
 namespace {

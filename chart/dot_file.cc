@@ -3,13 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "base/file_handle.h"
+#include "base/line_writer.h"
+#include "base/run_stop.h"
+#include "base/text_field.h"
 #include "chart/call_graph.h"
 #include "chart/chart_file.h"
-#include "driver/file_handle.h"
-#include "driver/line_writer.h"
 #include "driver/run_context.h"
-#include "driver/run_driver.h"
-#include "driver/text_field.h"
 #include "scanner/name_list.h"
 
 namespace callmap {

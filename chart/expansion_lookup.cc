@@ -3,7 +3,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "driver/text_field.h"
+#include "base/text_field.h"
 
 namespace callmap {
 namespace {

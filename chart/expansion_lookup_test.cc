@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_test_tables.h"
-#include "driver/text_field.h"
+#include "base/text_field.h"
+#include "tests/chart_tables.h"
 
 namespace callmap {
 namespace {

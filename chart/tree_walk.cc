@@ -3,13 +3,13 @@
 #include <array>
 #include <cstdint>
 
+#include "base/line_writer.h"
+#include "base/run_stop.h"
+#include "base/text_field.h"
 #include "chart/call_graph.h"
 #include "chart/chart_file.h"
 #include "chart/expansion_lookup.h"
-#include "driver/line_writer.h"
 #include "driver/run_context.h"
-#include "driver/run_driver.h"
-#include "driver/text_field.h"
 
 namespace callmap {
 namespace {

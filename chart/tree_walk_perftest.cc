@@ -1,10 +1,10 @@
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
+#include "base/text_field.h"
 #include "chart/chart_file.h"
 #include "chart/tree_walk.h"
 #include "driver/run_context.h"
-#include "driver/text_field.h"
 #include "scanner/name_list.h"
 #include "tests/test_support.h"
 

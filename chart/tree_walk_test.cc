@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart_test_tables.h"
+#include "tests/chart_tables.h"
 
 namespace callmap {
 namespace {

@@ -1,6 +1,6 @@
 #include "discovery/name_pattern.h"
 
-#include "driver/text_field.h"
+#include "base/text_field.h"
 
 namespace callmap {
 

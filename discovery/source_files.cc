@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/line_writer.h"
+#include "base/run_stop.h"
+#include "base/text_field.h"
 #include "discovery/list_directory.h"
-#include "driver/line_writer.h"
 #include "driver/run_context.h"
-#include "driver/run_driver.h"
-#include "driver/text_field.h"
 
 namespace callmap {
 namespace {

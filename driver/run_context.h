@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/line_writer.h"
 #include "chart/call_graph.h"
 #include "chart/chart_file.h"
 #include "discovery/source_files.h"
-#include "driver/line_writer.h"
 #include "driver/run_options.h"
 #include "scanner/function_names.h"
 #include "scanner/name_list.h"

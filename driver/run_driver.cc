@@ -2,23 +2,27 @@
 
 #include <ostream>
 
-#include "chart/case_conversion.h"
+#include "base/line_writer.h"
+#include "base/run_stop.h"
 #include "chart/chart_file.h"
 #include "chart/dot_file.h"
 #include "chart/tree_walk.h"
 #include "discovery/source_files.h"
-#include "driver/line_writer.h"
 #include "driver/run_context.h"
 #include "driver/run_options.h"
 #include "scanner/function_names.h"
+#include "scanner/name_case.h"
 #include "scanner/name_list.h"
 #include "scanner/statement_reader.h"
 
 namespace callmap {
 namespace {
 
-// Thrown by a fatal stop once its lines are written; caught only by run().
-struct RunStopped {};
+// Closes every file the run holds open, without writing more to it.
+void closeOpenFiles(RunContext& ctx) {
+  closeSourceFile(ctx);
+  abandonChart(ctx);
+}
 
 void runPhases(RunContext& ctx) {
   // 1. Command line.
@@ -89,9 +93,12 @@ void stopPlain(RunContext& ctx) {
   stop(ctx, "Stop - Program terminated.");
 }
 
-void closeOpenFiles(RunContext& ctx) {
-  closeSourceFile(ctx);
-  abandonChart(ctx);
+void endOfRun(RunContext& ctx) {
+  if (ctx.console.consoleLineOpen) ctx.console.bytes.append(kLineEnd);
+  ctx.console.consoleLineOpen = false;
+  deliverOutput(ctx.console);
+  if (ctx.console.stream != nullptr) ctx.console.stream->flush();
+  closeOpenFiles(ctx);
 }
 
 }  // namespace callmap

@@ -28,17 +28,9 @@ constexpr int kStatusStopped = 1;
 int run(const std::vector<std::string>& arguments, const std::filesystem::path& workDir,
         std::ostream& console);
 
-// A fatal stop: writes `text` as the stop message, finishes the console, closes open files and
-// unwinds to run(), which returns kStatusStopped. Report lines go out before the call.
-[[noreturn]] void stop(RunContext& ctx, std::string_view text);
-
-// The stop that closes a multi-line report: a stop message of a single blank.
-[[noreturn]] void stopAfterReport(RunContext& ctx);
-
-// The plain stop: "Stop - Program terminated.".
-[[noreturn]] void stopPlain(RunContext& ctx);
-
-// Closes every file the run holds open, without writing more to it.
-void closeOpenFiles(RunContext& ctx);
+// Finishes the console on every way a run ends: the last line end, the console delivered,
+// open files closed without writing more to them. The stops of base/run_stop.h, defined with
+// run(), end this way too.
+void endOfRun(RunContext& ctx);
 
 }  // namespace callmap

@@ -3,10 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "driver/line_writer.h"
+#include "base/line_writer.h"
+#include "base/run_stop.h"
+#include "base/text_field.h"
 #include "driver/run_context.h"
-#include "driver/run_driver.h"
-#include "driver/text_field.h"
 
 namespace callmap {
 namespace {

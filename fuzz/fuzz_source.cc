@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/line_writer.h"
+#include "base/line_writer.h"
 #include "driver/run_context.h"
+#include "driver/run_driver.h"
 #include "fuzz/fuzz_checks.h"
 #include "scanner/function_names.h"
 #include "scanner/name_list.h"

@@ -7,8 +7,8 @@
 // entry first, then the function references in the order of the FunctionNameList.
 #include <string_view>
 
+#include "base/text_field.h"
 #include "driver/run_context.h"
-#include "driver/text_field.h"
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
 #include "scanner/statement_columns.h"

@@ -7,7 +7,7 @@
 //               column 7 a type word must begin the text in column 7; the name has any length
 #include <string_view>
 
-#include "driver/line_writer.h"
+#include "base/line_writer.h"
 #include "driver/run_context.h"
 #include "scanner/fixed_form.h"
 #include "scanner/name_list.h"

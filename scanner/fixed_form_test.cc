@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/text_field.h"
+#include "base/text_field.h"
 #include "tests/test_support.h"
 
 namespace callmap {

@@ -14,10 +14,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "driver/line_writer.h"
+#include "base/line_writer.h"
+#include "base/run_stop.h"
+#include "base/text_field.h"
 #include "driver/run_context.h"
-#include "driver/run_driver.h"
-#include "driver/text_field.h"
 #include "scanner/byte_scan.h"
 #include "scanner/fixed_form.h"
 #include "scanner/line_reader.h"

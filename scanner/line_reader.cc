@@ -11,9 +11,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "driver/line_writer.h"
+#include "base/line_writer.h"
+#include "base/run_stop.h"
 #include "driver/run_context.h"
-#include "driver/run_driver.h"
 
 namespace callmap {
 namespace {

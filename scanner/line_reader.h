@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/file_handle.h"
+#include "base/file_handle.h"
 
 namespace callmap {
 

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "scanner/line_reader.h"
-#include "scanner/perftest_samples.h"
+#include "tests/perftest_samples.h"
 #include "tests/test_support.h"
 
 namespace callmap {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/run_stop.h"
 #include "driver/run_context.h"
-#include "driver/run_driver.h"
 
 namespace callmap {
 namespace {

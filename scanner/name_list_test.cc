@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text_field.h"
 #include "driver/run_context.h"
-#include "driver/text_field.h"
 #include "tests/test_support.h"
 
 namespace callmap {

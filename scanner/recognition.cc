@@ -1,8 +1,8 @@
 #include "scanner/recognition.h"
 
-#include "driver/line_writer.h"
+#include "base/line_writer.h"
+#include "base/run_stop.h"
 #include "driver/run_context.h"
-#include "driver/run_driver.h"
 
 namespace callmap {
 

@@ -3,8 +3,8 @@
 #include "driver/run_context.h"
 #include "scanner/function_search.h"
 #include "scanner/name_list.h"
-#include "scanner/perftest_samples.h"
 #include "scanner/recognition.h"
+#include "tests/perftest_samples.h"
 #include "tests/test_support.h"
 
 namespace callmap {

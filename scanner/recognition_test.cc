@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/text_field.h"
 #include "driver/run_context.h"
-#include "driver/text_field.h"
 #include "scanner/function_names.h"
 #include "scanner/name_list.h"
 #include "scanner/statement_reader.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "driver/line_writer.h"
+#include "base/line_writer.h"
+#include "base/text_field.h"
 #include "driver/run_context.h"
-#include "driver/text_field.h"
 #include "scanner/byte_scan.h"
 #include "scanner/fixed_form.h"
 #include "scanner/recognition.h"

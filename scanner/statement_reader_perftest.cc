@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "driver/run_context.h"
-#include "scanner/perftest_samples.h"
 #include "scanner/statement_reader.h"
+#include "tests/perftest_samples.h"
 #include "tests/test_support.h"
 
 namespace callmap {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/text_field.h"
 #include "driver/run_context.h"
 #include "driver/run_driver.h"
-#include "driver/text_field.h"
 
 namespace callmap::testing {
 

@@ -1,11 +1,11 @@
-#include "chart/case_conversion.h"
+#include "scanner/name_case.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "chart/chart_test_tables.h"
+#include "tests/chart_tables.h"
 
 namespace callmap {
 namespace {

@@ -15,8 +15,6 @@
 
 namespace callmap {
 
-struct RunContext;
-
 // One item of a write request.
 struct LineItem {
   LineItem(std::string_view t) : text(t) {}
@@ -72,9 +70,5 @@ constexpr std::size_t kDeliverySize = 64 * 1024;
 inline void deliverWhenFull(LineOutput& out) {
   if (out.bytes.size() >= kDeliverySize) deliverOutput(out);
 }
-
-// Finishes the console on every way a run ends: the last line end, the console delivered,
-// open files closed.
-void endOfRun(RunContext& ctx);
 
 }  // namespace callmap

@@ -1,16 +1,11 @@
-#include "driver/line_writer.h"
+#include "base/line_writer.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <ostream>
-
-#include "driver/run_context.h"
-#include "driver/run_driver.h"
-
-#if defined(__unix__) || defined(__APPLE__)
-#include <unistd.h>
-#endif
 
 namespace callmap {
 namespace {
@@ -188,7 +183,6 @@ bool deliverOutput(LineOutput& out) {
     out.bytes.clear();
     return true;
   }
-#if defined(__unix__) || defined(__APPLE__)
   std::size_t done = 0;
   while (!out.failed && done < out.bytes.size()) {
     const ssize_t n = ::write(out.fd, out.bytes.data() + done, out.bytes.size() - done);
@@ -200,19 +194,8 @@ bool deliverOutput(LineOutput& out) {
       out.failed = true;
     }
   }
-#else
-  out.failed = true;
-#endif
   out.bytes.clear();
   return !out.failed;
-}
-
-void endOfRun(RunContext& ctx) {
-  if (ctx.console.consoleLineOpen) ctx.console.bytes.append(kLineEnd);
-  ctx.console.consoleLineOpen = false;
-  deliverOutput(ctx.console);
-  if (ctx.console.stream != nullptr) ctx.console.stream->flush();
-  closeOpenFiles(ctx);
 }
 
 }  // namespace callmap

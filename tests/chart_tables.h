@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "chart/case_conversion.h"
+#include "base/text_field.h"
 #include "chart/chart_file.h"
 #include "chart/tree_walk.h"
 #include "driver/run_context.h"
 #include "driver/run_options.h"
-#include "driver/text_field.h"
+#include "scanner/name_case.h"
 #include "scanner/name_list.h"
 #include "tests/test_support.h"
 

@@ -1,8 +1,8 @@
-#include "chart/case_conversion.h"
+#include "scanner/name_case.h"
 
-#include "driver/line_writer.h"
+#include "base/line_writer.h"
+#include "base/text_field.h"
 #include "driver/run_context.h"
-#include "driver/text_field.h"
 
 namespace callmap {
 

@@ -1,4 +1,4 @@
-#include "driver/text_field.h"
+#include "base/text_field.h"
 
 namespace callmap {
 

@@ -1,4 +1,4 @@
-#include "driver/line_writer.h"
+#include "base/line_writer.h"
 
 #include <gtest/gtest.h>
 
