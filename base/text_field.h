@@ -8,6 +8,11 @@
 
 namespace callmap {
 
+// The widths of the tool's fields: a routine name, the program name and a file name being read
+// fill 20 characters; a file name as listed and echoed fills 12.
+constexpr std::size_t kNameWidth = 20;
+constexpr std::size_t kListedNameWidth = 12;
+
 // The text filled with blanks on the right to `width` bytes; a longer text is kept whole.
 std::string blankFilled(std::string_view text, std::size_t width);
 

@@ -103,7 +103,7 @@ void endLine(RunContext& ctx) {
 std::string formOutputFileName(std::string_view mainProgramName, std::int32_t programNameLength,
                                std::string_view extension) {
   const std::string base(mainProgramName.substr(0, static_cast<std::size_t>(programNameLength)));
-  return blankFilled(base + std::string(extension), kChartNameField);
+  return blankFilled(base + std::string(extension), kNameWidth);
 }
 
 void openChart(RunContext& ctx) {

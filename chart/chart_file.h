@@ -23,7 +23,6 @@ namespace callmap {
 struct RunContext;
 
 constexpr std::string_view kChartExtension = ".TRE";
-constexpr std::size_t kChartNameField = 20;
 
 struct ChartFile {
   std::string chartFileName;  // 20 characters: the program name in the chart case and ".TRE"

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/text_field.h"
 #include "discovery/directory_search.h"
 #include "discovery/name_pattern.h"
 
 namespace callmap {
 
 bool listedNameBefore(std::string_view a, std::string_view b) {
-  const std::size_t width = std::max({kListedNameField, a.size(), b.size()});
+  const std::size_t width = std::max({kListedNameWidth, a.size(), b.size()});
   for (std::size_t i = 0; i < width; ++i) {
     const auto x = static_cast<unsigned char>(i < a.size() ? a[i] : ' ');
     const auto y = static_cast<unsigned char>(i < b.size() ? b[i] : ' ');

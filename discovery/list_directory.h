@@ -12,9 +12,6 @@ namespace callmap {
 
 constexpr int kListingCapacity = 500;
 
-// Width a listed name is filled to with blanks when names are compared.
-constexpr std::size_t kListedNameField = 12;
-
 // Lists the files of `directory` matching `pattern` (the pattern proper ends at the first NUL
 // or "|", or after 78 characters). Keeps the first `maxCount` matches in the order the
 // directory yields them, then sorts them. Appends them to `names` and returns their number;

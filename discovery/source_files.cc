@@ -25,13 +25,13 @@ bool holdsPathSeparator(std::string_view name) {
 // Whether the listed name, filled with blanks to 20, equals the 20-character candidate without
 // regard to ASCII letter case.
 bool candidateEquals(std::string_view candidate, std::string_view listedName) {
-  return listedName.size() <= kProgramNameField && fieldsEqualIgnoringCase(candidate, listedName);
+  return listedName.size() <= kNameWidth && fieldsEqualIgnoringCase(candidate, listedName);
 }
 
 bool isListed(const SourceFileList& sources, std::string_view candidate) {
   if (holdsPathSeparator(candidate)) return false;
-  for (std::int32_t i = 0; i < sources.fileCount; ++i) {
-    if (candidateEquals(candidate, sources.fileNames[static_cast<std::size_t>(i)])) return true;
+  for (const std::string& listedName : sources.fileNames) {
+    if (candidateEquals(candidate, listedName)) return true;
   }
   return false;
 }
@@ -41,13 +41,12 @@ bool isListed(const SourceFileList& sources, std::string_view candidate) {
 void buildSourceFileList(RunContext& ctx) {
   SourceFileList& sources = ctx.sources;
   sources.fileNames.clear();
-  sources.fileCount = 0;
   const std::string_view patterns = ctx.options.patternList;
   for (std::size_t slot = 0; slot < kPatternSlots && slot * kPatternSlotWidth < patterns.size();
        ++slot) {
     const std::string_view pattern = patterns.substr(slot * kPatternSlotWidth, kPatternSlotWidth);
     if (allBlank(pattern)) continue;
-    sources.fileCount += listDirectory(ctx.workDir, pattern, kListingCapacity, sources.fileNames);
+    listDirectory(ctx.workDir, pattern, kListingCapacity, sources.fileNames);
   }
 }
 
@@ -55,9 +54,9 @@ void makeProgramNameForms(RunContext& ctx) {
   const RunOptions& o = ctx.options;
   const std::size_t length =
       std::min(static_cast<std::size_t>(o.programNameLength), o.programName.size());
-  ctx.mainProgramName.assign(kProgramNameField, ' ');
+  ctx.mainProgramName.assign(kNameWidth, ' ');
   ctx.searchBaseName.clear();
-  for (std::size_t i = 0; i < length && i < kProgramNameField; ++i) {
+  for (std::size_t i = 0; i < length && i < kNameWidth; ++i) {
     const char c = o.programName[i];
     ctx.mainProgramName[i] = o.capitals ? toCapital(c) : toSmall(c);
     ctx.searchBaseName += toCapital(ctx.mainProgramName[i]);
@@ -73,7 +72,7 @@ void searchMainProgram(RunContext& ctx) {
     if (allBlank(extension)) continue;
     std::string candidate = ctx.searchBaseName;
     candidate += extension;
-    candidate = blankFilled(candidate, kProgramNameField);
+    candidate = blankFilled(candidate, kNameWidth);
     writeFree(ctx.console, {"Searching for ", candidate});
     if (isListed(ctx.sources, candidate)) {
       writeFree(ctx.console, {"Found."});

@@ -15,14 +15,12 @@ struct RunContext;
 // file as it stands. Up to three listings of 500 names; the list grows to hold them all.
 struct SourceFileList {
   std::vector<std::string> fileNames;
-  std::int32_t fileCount = 0;
 };
 
 constexpr std::size_t kPatternSlots = 3;
 constexpr std::size_t kPatternSlotWidth = 6;
 constexpr std::size_t kExtensionSlots = 5;
 constexpr std::size_t kExtensionSlotWidth = 4;
-constexpr std::size_t kProgramNameField = 20;
 
 // Phase 2: lists the directory once per selected pattern slot into ctx.sources.
 void buildSourceFileList(RunContext& ctx);

@@ -75,7 +75,7 @@ TEST(SourceFileListTest, GroupsFollowTheSlotOrder) {
     ASSERT_TRUE(readCommandLine(ctx));
     buildSourceFileList(ctx);
     EXPECT_EQ(ctx.sources.fileNames, c.files) << c.option;
-    EXPECT_EQ(ctx.sources.fileCount, static_cast<int>(c.files.size())) << c.option;
+    EXPECT_EQ(ctx.sources.fileNames.size(), c.files.size()) << c.option;
   }
 }
 
@@ -91,7 +91,7 @@ TEST(SourceFileListTest, HoldsThreeFullListings) {
   ctx.arguments = {"main", "-E0FQ"};
   ASSERT_TRUE(readCommandLine(ctx));
   buildSourceFileList(ctx);
-  ASSERT_EQ(ctx.sources.fileCount, 1500);
+  ASSERT_EQ(ctx.sources.fileNames.size(), 1500u);
   ASSERT_EQ(ctx.sources.fileNames.size(), 1500u);
   EXPECT_TRUE(ctx.sources.fileNames[499].ends_with(".029"));
   EXPECT_TRUE(ctx.sources.fileNames[500].ends_with(".FOR"));

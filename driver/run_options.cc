@@ -138,8 +138,7 @@ bool readCommandLine(RunContext& ctx) {
 
   std::array<ArgumentField, kArgumentsRead> fields;
   for (std::size_t i = 0; i < fields.size() && i < args.size(); ++i) {
-    fields[i].text =
-        blankFilled(std::string_view(args[i]).substr(0, kArgumentField), kArgumentField);
+    fields[i].text = blankFilled(std::string_view(args[i]).substr(0, kNameWidth), kNameWidth);
     fields[i].length = args[i].size();
     fields[i].present = true;
   }

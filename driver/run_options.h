@@ -17,7 +17,6 @@ namespace callmap {
 struct RunContext;
 
 constexpr int kArgumentsRead = 7;
-constexpr std::size_t kArgumentField = 20;
 constexpr int kMaxProgramNameLength = 8;
 constexpr std::int32_t kDefaultMaxSublevels = 50;
 constexpr std::size_t kIndentPairs = 100;

@@ -65,8 +65,7 @@ void fail(const char* condition, const char* file, int line) {
 
 void checkStatement(const ReadingState& r) {
   const std::string& s = r.statement;
-  FUZZ_CHECK(r.statementLength >= 7);
-  FUZZ_CHECK(s.size() == static_cast<std::size_t>(r.statementLength));
+  FUZZ_CHECK(s.size() >= 7);
   // The text begins in column 7: column 7 is blank only when there is no text at all.
   if (s[6] == ' ') FUZZ_CHECK(s.find_first_not_of(' ', 6) == s.npos);
   for (char c : s) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
@@ -115,8 +114,7 @@ void checkTables(const RunContext& ctx) {
   }
 
   const FunctionNameList& functions = ctx.functions;
-  FUZZ_CHECK(functions.functionCount >= 0 && functions.functionCount <= kFunctionNameCapacity);
-  FUZZ_CHECK(functions.functionNames.size() == static_cast<std::size_t>(functions.functionCount));
+  FUZZ_CHECK(functions.functionNames.size() <= kFunctionNameCapacity);
   FUZZ_CHECK(functions.functionTexts.size() == functions.functionNames.size());
   std::set<std::string_view> distinct;
   for (const std::string& f : functions.functionNames) {
@@ -172,7 +170,7 @@ void checkRunConsole(std::string_view console, int status, bool plainTexts) {
   const std::size_t at = console.rfind(kCompletion);
   FUZZ_CHECK(at != console.npos);
   if (plainTexts) {
-    FUZZ_CHECK(console.size() == at + kCompletion.size() + kChartNameField + kCrLf.size());
+    FUZZ_CHECK(console.size() == at + kCompletion.size() + kNameWidth + kCrLf.size());
   }
 }
 

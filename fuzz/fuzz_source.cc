@@ -29,7 +29,6 @@ void scanOnce(const std::filesystem::path& dir, const std::vector<std::string>& 
   testing::PhaseRun run(dir, arguments);
   RunContext& ctx = run.ctx;
   ctx.sources.fileNames = {kFileName};
-  ctx.sources.fileCount = 1;
   const bool stopped = run.stops([&] {
     if (ctx.options.includeFunctions) listFunctionNames(ctx);
     resetNameList(ctx);

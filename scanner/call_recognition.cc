@@ -11,12 +11,13 @@
 #include "driver/run_context.h"
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
+#include "scanner/source_form.h"
 #include "scanner/statement_columns.h"
+#include "scanner/statement_error.h"
 
 namespace callmap {
 namespace {
 
-constexpr std::size_t kTextColumn = 7;
 constexpr std::string_view kCallKeyword = "CALL ";
 
 // Stores a reference unless the current routine already holds the name (or there is none yet).
@@ -43,10 +44,10 @@ bool insideConstant(const StatementColumns& s, std::size_t i, std::string_view d
 
 void recognizeCall(RunContext& ctx, const StatementColumns& s) {
   const std::size_t i = s.find(kCallKeyword);
-  const std::string_view delimiters = ctx.options.fixedForm ? "'\"" : "'";
+  const std::string_view delimiters = ctx.reading.form == SourceForm::kFixed ? "'\"" : "'";
   if (i == 0 || insideConstant(s, i, delimiters)) return;
   const std::size_t first = s.skipBlanks(i + kCallKeyword.size());
-  if (first > s.length()) reportStatementError(ctx, "NAME NOT FOUND");
+  if (first > s.length()) reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
   if (!isCapitalLetter(s.at(first))) return;
   storeReference(ctx, s.columns(first, s.nameEnd(first)), kCallEntry);
 }

@@ -12,15 +12,15 @@
 #include "scanner/fixed_form.h"
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
+#include "scanner/source_form.h"
 #include "scanner/statement_columns.h"
+#include "scanner/statement_error.h"
 #include "scanner/type_names.h"
 
 namespace callmap {
 namespace {
 
-constexpr std::size_t kTextColumn = 7;
 constexpr std::size_t kNameWindow = 20;
-constexpr std::size_t kLastFunctionKeywordColumn = 24;
 
 struct DeclarationKind {
   std::string_view keyword;  // with its blank
@@ -33,7 +33,7 @@ constexpr DeclarationKind kSubroutine = {"SUBROUTINE ", kSubroutineEntry,
                                          "WARNING: Double SUBROUTINE declaration.", "SUBROUTINE: "};
 constexpr DeclarationKind kProgram = {"PROGRAM ", kProgramEntry,
                                       "WARNING: Double PROGRAM declaration.", "PROGRAM: "};
-constexpr DeclarationKind kFunction = {"FUNCTION ", kFunctionEntry,
+constexpr DeclarationKind kFunction = {kFunctionKeyword, kFunctionEntry,
                                        "WARNING: Double FUNCTION declaration.", "FUNCTION: "};
 
 // The window rule: the blanks in front of the name, the name and the character that ends it
@@ -42,30 +42,32 @@ std::string_view windowName(RunContext& ctx, const StatementColumns& s, std::siz
   const std::size_t windowEnd = keywordEnd + kNameWindow;
   std::size_t column = keywordEnd + 1;
   while (column <= windowEnd && s.at(column) == ' ') ++column;
-  if (column > windowEnd) reportStatementError(ctx, "NAME TOO LONG");
+  if (column > windowEnd) reportStatementError(ctx, "NAME TOO LONG", ctx.reading.statement);
   const std::size_t first = column++;
   while (column <= windowEnd && s.at(column) != ' ' && s.at(column) != '(') ++column;
-  if (column > windowEnd) reportStatementError(ctx, "NAME TOO LONG");
+  if (column > windowEnd) reportStatementError(ctx, "NAME TOO LONG", ctx.reading.statement);
   return s.columns(first, column);
 }
 
 // A name of any length: its first character whatever it is, then up to a blank or "(".
 std::string_view freeName(RunContext& ctx, const StatementColumns& s, std::size_t keywordEnd) {
   const std::size_t first = s.skipBlanks(keywordEnd + 1);
-  if (first > s.length()) reportStatementError(ctx, "NAME TOO LONG");
+  if (first > s.length()) reportStatementError(ctx, "NAME TOO LONG", ctx.reading.statement);
   return s.columns(first, s.nameEnd(first + 1));
 }
 
 std::string_view routineName(RunContext& ctx, const StatementColumns& s, const DeclarationKind& d) {
   const std::size_t keywordEnd = kTextColumn + d.keyword.size() - 1;
-  return ctx.options.fixedForm ? freeName(ctx, s, keywordEnd) : windowName(ctx, s, keywordEnd);
+  return ctx.reading.form == SourceForm::kFixed ? freeName(ctx, s, keywordEnd)
+                                                : windowName(ctx, s, keywordEnd);
 }
 
 // The statement the declaration tests see: with --fixed-form, without declaration prefixes,
 // as if the rest began in column 7.
 std::string_view declarationView(RunContext& ctx) {
   const std::string& statement = ctx.reading.statement;
-  if (!ctx.options.fixedForm || statement.size() <= kTextColumn - 1) return statement;
+  if (ctx.reading.form != SourceForm::kFixed || statement.size() <= kTextColumn - 1)
+    return statement;
   const std::size_t prefix =
       declarationPrefixLength(std::string_view(statement).substr(kTextColumn - 1));
   if (prefix == 0) return statement;
@@ -125,7 +127,7 @@ bool recognizeDeclaration(RunContext& ctx) {
   const std::size_t p = functionKeyword(s);
   if (p == 0) return false;
   const std::size_t first = s.skipBlanks(p + kFunction.keyword.size());
-  if (first > s.length()) reportStatementError(ctx, "NAME NOT FOUND");
+  if (first > s.length()) reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
   // A "(" right after the keyword and its blanks names nothing, as in an array FUNCTION(5).
   if (s.at(first) == '(') return false;
   declare(ctx, kFunction, s.columns(first, s.nameEnd(first)));

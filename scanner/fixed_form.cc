@@ -1,9 +1,10 @@
 #include "scanner/fixed_form.h"
 
+#include "scanner/source_form.h"
+
 namespace callmap {
 namespace {
 
-constexpr std::size_t kLastTextColumn = 72;
 constexpr std::string_view kDeclarationPrefixes[] = {"RECURSIVE", "PURE",          "IMPURE",
                                                      "ELEMENTAL", "NON_RECURSIVE", "MODULE"};
 
@@ -14,11 +15,11 @@ bool isFixedFormComment(const std::string& line) {
   if (first == 'C' || first == 'c' || first == '*' || first == '!') return true;
   const std::size_t column = line.find_first_not_of(' ') + 1;  // 0 when all blank
   if (column == 0 || column > kLastTextColumn) return true;
-  return line[column - 1] == '!' && column != 6;
+  return line[column - 1] == '!' && column != kContinuationColumn;
 }
 
 void blankTrailingComment(std::string& line, char& openDelimiter) {
-  for (std::size_t i = 6; i < kLastTextColumn; ++i) {
+  for (std::size_t i = kTextColumn - 1; i < kLastTextColumn; ++i) {
     const char c = line[i];
     if (openDelimiter != 0) {
       if (c != openDelimiter) continue;

@@ -22,16 +22,13 @@
 #include "scanner/fixed_form.h"
 #include "scanner/line_reader.h"
 #include "scanner/name_list.h"
+#include "scanner/source_form.h"
+#include "scanner/statement_error.h"
 #include "scanner/statement_reader.h"
 #include "scanner/type_names.h"
 
 namespace callmap {
 namespace {
-
-constexpr std::size_t kTextColumn = 7;
-constexpr std::size_t kLastTextColumn = 72;
-constexpr std::size_t kLastFunctionKeywordColumn = 24;
-constexpr std::string_view kFunctionKeyword = "FUNCTION ";
 
 // The column where `word` first occurs in the line, or 0.
 std::size_t findInLine(const std::string& line, std::string_view word) {
@@ -40,11 +37,7 @@ std::size_t findInLine(const std::string& line, std::string_view word) {
 }
 
 [[noreturn]] void reportFunctionNameNotFound(RunContext& ctx) {
-  const ReadingState& r = ctx.reading;
-  writeFree(ctx.console, {"FUNCTION NAME NOT FOUND"});
-  writeFree(ctx.console, {"FILE: ", r.currentFileName});
-  writeFree(ctx.console, {"LINE# ", r.currentLineNumber, ": ", r.sourceLine});
-  stopAfterReport(ctx);
+  reportStatementError(ctx, "FUNCTION NAME NOT FOUND", ctx.reading.sourceLine);
 }
 
 void storeFunctionName(RunContext& ctx, std::string_view name) {
@@ -52,8 +45,7 @@ void storeFunctionName(RunContext& ctx, std::string_view name) {
   const std::string candidate = blankFilled(name.substr(0, kNameWidth), kNameWidth);
   if (list.known.contains(candidate)) return;  // the first declaration stays
   writeFree(ctx.console, {candidate});
-  ++list.functionCount;
-  if (list.functionCount > kFunctionNameCapacity) {
+  if (list.functionNames.size() >= kFunctionNameCapacity) {
     stop(ctx, "Maximum number of FUNCTION names exceeded");
   }
   list.known.insert(candidate);
@@ -61,21 +53,10 @@ void storeFunctionName(RunContext& ctx, std::string_view name) {
   list.functionTexts.emplace_back(name);
 }
 
-// Whether the line is a comment line; with --fixed-form also blanks its trailing comment.
-bool skipsLine(RunContext& ctx) {
-  ReadingState& r = ctx.reading;
-  std::string& line = r.sourceLine;
-  if (!ctx.options.fixedForm) return line[0] == 'C' || line[0] == 'c';
-  if (isFixedFormComment(line)) return true;
-  if (line[5] == ' ') r.openDelimiter = 0;  // an initial line
-  blankTrailingComment(line, r.openDelimiter);
-  return false;
-}
-
 // Where the head of a declaration begins: column 7, or with --fixed-form the first non-blank
 // column of the text after any declaration prefixes.
 std::size_t headColumn(const RunContext& ctx) {
-  if (!ctx.options.fixedForm) return kTextColumn;
+  if (ctx.reading.form != SourceForm::kFixed) return kTextColumn;
   const std::string_view text = std::string_view(ctx.reading.sourceLine).substr(0, kLastTextColumn);
   std::size_t column = text.find_first_not_of(' ', kTextColumn - 1) + 1;
   if (column == 0) return kTextColumn;
@@ -136,7 +117,7 @@ bool mayBeginFunctionKeyword(const char* line) {
 // The first tests of a declaration line (no comment line, "FUNCTION " by column 24, a "("), on the
 // line's text as read, so that most lines are passed over before they are copied into sourceLine.
 bool mayHoldFunctionHead(std::string_view text) {
-  if (!text.empty() && (text[0] == 'C' || text[0] == 'c')) return false;
+  if (!text.empty() && isHistoricalComment(text[0])) return false;
   char head[kLastFunctionKeywordColumn + 8];
   const char* first32 = text.data();
   if (text.size() < sizeof head) {
@@ -156,7 +137,8 @@ void fillSourceLine(std::string& sourceLine, std::string_view text) {
 }
 
 void examineFunctionLine(RunContext& ctx) {
-  if (skipsLine(ctx)) return;
+  // By the fixed-form rules this also blanks the line's trailing comment.
+  if (classifyLine(ctx.reading) == LineKind::kComment) return;
   std::string& line = ctx.reading.sourceLine;
   if (line.find('(') == std::string::npos) return;
   capitalize(line.data(), kLastTextColumn);
@@ -165,9 +147,10 @@ void examineFunctionLine(RunContext& ctx) {
   // counted from the head.
   const std::size_t head = headColumn(ctx);
   const std::size_t k = findInLine(line, kFunctionKeyword);
-  const std::size_t earliest = ctx.options.fixedForm ? head : 1;
+  const bool fixedForm = ctx.reading.form == SourceForm::kFixed;
+  const std::size_t earliest = fixedForm ? head : 1;
   if (k < earliest || k > head + (kLastFunctionKeywordColumn - kTextColumn)) return;
-  if (k > head && !beginsWithTypeWord(line, head, ctx.options.fixedForm)) return;
+  if (k > head && !beginsWithTypeWord(line, head, fixedForm)) return;
 
   std::size_t p = k + kFunctionKeyword.size();
   while (p <= kLastTextColumn && line[p - 1] == ' ') ++p;
@@ -187,13 +170,14 @@ void listFunctionNames(RunContext& ctx) {
   ReadingState& r = ctx.reading;
   for (const std::string& fileName : ctx.sources.fileNames) {
     r.currentFileName = blankFilled(fileName, kNameWidth);
+    r.form = sourceFormOf(ctx, fileName);
     r.currentLineNumber = 0;
     r.openDelimiter = 0;
     openSource(ctx, fileName);
     std::string_view text;
     while (readSourceLineText(ctx, text)) {
       ++r.currentLineNumber;
-      if (!ctx.options.fixedForm && !mayHoldFunctionHead(text)) continue;
+      if (r.form == SourceForm::kHistorical && !mayHoldFunctionHead(text)) continue;
       fillSourceLine(r.sourceLine, text);
       examineFunctionLine(ctx);
     }

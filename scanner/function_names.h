@@ -12,14 +12,13 @@ namespace callmap {
 
 struct RunContext;
 
-constexpr std::int32_t kFunctionNameCapacity = 500;
+constexpr std::size_t kFunctionNameCapacity = 500;
 
 struct FunctionNameList {
   std::vector<std::string> functionNames;  // 20 characters each, in the order first found
   std::vector<std::string> functionTexts;  // each name's full text as declared
-  std::int32_t functionCount = 0;
-  std::unordered_set<std::string> known;  // functionNames, for the test of a name found again
-  FunctionSearch search;                  // over functionTexts, built once the pre-pass is done
+  std::unordered_set<std::string> known;   // functionNames, for the test of a name found again
+  FunctionSearch search;                   // over functionTexts, built once the pre-pass is done
 };
 
 // Phase 5: "Listing all FUNCTION names." and the names of every FUNCTION declaration line.

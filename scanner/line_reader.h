@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "base/file_handle.h"
+#include "scanner/source_form.h"
 
 namespace callmap {
 
 struct RunContext;
 
-constexpr std::size_t kSourceLineWidth = 80;
 constexpr std::size_t kReadBufferSize = 256 * 1024;
 // Bytes allocated past the read buffer, so that a 16-byte load at any byte read stays inside it.
 constexpr std::size_t kReadBufferSlack = 16;

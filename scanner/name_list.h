@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_field.h"
+
 namespace callmap {
 
 struct RunContext;
@@ -27,7 +29,6 @@ inline bool isDeclarationKind(std::int32_t kind) {
   return kind == kProgramEntry || kind == kSubroutineEntry || kind == kFunctionEntry;
 }
 
-constexpr std::size_t kNameWidth = 20;
 constexpr std::int32_t kNameListCapacity = 2000;
 // One element per possible declaration plus the end marker, so the index never overflows.
 constexpr std::int32_t kRoutineIndexCapacity = kNameListCapacity + 1;

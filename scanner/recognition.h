@@ -27,8 +27,4 @@ bool recognizeDeclaration(RunContext& ctx);
 // Call and function-reference recognition, for a statement that declares nothing.
 void recognizeReferences(RunContext& ctx);
 
-// The statement error report: the message, "FILE: " with the file name, "LINE# " with the line
-// number and the statement, then the stop.
-[[noreturn]] void reportStatementError(RunContext& ctx, std::string_view message);
-
 }  // namespace callmap

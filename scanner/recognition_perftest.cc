@@ -42,7 +42,6 @@ void recognize(benchmark::State& state, bool withFunctions) {
   for (auto _ : state) {
     for (const std::string& statement : statements) {
       ctx.reading.statement.assign(statement);
-      ctx.reading.statementLength = static_cast<std::int32_t>(statement.size());
       examineStatement(ctx);
     }
   }

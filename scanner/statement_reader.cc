@@ -8,14 +8,10 @@
 #include "scanner/byte_scan.h"
 #include "scanner/fixed_form.h"
 #include "scanner/recognition.h"
+#include "scanner/source_form.h"
 
 namespace callmap {
 namespace {
-
-constexpr std::size_t kEchoWidth = 12;
-constexpr std::size_t kFileNameWidth = 20;
-constexpr std::size_t kTextColumn = 7;
-constexpr std::size_t kLastTextColumn = 72;
 
 // The last column in `first`..72 of sourceLine holding a non-blank character, or 0. Only the
 // text of the line read can hold one: the rest of sourceLine is blank-filled.
@@ -24,13 +20,15 @@ std::size_t lastNonBlank(const ReadingState& r, std::size_t first) {
   return endOfNonBlank(r.sourceLine.data(), first - 1, last);
 }
 
-// Takes the first line's columns 1 to 6 and its text. When the text holds a non-blank
+// Takes the first line's columns 1 to 6 and its text, trimmed after its last non-blank
+// character in columns 9 to 72 (so a text ending in column 7 keeps the blank of column 8).
+// When the text holds a non-blank
 // character, the statement's text is moved to column 7 here; otherwise finishStatement does
 // it, as the continuation lines may then decide where it begins.
 void beginStatement(ReadingState& r) {
   const char* line = r.sourceLine.data();
-  const std::size_t last = lastNonBlank(r, 9);
-  const std::size_t length = last != 0 ? last : 8;
+  const std::size_t last = lastNonBlank(r, kTextColumn + 2);
+  const std::size_t length = last != 0 ? last : kTextColumn + 1;
   std::size_t first = kTextColumn;
   while (first <= length && line[first - 1] == ' ') ++first;
   r.textAtColumn7 = first <= length;
@@ -42,18 +40,16 @@ void beginStatement(ReadingState& r) {
     s.assign(line, kTextColumn - 1);
     s.append(line + first - 1, length - first + 1);
   }
-  r.statementLength = static_cast<std::int32_t>(s.size());
 }
 
 // Appends the text of a continuation line without its leading and trailing blanks.
 void appendContinuation(ReadingState& r) {
   const char* line = r.sourceLine.data();
-  std::size_t end = lastNonBlank(r, 8);
-  if (end == 0) end = 7;
-  std::size_t start = 7;
+  std::size_t end = lastNonBlank(r, kTextColumn + 1);
+  if (end == 0) end = kTextColumn;
+  std::size_t start = kTextColumn;
   while (start < end && line[start - 1] == ' ') ++start;
   r.statement.append(line + start - 1, end - start + 1);
-  r.statementLength += static_cast<std::int32_t>(end - start + 1);
 }
 
 void finishStatement(ReadingState& r) {
@@ -66,20 +62,19 @@ void finishStatement(ReadingState& r) {
     while (i < length && s[i - 1] == ' ') ++i;
     s.erase(kTextColumn - 1, i - kTextColumn);
   }
-  r.statementLength = static_cast<std::int32_t>(s.size());
 }
 
 }  // namespace
 
-LineKind classifyLine(RunContext& ctx) {
-  ReadingState& r = ctx.reading;
+LineKind classifyLine(ReadingState& r) {
   std::string& line = r.sourceLine;
-  if (!ctx.options.fixedForm) {
-    if (line[0] == 'C' || line[0] == 'c') return LineKind::kComment;
-    return line[5] != ' ' ? LineKind::kContinuation : LineKind::kInitial;
+  const bool continued = line[kContinuationColumn - 1] != ' ';
+  if (r.form == SourceForm::kHistorical) {
+    if (isHistoricalComment(line[0])) return LineKind::kComment;
+    return continued ? LineKind::kContinuation : LineKind::kInitial;
   }
   if (isFixedFormComment(line)) return LineKind::kComment;
-  const LineKind kind = line[5] != ' ' ? LineKind::kContinuation : LineKind::kInitial;
+  const LineKind kind = continued ? LineKind::kContinuation : LineKind::kInitial;
   if (kind == LineKind::kInitial) r.openDelimiter = 0;
   blankTrailingComment(line, r.openDelimiter);
   return kind;
@@ -87,8 +82,9 @@ LineKind classifyLine(RunContext& ctx) {
 
 void beginFile(RunContext& ctx, const std::string& fileName) {
   ReadingState& r = ctx.reading;
-  r.currentFileName = blankFilled(fileName, kFileNameWidth);
-  writeFree(ctx.console, {blankFilled(fileName, kEchoWidth)});
+  r.currentFileName = blankFilled(fileName, kNameWidth);
+  r.form = sourceFormOf(ctx, fileName);
+  writeFree(ctx.console, {blankFilled(fileName, kListedNameWidth)});
   openSource(ctx, fileName);
   r.holdsInitialLine = false;
   r.fileDone = false;
@@ -106,7 +102,7 @@ bool nextStatement(RunContext& ctx) {
       return false;
     }
     r.currentLineNumber = 0;
-    while (classifyLine(ctx) == LineKind::kComment) {
+    while (classifyLine(r) == LineKind::kComment) {
       if (!readSourceLine(ctx)) {
         r.fileDone = true;
         return false;
@@ -123,7 +119,7 @@ bool nextStatement(RunContext& ctx) {
       break;
     }
     ++r.currentLineNumber;
-    const LineKind kind = classifyLine(ctx);
+    const LineKind kind = classifyLine(r);
     if (kind == LineKind::kComment) continue;
     if (kind == LineKind::kContinuation) {
       appendContinuation(r);

@@ -8,14 +8,15 @@
 //
 // Normal form of a finished statement: columns 1 to 6 hold the first line's label field and
 // column 6; the text follows from column 7 on, from its first non-blank character, with the
-// text of the continuation lines joined on; all of it in capitals. statementLength is at least
-// 7, and every column after it counts as a blank.
+// text of the continuation lines joined on; all of it in capitals. Its length is at least 7,
+// and every column after it counts as a blank.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "scanner/line_reader.h"
+#include "scanner/source_form.h"
 
 namespace callmap {
 
@@ -26,14 +27,14 @@ enum class LineKind { kComment, kContinuation, kInitial };
 struct ReadingState {
   std::string currentFileName;  // the file being read, blank-filled to 20 characters
   std::int32_t currentLineNumber = 0;
-  std::string sourceLine;  // the last line read: 80 characters
-  std::string statement;   // the statement: exactly statementLength characters
-  std::int32_t statementLength = 0;
-  LineReader file;                // the open source file
-  bool holdsInitialLine = false;  // sourceLine begins the next statement
-  char openDelimiter = 0;         // --fixed-form: a character constant open at the end of the line
-  bool fileDone = true;           // no statement is left in the file being read
-  bool textAtColumn7 = false;     // the statement's text already begins in column 7
+  std::string sourceLine;                     // the last line read: 80 characters
+  std::string statement;                      // the statement: its significant characters
+  SourceForm form = SourceForm::kHistorical;  // the rules the file being read is read by
+  LineReader file;                            // the open source file
+  bool holdsInitialLine = false;              // sourceLine begins the next statement
+  char openDelimiter = 0;      // --fixed-form: a character constant open at the end of the line
+  bool fileDone = true;        // no statement is left in the file being read
+  bool textAtColumn7 = false;  // the statement's text already begins in column 7
 };
 
 // Phase 7: reads every file of the SourceFileList in list order, handing each statement to
@@ -47,9 +48,10 @@ void beginFile(RunContext& ctx, const std::string& fileName);
 bool nextStatement(RunContext& ctx);
 void endFile(RunContext& ctx);
 
-// The kind of ctx.reading.sourceLine. With --fixed-form it also blanks the line's trailing
-// comment, following the character constants of the statement from line to line.
-LineKind classifyLine(RunContext& ctx);
+// The kind of ctx.reading.sourceLine by the rules of the file's form. By the fixed-form rules
+// it also blanks the line's trailing comment, following the character constants of the
+// statement from line to line.
+LineKind classifyLine(ReadingState& r);
 
 // Closes the source file being read, if any.
 void closeSourceFile(RunContext& ctx);

@@ -37,9 +37,9 @@ std::vector<Handed> statementsOf(const std::string& bytes) {
   beginFile(run.ctx, "F.FOR");
   while (nextStatement(run.ctx)) {
     const ReadingState& r = run.ctx.reading;
-    EXPECT_EQ(r.statement.size(), static_cast<std::size_t>(r.statementLength));
     EXPECT_EQ(r.currentFileName, "F.FOR               ");
-    handed.push_back({r.statement, r.statementLength, r.currentLineNumber});
+    handed.push_back(
+        {r.statement, static_cast<std::int32_t>(r.statement.size()), r.currentLineNumber});
   }
   endFile(run.ctx);
   return handed;

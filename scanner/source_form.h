@@ -1,0 +1,38 @@
+// The forms a source file is read by, and the columns of the fixed forms.
+//
+// Every file is read by one set of rules, chosen per file:
+//   historical  "C" or "c" in column 1 marks a comment line; any character but a blank in
+//               column 6 a continuation line; text in columns 7 to 72
+//   fixed       the standard fixed-form rules of --fixed-form (scanner/fixed_form.h)
+// Columns count from 1.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace callmap {
+
+struct RunContext;
+
+enum class SourceForm { kHistorical, kFixed };
+
+// The columns of a fixed-form line: a label in 1 to 5, the continuation mark in 6, the text
+// in 7 to 72; columns 73 to 80 lie outside the statement and the line layer keeps 80.
+constexpr std::size_t kContinuationColumn = 6;
+constexpr std::size_t kTextColumn = 7;
+constexpr std::size_t kLastTextColumn = 72;
+constexpr std::size_t kSourceLineWidth = 80;
+
+// A FUNCTION head counts only when its keyword begins by this column.
+constexpr std::size_t kLastFunctionKeywordColumn = 24;
+constexpr std::string_view kFunctionKeyword = "FUNCTION ";
+
+// The historical comment test, on the character in column 1.
+inline bool isHistoricalComment(char column1) {
+  return column1 == 'C' || column1 == 'c';
+}
+
+// The form a listed file is read by.
+SourceForm sourceFormOf(const RunContext& ctx, std::string_view fileName);
+
+}  // namespace callmap

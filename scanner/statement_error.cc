@@ -1,0 +1,17 @@
+#include "scanner/statement_error.h"
+
+#include "base/line_writer.h"
+#include "base/run_stop.h"
+#include "driver/run_context.h"
+
+namespace callmap {
+
+void reportStatementError(RunContext& ctx, std::string_view message, std::string_view text) {
+  const ReadingState& r = ctx.reading;
+  writeFree(ctx.console, {message});
+  writeFree(ctx.console, {"FILE: ", r.currentFileName});
+  writeFree(ctx.console, {"LINE# ", r.currentLineNumber, ": ", text});
+  stopAfterReport(ctx);
+}
+
+}  // namespace callmap
