@@ -1,10 +1,9 @@
-// An owned file descriptor, closed when it goes out of scope or on request.
+// An owned file descriptor, closed when it goes out of scope or on request. The tool is for
+// POSIX systems; files are reached through their descriptors.
 #pragma once
 
-#if defined(__unix__) || defined(__APPLE__)
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 namespace callmap {
 

@@ -5,10 +5,6 @@
 namespace callmap {
 namespace {
 
-std::size_t at(std::int32_t position) {
-  return static_cast<std::size_t>(position);
-}
-
 void addNode(CallGraph& graph, std::int32_t name) {
   if (graph.isNode[at(name)] != 0) return;
   graph.isNode[at(name)] = 1;

@@ -27,7 +27,6 @@ struct CallGraphEdge {
 };
 
 struct CallGraph {
-  std::string dotFileName;  // 20 characters: the file the graph goes to
   // Per NameList position (element 0 unused):
   std::vector<std::int32_t> nameOf;         // the first position holding the same name
   std::vector<std::uint8_t> declared;       // at a name's first position: some source declares it

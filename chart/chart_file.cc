@@ -13,8 +13,6 @@
 namespace callmap {
 namespace {
 
-constexpr std::string_view kCallMarker = "    ";
-
 // Opens an existing chart for writing without changing it, or creates it empty. The file is
 // opened without blocking so that a FIFO nobody reads fails here instead of hanging; the flag
 // is cleared once the file is open. An existing regular file without any write permission bit
@@ -140,7 +138,8 @@ void writeHeader(RunContext& ctx) {
   endLine(ctx);
 }
 
-void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::int32_t entry) {
+void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::int32_t entry,
+                   std::string_view marker) {
   const RunOptions& o = ctx.options;
   const auto position = static_cast<std::size_t>(entry);
   beginLine(ctx);
@@ -149,9 +148,6 @@ void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::i
   const std::string_view branch = lastOfBlock ? o.lastBranchString : o.branchString;
   const std::string_view name =
       fieldText(ctx.names.names[position]).substr(0, ctx.chart.nameLengths[position]);
-  const std::string_view marker = ctx.names.kinds[position] > kCallEntry
-                                      ? std::string_view(ctx.chart.functionMarker)
-                                      : kCallMarker;
   if (ctx.chart.utf8Lines) {
     writeFreePieces(ctx.chart.out, {utf8LineStrings(ctx.chart, margin, branch), name, marker});
   } else {

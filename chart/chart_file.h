@@ -31,7 +31,6 @@ struct ChartFile {
   bool regularFile = false;               // only a regular file is cut to length 0
   bool written = false;                   // the first line has been written (the file was cut to 0)
   bool utf8Lines = false;                 // --utf8 with -R: line strings written as UTF-8
-  std::string functionMarker = "    ";    // marker of a function-reference line, set by the walk
   std::string lineText;                   // a UTF-8 tree line being built (reused storage)
   std::vector<std::uint8_t> nameLengths;  // per NameList entry: its name without trailing blanks
 };
@@ -54,8 +53,13 @@ void openChart(RunContext& ctx);
 // The four header lines. The names are final from here on.
 void writeHeader(RunContext& ctx);
 
-// One tree line for NameList entry `entry` at `level`.
-void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::int32_t entry);
+// The marker of a CALL line: four blanks.
+constexpr std::string_view kCallMarker = "    ";
+
+// One tree line for NameList entry `entry` at `level`, its name followed by `marker` (four
+// characters, chosen by the walk).
+void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::int32_t entry,
+                   std::string_view marker);
 
 // One spacing line (-S): the first 2 x level characters of the indentation string.
 void writeSpacingLine(RunContext& ctx, std::int32_t level);

@@ -63,12 +63,13 @@ std::string dotQuoted(std::string_view name) {
 
 void writeDotFile(RunContext& ctx) {
   CallGraph& graph = ctx.graph;
-  graph.dotFileName =
+  std::string& dotFileName = ctx.dot.dotFileName;
+  dotFileName =
       formOutputFileName(ctx.mainProgramName, ctx.options.programNameLength, kDotExtension);
-  const std::string name(withoutTrailingBlanks(graph.dotFileName));
+  const std::string name(withoutTrailingBlanks(dotFileName));
   FileHandle handle(createOrReplace(ctx.workDir / name));
   if (!handle.isOpen()) {
-    writeFree(ctx.console, {"Error opening file ", graph.dotFileName});
+    writeFree(ctx.console, {"Error opening file ", dotFileName});
     stopAfterReport(ctx);
   }
 
@@ -91,7 +92,7 @@ void writeDotFile(RunContext& ctx) {
   const bool delivered = deliverOutput(out);
   const bool closed = handle.closeFile();
   if (!delivered || !closed) {
-    writeFree(ctx.console, {"Error writing file ", graph.dotFileName});
+    writeFree(ctx.console, {"Error writing file ", dotFileName});
     stopAfterReport(ctx);
   }
 }

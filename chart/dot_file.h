@@ -25,6 +25,10 @@ struct RunContext;
 
 constexpr std::string_view kDotExtension = ".DOT";
 
+struct DotFile {
+  std::string dotFileName;  // 20 characters: the program name in the chart case and ".DOT"
+};
+
 // A name as a DOT quoted ID: in double quotes, with '"' and '\' escaped by a backslash.
 std::string dotQuoted(std::string_view name);
 

@@ -6,13 +6,7 @@
 #include "base/text_field.h"
 
 namespace callmap {
-namespace {
-
-std::size_t at(std::int32_t position) {
-  return static_cast<std::size_t>(position);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 ExpansionLookup buildExpansionLookup(const NameList& names, const RoutineIndex& routines) {
   const std::size_t size = at(names.nameCount) + 1;

@@ -28,12 +28,9 @@ struct TreeWalk {
                                                             // at level l; level 0: the main program
   std::int32_t currentEntry = 0;   // the entry shown last, or where a cursor moved last
   std::int32_t previousEntry = 0;  // what the re-entry rule compares with
+  std::string_view functionMarker = kCallMarker;  // the marker of a function-reference line
   ExpansionLookup lookup;
 };
-
-std::size_t at(std::int32_t position) {
-  return static_cast<std::size_t>(position);
-}
 
 std::int32_t firstReference(const RunContext& ctx, std::int32_t routine) {
   return ctx.routines.decl[at(routine)] + 1;
@@ -60,7 +57,9 @@ std::int32_t findMainRoutine(const RunContext& ctx) {
 
 // One tree line: the chart's, and with --dot the graph's note of what it shows.
 void showEntry(RunContext& ctx, const TreeWalk& w, bool last, std::int32_t entry) {
-  writeTreeLine(ctx, w.level, last, entry);
+  const std::string_view marker =
+      ctx.names.kinds[at(entry)] > kCallEntry ? w.functionMarker : kCallMarker;
+  writeTreeLine(ctx, w.level, last, entry, marker);
   if (ctx.options.dotGraph) noteTreeLine(ctx.graph, w.levelCaller[at(w.level)], entry);
 }
 
@@ -125,10 +124,10 @@ void deriveTree(RunContext& ctx) {
   writeFree(ctx.console, {"Deriving TREE structure"});
 
   // 2. The marker of function-reference lines.
-  ctx.chart.functionMarker = !o.includeFunctions ? "    " : o.capitals ? " (F)" : " (f)";
+  TreeWalk w;
+  w.functionMarker = !o.includeFunctions ? kCallMarker : o.capitals ? " (F)" : " (f)";
 
   // 3. Main-program lookup; the chart is still untouched when it fails.
-  TreeWalk w;
   w.mainRoutine = findMainRoutine(ctx);
   if (w.mainRoutine == 0) stop(ctx, "Program not in list (did you use capitals/lower case?)");
 

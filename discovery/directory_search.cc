@@ -1,14 +1,12 @@
 #include "discovery/directory_search.h"
 
-#include <system_error>
-
-#include "discovery/name_pattern.h"
-
-#ifdef CALLMAP_POSIX_DIRECTORY_SEARCH
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#endif
+
+#include <system_error>
+
+#include "discovery/name_pattern.h"
 
 namespace callmap {
 
@@ -29,7 +27,6 @@ int searchDirectoryPortable(const std::filesystem::path& directory, std::string_
   return found;
 }
 
-#ifdef CALLMAP_POSIX_DIRECTORY_SEARCH
 int searchDirectoryPosix(const std::filesystem::path& directory, std::string_view pattern,
                          int maxCount, std::vector<std::string>& names) {
   DIR* dir = ::opendir(directory.c_str());
@@ -50,15 +47,10 @@ int searchDirectoryPosix(const std::filesystem::path& directory, std::string_vie
   ::closedir(dir);
   return found;
 }
-#endif
 
 int searchDirectory(const std::filesystem::path& directory, std::string_view pattern, int maxCount,
                     std::vector<std::string>& names) {
-#ifdef CALLMAP_POSIX_DIRECTORY_SEARCH
   return searchDirectoryPosix(directory, pattern, maxCount, names);
-#else
-  return searchDirectoryPortable(directory, pattern, maxCount, names);
-#endif
 }
 
 }  // namespace callmap

@@ -16,18 +16,17 @@ namespace callmap {
 // directory that cannot be read gives 0; an error part-way ends the search with the names
 // found so far. `pattern` is a pattern proper.
 
-// Through std::filesystem: used on every platform without POSIX directory calls.
+// Through opendir/readdir, with fstatat following links for the kind of each entry: the
+// search the tool uses.
+int searchDirectoryPosix(const std::filesystem::path& directory, std::string_view pattern,
+                         int maxCount, std::vector<std::string>& names);
+
+// Through std::filesystem: the same result by other means, which the tests hold the POSIX
+// search against.
 int searchDirectoryPortable(const std::filesystem::path& directory, std::string_view pattern,
                             int maxCount, std::vector<std::string>& names);
 
-#if defined(__unix__) || defined(__APPLE__)
-#define CALLMAP_POSIX_DIRECTORY_SEARCH 1
-// Through opendir/readdir, with fstatat following links for the kind of each entry.
-int searchDirectoryPosix(const std::filesystem::path& directory, std::string_view pattern,
-                         int maxCount, std::vector<std::string>& names);
-#endif
-
-// The search of this platform.
+// The search the tool uses.
 int searchDirectory(const std::filesystem::path& directory, std::string_view pattern, int maxCount,
                     std::vector<std::string>& names);
 

@@ -90,12 +90,10 @@ TEST(ListDirectoryTest, BothDirectorySearchesAgree) {
     Names portable;
     const int portableCount = searchDirectoryPortable(mixed.dir.path, pattern, 500, portable);
     EXPECT_EQ(portableCount, static_cast<int>(portable.size()));
-#ifdef CALLMAP_POSIX_DIRECTORY_SEARCH
     Names posix;
     const int posixCount = searchDirectoryPosix(mixed.dir.path, pattern, 500, posix);
     EXPECT_EQ(posixCount, portableCount) << pattern;
     EXPECT_EQ(posix, portable) << pattern;
-#endif
     if (std::string_view(pattern) == "*.for") {
       sortListedNames(portable, 0, portable.size());
       EXPECT_EQ(portable, kMixedForNames);

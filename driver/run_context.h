@@ -9,6 +9,7 @@
 #include "base/line_writer.h"
 #include "chart/call_graph.h"
 #include "chart/chart_file.h"
+#include "chart/dot_file.h"
 #include "discovery/source_files.h"
 #include "driver/run_options.h"
 #include "scanner/function_names.h"
@@ -33,7 +34,8 @@ struct RunContext {
   RoutineIndex routines;         // phase 7
   RecognitionState recognition;  // phase 7
   ChartFile chart;               // phases 6 and 9
-  CallGraph graph;               // phases 9 and 10, with --dot
+  CallGraph graph;               // phase 9, with --dot: gathered by the walk
+  DotFile dot;                   // phases 9 and 10, with --dot
 };
 
 }  // namespace callmap

@@ -58,7 +58,7 @@ void runPhases(RunContext& ctx) {
   writeFree(ctx.console, {});
   writeFree(ctx.console, {"CALLMAP complete"});
   writeFree(ctx.console, {"Output in files: ", ctx.chart.chartFileName});
-  if (ctx.options.dotGraph) writeFree(ctx.console, {std::string(17, ' '), ctx.graph.dotFileName});
+  if (ctx.options.dotGraph) writeFree(ctx.console, {std::string(17, ' '), ctx.dot.dotFileName});
 }
 
 }  // namespace

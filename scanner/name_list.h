@@ -60,6 +60,11 @@ struct RoutineIndex {
   std::int32_t routineCount = 0;
 };
 
+// A NameList or RoutineIndex position (a 32-bit count from 1) as a vector index.
+inline std::size_t at(std::int32_t position) {
+  return static_cast<std::size_t>(position);
+}
+
 // Whether a routine has been declared, so that references have a block to go to.
 inline bool hasCurrentRoutine(const RoutineIndex& routines) {
   return routines.routineCount > 0;
