@@ -16,6 +16,11 @@ constexpr std::size_t kListedNameWidth = 12;
 // The text filled with blanks on the right to `width` bytes; a longer text is kept whole.
 std::string blankFilled(std::string_view text, std::size_t width);
 
+// Whether the text holds blanks only (or nothing).
+inline bool isBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
 // The text without its trailing blanks.
 std::string_view withoutTrailingBlanks(std::string_view text);
 

@@ -1,4 +1,4 @@
-// The source file set and the main-program search (phases 2 to 4).
+// The source file set (phase 2): the files a run reads.
 #pragma once
 
 #include <cstdint>
@@ -24,15 +24,5 @@ constexpr std::size_t kExtensionSlotWidth = 4;
 
 // Phase 2: lists the directory once per selected pattern slot into ctx.sources.
 void buildSourceFileList(RunContext& ctx);
-
-// Phase 3: ctx.mainProgramName, the program name in the chart case (capitals, or small letters
-// with -L) filled to 20 characters, and ctx.searchBaseName, the program name in capitals.
-void makeProgramNameForms(RunContext& ctx);
-
-// Phase 4: one "Searching for " line per selected extension slot, with the candidate file name
-// (searchBaseName and the slot, filled to 20), until a listed name equals the candidate
-// without regard to letter case; then "Found." and an empty line. When none does, the stop
-// "Program source not found in this directory.".
-void searchMainProgram(RunContext& ctx);
 
 }  // namespace callmap

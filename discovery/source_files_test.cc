@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "discovery/main_program_search.h"
+#include "discovery/program_name.h"
 #include "driver/run_context.h"
 #include "driver/run_options.h"
 #include "tests/test_support.h"

@@ -7,7 +7,10 @@
 #include "chart/chart_file.h"
 #include "chart/dot_file.h"
 #include "chart/tree_walk.h"
+#include "discovery/main_program_search.h"
+#include "discovery/program_name.h"
 #include "discovery/source_files.h"
+#include "driver/command_line_report.h"
 #include "driver/run_context.h"
 #include "driver/run_options.h"
 #include "scanner/function_names.h"
@@ -26,7 +29,11 @@ void closeOpenFiles(RunContext& ctx) {
 
 void runPhases(RunContext& ctx) {
   // 1. Command line.
-  if (!readCommandLine(ctx)) return;  // the usage text was written
+  if (!readCommandLine(ctx)) {
+    writeUsage(ctx.console);
+    return;
+  }
+  writeOptionReport(ctx);
 
   // 2 to 4. Source files, program-name forms, main-program search.
   buildSourceFileList(ctx);

@@ -3,50 +3,12 @@
 #include <array>
 #include <string_view>
 
-#include "base/line_writer.h"
 #include "base/run_stop.h"
 #include "base/text_field.h"
 #include "driver/run_context.h"
 
 namespace callmap {
 namespace {
-
-constexpr std::string_view kUsage[] = {
-    "CALLMAP derives the (active) subroutine structure",
-    "and plots the tree chart in a <program>.TRE file.",
-    "Active means that comment lines are left out.",
-    "",
-    "Syntax:",
-    "",  // the syntax line, written as two items (below)
-    "",
-    "  -E defines file-extensions (default only *.029).",
-    "     -E0 includes *.029",
-    "     -EF includes *.FOR",
-    "     -EQ includes *.Q",
-    "     -E0FQ includes all",
-    "  -N# defines maximum number of sublevels.",
-    "     # can be 0-9 (0 = calls in main only)",
-    "  -F  includes calls to FUNCTIONS.",
-    "  -S  defines the use of extra spacings.",
-    "  -R  defines rectangular/neat lines (for WP).",
-    "  -L  forces the use of lower case characters",
-    "      for all names (default is CAPITALS).",
-    "",
-    "For more information contact your dealer (Quil).",
-};
-constexpr std::size_t kSyntaxLine = 5;
-
-void writeUsage(LineOutput& console) {
-  for (std::size_t i = 0; i < std::size(kUsage); ++i) {
-    if (i == kSyntaxLine) {
-      writeFree(console, {"CALLMAP [program name] [-E[0/Q/F]] [-N#] [-F]", " [-S] [-R] [-L]"});
-    } else if (kUsage[i].empty()) {
-      writeFree(console, {});
-    } else {
-      writeFree(console, {kUsage[i]});
-    }
-  }
-}
 
 // An argument as the options see it: its first 20 characters, blank-filled.
 struct ArgumentField {
@@ -131,10 +93,7 @@ void applyOption(RunOptions& o, const std::string& field) {
 
 bool readCommandLine(RunContext& ctx) {
   const auto& args = ctx.arguments;
-  if (args.empty()) {
-    writeUsage(ctx.console);
-    return false;
-  }
+  if (args.empty()) return false;
 
   std::array<ArgumentField, kArgumentsRead> fields;
   for (std::size_t i = 0; i < fields.size() && i < args.size(); ++i) {
@@ -166,9 +125,6 @@ bool readCommandLine(RunContext& ctx) {
   o.indentString.clear();
   for (std::size_t i = 0; i < kIndentPairs; ++i) o.indentString += o.verticalString;
 
-  writeFree(ctx.console, {});
-  writeFree(ctx.console, {"Extensions used: ", o.patternList});
-  writeFixed(ctx.console, " Maximum sublevels: ", o.maxSublevels);
   return true;
 }
 

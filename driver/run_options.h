@@ -40,9 +40,9 @@ struct RunOptions {
   bool utf8 = false;         // --utf8: with -R, the line strings are written as UTF-8
 };
 
-// Phase 1. Writes the usage text and returns false when the command line holds no argument;
-// stops with "Program-name wrong" on a bad program name; otherwise fills ctx.options, writes
-// the report lines and returns true.
+// Phase 1, the reading: false when the command line holds no argument (the usage text is
+// due); stops with "Program-name wrong" on a bad program name; otherwise fills ctx.options and
+// returns true. The phase's console lines are in driver/command_line_report.h.
 bool readCommandLine(RunContext& ctx);
 
 }  // namespace callmap

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/command_line_report.h"
 #include "driver/run_context.h"
 #include "tests/test_support.h"
 
@@ -70,6 +71,7 @@ Parsed parse(const std::vector<std::string>& args) {
   ctx.arguments = args;
   ctx.console.isConsole = true;
   EXPECT_TRUE(readCommandLine(ctx));
+  writeOptionReport(ctx);
   return {ctx.options, ctx.console.bytes};
 }
 

@@ -17,6 +17,7 @@
 #include "base/text_field.h"
 #include "chart/chart_file.h"
 #include "chart/tree_walk.h"
+#include "driver/command_line_report.h"
 #include "driver/run_context.h"
 #include "driver/run_options.h"
 #include "scanner/name_case.h"
@@ -80,7 +81,7 @@ struct ChartRun {
     ctx.workDir = dir.path;
     ctx.console.isConsole = true;
     ctx.console.stream = &consoleStream;
-    readCommandLine(ctx);
+    if (readCommandLine(ctx)) writeOptionReport(ctx);
     std::string base = ctx.options.programName.substr(0, 20);
     for (char& c : base) c = ctx.options.capitals ? toCapital(c) : toSmall(c);
     ctx.mainProgramName = base;
@@ -111,7 +112,7 @@ struct ChartRun {
   RunContext ctx;
 };
 
-// The console lines readCommandLine writes for the default extensions.
+// The console lines writeOptionReport writes for the default extensions.
 inline std::vector<std::string> optionLines(int maxSublevels = 50) {
   std::string number = std::to_string(maxSublevels);
   return {"", "Extensions used: " + blankFilled("*.029|", 30),

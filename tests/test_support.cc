@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "base/text_field.h"
+#include "driver/command_line_report.h"
 #include "driver/run_context.h"
 #include "driver/run_driver.h"
 
@@ -65,7 +66,7 @@ PhaseRun::PhaseRun(const std::filesystem::path& dir, const std::vector<std::stri
   ctx.workDir = dir;
   ctx.console.isConsole = true;
   ctx.console.stream = &consoleStream;
-  if (!arguments.empty()) readCommandLine(ctx);
+  if (!arguments.empty() && readCommandLine(ctx)) writeOptionReport(ctx);
 }
 
 PhaseRun::~PhaseRun() = default;
