@@ -123,13 +123,6 @@ void openChart(RunContext& ctx) {
 void writeHeader(RunContext& ctx) {
   const RunOptions& o = ctx.options;
   LineOutput& out = ctx.chart.out;
-  // The tree lines show the names without their trailing blanks, measured once.
-  std::vector<std::uint8_t>& lengths = ctx.chart.nameLengths;
-  lengths.assign(static_cast<std::size_t>(ctx.names.nameCount) + 1, 0);
-  for (std::size_t p = 1; p < lengths.size(); ++p) {
-    lengths[p] =
-        static_cast<std::uint8_t>(withoutTrailingBlanks(fieldText(ctx.names.names[p])).size());
-  }
   beginLine(ctx);
   writeFixed(out, "Maximum sublevels: ", o.maxSublevels);
   writeFree(out, {});
@@ -141,13 +134,11 @@ void writeHeader(RunContext& ctx) {
 void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::int32_t entry,
                    std::string_view marker) {
   const RunOptions& o = ctx.options;
-  const auto position = static_cast<std::size_t>(entry);
   beginLine(ctx);
   const std::string_view margin =
       std::string_view(o.indentString).substr(0, 2 * static_cast<std::size_t>(level));
   const std::string_view branch = lastOfBlock ? o.lastBranchString : o.branchString;
-  const std::string_view name =
-      fieldText(ctx.names.names[position]).substr(0, ctx.chart.nameLengths[position]);
+  const std::string_view name = nameAt(ctx.names, entry);
   if (ctx.chart.utf8Lines) {
     writeFreePieces(ctx.chart.out, {utf8LineStrings(ctx.chart, margin, branch), name, marker});
   } else {

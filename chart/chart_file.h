@@ -27,12 +27,11 @@ constexpr std::string_view kChartExtension = ".TRE";
 struct ChartFile {
   std::string chartFileName;  // 20 characters: the program name in the chart case and ".TRE"
   FileHandle handle;
-  LineOutput out;                         // the chart's line-writer destination
-  bool regularFile = false;               // only a regular file is cut to length 0
-  bool written = false;                   // the first line has been written (the file was cut to 0)
-  bool utf8Lines = false;                 // --utf8 with -R: line strings written as UTF-8
-  std::string lineText;                   // a UTF-8 tree line being built (reused storage)
-  std::vector<std::uint8_t> nameLengths;  // per NameList entry: its name without trailing blanks
+  LineOutput out;            // the chart's line-writer destination
+  bool regularFile = false;  // only a regular file is cut to length 0
+  bool written = false;      // the first line has been written (the file was cut to 0)
+  bool utf8Lines = false;    // --utf8 with -R: line strings written as UTF-8
+  std::string lineText;      // a UTF-8 tree line being built (reused storage)
 };
 
 // The name of an output file: the first programNameLength characters of mainProgramName and

@@ -22,14 +22,10 @@ int createOrReplace(const std::filesystem::path& path) {
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
 }
 
-std::string_view nameAt(const RunContext& ctx, std::int32_t position) {
-  return withoutTrailingBlanks(fieldText(ctx.names.names[static_cast<std::size_t>(position)]));
-}
-
 void appendNode(std::string& text, const RunContext& ctx, std::int32_t name) {
   const CallGraph& graph = ctx.graph;
   text += "  ";
-  text += dotQuoted(nameAt(ctx, name));
+  text += dotQuoted(nameAt(ctx.names, name));
   if (name == graph.mainProgram) {
     text += " [style=bold]";
   } else if (graph.declared[static_cast<std::size_t>(name)] == 0) {
@@ -40,9 +36,9 @@ void appendNode(std::string& text, const RunContext& ctx, std::int32_t name) {
 
 void appendEdge(std::string& text, const RunContext& ctx, const CallGraphEdge& edge) {
   text += "  ";
-  text += dotQuoted(nameAt(ctx, edge.caller));
+  text += dotQuoted(nameAt(ctx.names, edge.caller));
   text += " -> ";
-  text += dotQuoted(nameAt(ctx, edge.entry));
+  text += dotQuoted(nameAt(ctx.names, edge.entry));
   if (ctx.names.kinds[static_cast<std::size_t>(edge.entry)] == kFunctionReferenceEntry) {
     text += " [style=dashed]";
   }
@@ -76,7 +72,7 @@ void writeDotFile(RunContext& ctx) {
   LineOutput out;
   out.fd = handle.fd;
   std::string& text = out.bytes;
-  text += "digraph " + dotQuoted(nameAt(ctx, graph.mainProgram)) + " {\n";
+  text += "digraph " + dotQuoted(nameAt(ctx.names, graph.mainProgram)) + " {\n";
   text += "  charset=\"latin1\";\n";
   text += "  node [shape=box];\n";
   for (const std::int32_t node : graph.nodes) {

@@ -16,8 +16,7 @@ ExpansionLookup buildExpansionLookup(const NameList& names, const RoutineIndex& 
   lookup.nameOf.assign(size, 0);
   std::unordered_map<std::string_view, std::int32_t> firstPosition;
   for (std::int32_t p = 1; p <= names.nameCount; ++p) {
-    const auto it =
-        firstPosition.try_emplace(withoutTrailingBlanks(fieldText(names.names[at(p)])), p).first;
+    const auto it = firstPosition.try_emplace(nameAt(names, p), p).first;
     lookup.nameOf[at(p)] = it->second;
   }
 

@@ -17,9 +17,7 @@ std::int32_t linearSearch(const RunContext& ctx, std::int32_t entry, std::int32_
   const auto& decl = ctx.routines.decl;
   for (std::int32_t r = 1; r <= ctx.routines.routineCount; ++r) {
     const auto at = [](std::int32_t p) { return static_cast<std::size_t>(p); };
-    if (!fieldsEqual(fieldText(ctx.names.names[at(decl[at(r)])]),
-                     fieldText(ctx.names.names[at(entry)])))
-      continue;
+    if (!fieldsEqual(nameAt(ctx.names, decl[at(r)]), nameAt(ctx.names, entry))) continue;
     if (decl[at(r)] + 1 >= decl[at(r + 1)]) continue;
     if (decl[at(r)] + 1 == previousEntry) continue;
     return r;

@@ -49,8 +49,7 @@ void setPair(RunContext& ctx, std::int32_t pair, std::string_view two) {
 // its kind; 0 when there is none.
 std::int32_t findMainRoutine(const RunContext& ctx) {
   for (std::int32_t k = 1; k <= ctx.routines.routineCount; ++k) {
-    const NameField& name = ctx.names.names[at(ctx.routines.decl[at(k)])];
-    if (fieldsEqual(fieldText(name), ctx.mainProgramName)) return k;
+    if (fieldsEqual(nameAt(ctx.names, ctx.routines.decl[at(k)]), ctx.mainProgramName)) return k;
   }
   return 0;
 }

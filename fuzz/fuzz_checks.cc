@@ -100,14 +100,15 @@ void checkTables(const RunContext& ctx) {
         FUZZ_CHECK(kind == kCallEntry || kind == kFunctionReferenceEntry);
         if (kind == kFunctionReferenceEntry) FUZZ_CHECK(ctx.options.includeFunctions);
       }
-      const std::string_view name = fieldText(list.names[position]);
+      const std::string_view name = nameAt(list, p);
       FUZZ_CHECK(name.find_first_not_of(' ') != name.npos);
       for (char c : name) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
       // No name twice within a block, and no reference repeats the routine's own name.
       FUZZ_CHECK(inBlock.insert(name).second);
       if (kind == kFunctionReferenceEntry) {
         bool known = false;
-        for (const std::string& f : ctx.functions.functionNames) known = known || f == name;
+        for (const std::string& f : ctx.functions.functionNames)
+          known = known || fieldsEqual(f, name);
         FUZZ_CHECK(known);
       }
     }

@@ -11,11 +11,7 @@ void convertNameCase(RunContext& ctx) {
   // The heading's spelling is the tool's own.
   writeFree(ctx.console, {capitals ? "Capitalizing all names..." : "Decapatalizing all names..."});
   // The scanner stores capitals, so the first rule changes nothing; it runs all the same.
-  for (std::int32_t p = 1; p <= ctx.names.nameCount; ++p) {
-    for (char& c : ctx.names.names[static_cast<std::size_t>(p)]) {
-      c = capitals ? toCapital(c) : toSmall(c);
-    }
-  }
+  for (char& c : ctx.names.text) c = capitals ? toCapital(c) : toSmall(c);
 }
 
 }  // namespace callmap

@@ -15,7 +15,7 @@ using testing::ChartRun;
 std::vector<std::string> storedNames(const RunContext& ctx) {
   std::vector<std::string> names;
   for (std::int32_t p = 1; p <= ctx.names.nameCount; ++p) {
-    names.emplace_back(fieldText(ctx.names.names[static_cast<std::size_t>(p)]));
+    names.push_back(blankFilled(nameAt(ctx.names, p), kNameWidth));
   }
   return names;
 }

@@ -6,8 +6,8 @@
 // more element, NameCount + 1, closes the last block.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,12 +33,6 @@ constexpr std::int32_t kNameListCapacity = 2000;
 // One element per possible declaration plus the end marker, so the index never overflows.
 constexpr std::int32_t kRoutineIndexCapacity = kNameListCapacity + 1;
 
-using NameField = std::array<char, kNameWidth>;
-
-inline std::string_view fieldText(const NameField& f) {
-  return {f.data(), f.size()};
-}
-
 // A hash of the distinct names stored so far, so that the two lookups of the scanning pass
 // cost the same however many names are stored.
 struct NameLookup {
@@ -47,10 +41,13 @@ struct NameLookup {
   std::vector<std::int32_t> lastRoutine;    // per slot: the routine whose block holds it last
 };
 
-// Positions count from 1; element 0 of each array is unused.
+// Positions count from 1; element 0 of each array is unused. A stored name holds no blank
+// (a name ends at the first blank), so names compare equal when they are equal as texts, as
+// the blank-filled fields they stand for do.
 struct NameList {
-  std::vector<NameField> names;     // names[p]: 20 characters, blank-filled
-  std::vector<std::int32_t> kinds;  // kinds[p]: an EntryKind
+  std::string text;                   // every stored name, one after the other
+  std::vector<std::uint32_t> starts;  // name p is text[starts[p], starts[p + 1])
+  std::vector<std::int32_t> kinds;    // kinds[p]: an EntryKind
   std::int32_t nameCount = 0;
   NameLookup lookup;
 };
@@ -63,6 +60,12 @@ struct RoutineIndex {
 // A NameList or RoutineIndex position (a 32-bit count from 1) as a vector index.
 inline std::size_t at(std::int32_t position) {
   return static_cast<std::size_t>(position);
+}
+
+// The name of entry p.
+inline std::string_view nameAt(const NameList& list, std::int32_t p) {
+  const std::uint32_t first = list.starts[at(p)];
+  return std::string_view(list.text).substr(first, list.starts[at(p) + 1] - first);
 }
 
 // Whether a routine has been declared, so that references have a block to go to.

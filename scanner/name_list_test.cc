@@ -19,8 +19,7 @@ using testing::TempDir;
 std::vector<std::string> entries(const RunContext& ctx) {
   std::vector<std::string> out;
   for (int p = 1; p <= ctx.names.nameCount; ++p) {
-    out.push_back(std::to_string(ctx.names.kinds[p]) + " " +
-                  std::string(withoutTrailingBlanks(fieldText(ctx.names.names[p]))));
+    out.push_back(std::to_string(ctx.names.kinds[p]) + " " + std::string(nameAt(ctx.names, p)));
   }
   return out;
 }
@@ -64,7 +63,7 @@ TEST(NameListTest, LongNamesAreStoredCutAndNeverFoundWhole) {
   resetNameList(ctx);
   const std::string name23 = "ABCDEFGHIJKLMNOPQRSTUVW";
   addDeclaration(ctx, name23, kFunctionEntry);
-  EXPECT_EQ(fieldText(ctx.names.names[1]), name23.substr(0, 20));
+  EXPECT_EQ(nameAt(ctx.names, 1), name23.substr(0, 20));
   EXPECT_FALSE(findDeclaration(ctx, name23, kFunctionEntry));
   EXPECT_TRUE(findDeclaration(ctx, name23.substr(0, 20), kFunctionEntry));
 }

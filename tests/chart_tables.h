@@ -44,22 +44,17 @@ struct Routine {
   EntryKind kind = kSubroutineEntry;
 };
 
-inline NameField nameField(const std::string& name) {
-  NameField f;
-  f.fill(' ');
-  name.copy(f.data(), std::min(name.size(), f.size()));
-  return f;
-}
-
 // Fills NameList and RoutineIndex as the scanning pass leaves them, end marker included.
 inline void fillTables(RunContext& ctx, const std::vector<Routine>& routines) {
   NameList& names = ctx.names;
   RoutineIndex& index = ctx.routines;
-  names.names.assign(1, nameField(""));
+  names.text.clear();
+  names.starts.assign(2, 0);
   names.kinds.assign(1, 0);
   index.decl.assign(1, 0);
   auto add = [&](const std::string& name, EntryKind kind) {
-    names.names.push_back(nameField(name));
+    names.text += name.substr(0, kNameWidth);
+    names.starts.push_back(static_cast<std::uint32_t>(names.text.size()));
     names.kinds.push_back(kind);
     ++names.nameCount;
   };

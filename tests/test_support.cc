@@ -99,7 +99,7 @@ ScanResult scanFiles(const SourceFiles& files, const std::vector<std::string>& a
   });
   for (int p = 1; p <= run.ctx.names.nameCount; ++p) {
     result.entries.push_back(std::to_string(run.ctx.names.kinds[p]) + " " +
-                             std::string(withoutTrailingBlanks(fieldText(run.ctx.names.names[p]))));
+                             std::string(nameAt(run.ctx.names, p)));
   }
   result.console = run.console().substr(reportSize);
   return result;
