@@ -78,7 +78,8 @@ void checkTables(const RunContext& ctx) {
   const RoutineIndex& routines = ctx.routines;
   FUZZ_CHECK(list.nameCount >= 0 && list.nameCount <= kNameListCapacity);
   FUZZ_CHECK(routines.routineCount >= 0 && routines.routineCount <= list.nameCount);
-  FUZZ_CHECK(list.names.size() == static_cast<std::size_t>(kNameListCapacity) + 1);
+  FUZZ_CHECK(list.starts.size() == static_cast<std::size_t>(list.nameCount) + 2);
+  FUZZ_CHECK(list.kinds.size() == static_cast<std::size_t>(list.nameCount) + 1);
   FUZZ_CHECK(routines.decl.size() == static_cast<std::size_t>(kRoutineIndexCapacity) + 1);
   const auto routineCount = static_cast<std::size_t>(routines.routineCount);
   // The end marker closes the last block.
