@@ -90,6 +90,7 @@ void beginFile(RunContext& ctx, const std::string& fileName) {
   r.fileDone = false;
   r.openDelimiter = 0;
   r.freeForm = FreeFormReading{};
+  ctx.recognition.freeForm = FreeFormPlace{};
 }
 
 bool nextStatement(RunContext& ctx) {

@@ -1,0 +1,128 @@
+// Free-form CALLs and function references.
+//
+// A CALL statement's text begins with CALL and a blank, after a construct name ("name:") or a
+// logical IF's "IF (...)"; the name runs to a blank, "(", "%" or the end. When the procedure
+// designator holds a "%" (CALL SELF%LAYERS(N)%FORWARD(X)) the call is type-bound and is stored
+// as "%" and the name after the last "%" (%FORWARD).
+//
+// With -F, a FUNCTION name of the pre-pass is a reference where it stands as a whole word
+// outside character constants, followed by "(" (blanks allowed). Every occurrence is judged,
+// not only the first: the first one that is a reference counts. Names are stored as for fixed
+// form: the CALL first, then the functions in the order of the FunctionNameList, each name
+// once per routine.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "driver/run_context.h"
+#include "scanner/free_form_recognition.h"
+#include "scanner/free_form_text.h"
+#include "scanner/recognition.h"
+#include "scanner/statement_error.h"
+
+namespace callmap {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// The first position from `i` on that holds a blank, "(" or "%", or text.size().
+std::size_t designatorPartEnd(std::string_view text, std::size_t i) {
+  while (i < text.size() && text[i] != ' ' && text[i] != '(' && text[i] != '%') ++i;
+  return i;
+}
+
+// Where the CALL keyword would stand: after a construct name and a logical IF's condition.
+std::size_t statementStart(std::string_view text) {
+  std::size_t i = 0;
+  const std::string_view first = wordAt(text, 0);
+  if (!first.empty()) {
+    const std::size_t colon = skipBlanks(text, first.size());
+    if (colon < text.size() && text[colon] == ':' &&
+        (colon + 1 == text.size() || text[colon + 1] != ':')) {
+      i = skipBlanks(text, colon + 1);
+    }
+  }
+  if (wordIs(text, i, "IF")) {
+    const std::size_t open = skipBlanks(text, i + 2);
+    if (open >= text.size() || text[open] != '(') return npos;
+    const std::size_t close = closingParenthesis(text, open);
+    if (close == npos) return npos;
+    i = skipBlanks(text, close);
+  }
+  return i;
+}
+
+void recognizeCall(RunContext& ctx, std::string_view text) {
+  const std::size_t call = statementStart(text);
+  if (call == npos || !wordIs(text, call, "CALL")) return;
+  const std::size_t first = skipBlanks(text, call + 4);
+  if (first == text.size()) {
+    reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
+  }
+  if (first == call + 4 || !isLetter(text[first])) return;
+  std::size_t end = designatorPartEnd(text, first);
+  std::string_view name = text.substr(first, end - first);
+
+  // A designator with parts: subscripts and "%" components up to the argument list.
+  std::string_view binding;
+  for (;;) {
+    std::size_t next = skipBlanks(text, end);
+    if (next < text.size() && text[next] == '(') {
+      const std::size_t close = closingParenthesis(text, next);
+      if (close == npos) break;
+      next = skipBlanks(text, close);
+    }
+    if (next >= text.size() || text[next] != '%') break;
+    const std::size_t part = skipBlanks(text, next + 1);
+    end = designatorPartEnd(text, part);
+    binding = text.substr(part, end - part);
+    if (binding.empty()) return;
+  }
+  if (!binding.empty()) {
+    std::string& bound = ctx.recognition.boundName;
+    bound.assign("%");
+    bound.append(binding);
+    name = bound;
+  }
+  storeReference(ctx, name, kCallEntry);
+}
+
+// Whether the occurrence of a function name at `at` is a reference.
+bool isReference(std::string_view text, std::size_t at, std::size_t length, bool holdsConstants) {
+  if (at > 0 && isNameCharacter(text[at - 1])) return false;
+  const std::size_t next = skipBlanks(text, at + length);
+  if (next >= text.size() || text[next] != '(') return false;
+  return !holdsConstants || !insideConstant(text, at);
+}
+
+}  // namespace
+
+void recognizeFreeFormFunctionReferences(RunContext& ctx, std::string_view text) {
+  if (!ctx.options.includeFunctions) return;
+  // A reference is followed by a "(": only the text in front of the last one can hold it.
+  const std::size_t lastParenthesis = text.rfind('(');
+  if (lastParenthesis == npos) return;
+  const std::string_view searched = text.substr(0, lastParenthesis);
+  FunctionNameList& functions = ctx.functions;
+  FunctionSearch& search = functions.search;
+  findFunctionNames(search, functions.functionTexts, searched);
+  const bool holdsConstants = text.find_first_of("'\"") != npos;
+  for (const std::int32_t f : search.found) {
+    const auto n = static_cast<std::size_t>(f);
+    const std::string& functionText = functions.functionTexts[n];
+    for (std::size_t at = static_cast<std::size_t>(search.firstColumn[n]) - 1; at != npos;
+         at = searched.find(functionText, at + 1)) {
+      if (isReference(text, at, functionText.size(), holdsConstants)) {
+        storeReference(ctx, functions.functionNames[n], kFunctionReferenceEntry);
+        break;
+      }
+    }
+  }
+}
+
+void recognizeFreeFormReferences(RunContext& ctx, std::string_view text) {
+  recognizeCall(ctx, text);
+  recognizeFreeFormFunctionReferences(ctx, text);
+}
+
+}  // namespace callmap
