@@ -15,42 +15,84 @@
 namespace callmap {
 namespace {
 
+// Every text scanned here is a line of the line layer or a piece of one, and at least
+// kReadBufferSlack bytes after it may be read: 16-byte loads may run past its end.
+static_assert(kReadBufferSlack >= 16);
+
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-bool isCodeMark(char c) {
-  return c == '!' || c == ';' || c == '\'' || c == '"';
+#if defined(__SSE2__)
+__m128i load16(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-// The first of "!", ";", "'" and '"' in text[from, size), or size. Reads nothing past the end.
-std::size_t findCodeMark(std::string_view text, std::size_t from) {
-  const char* p = text.data();
+unsigned bits(__m128i v) {
+  return static_cast<unsigned>(_mm_movemask_epi8(v));
+}
+
+// The bytes of the 16 at p that are "!", ";", "'" or '"'.
+unsigned codeMarks(const char* p) {
+  const __m128i v = load16(p);
+  return bits(_mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('!')), _mm_cmpeq_epi8(v, _mm_set1_epi8(';'))),
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"')))));
+}
+
+// The bytes of the 16 at p that are neither blanks nor tabs.
+unsigned nonBlanks(const char* p) {
+  const __m128i v = load16(p);
+  return ~bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                            _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))) &
+         0xFFFFu;
+}
+
+// The first position from `from` on whose byte `marks` finds, or text.size().
+template <unsigned (*marks)(const char*)>
+std::size_t findFirst(std::string_view text, std::size_t from) {
   const std::size_t size = text.size();
-#if defined(__SSE2__)
-  const __m128i bang = _mm_set1_epi8('!');
-  const __m128i semicolon = _mm_set1_epi8(';');
-  const __m128i apostrophe = _mm_set1_epi8('\'');
-  const __m128i quote = _mm_set1_epi8('"');
-  const auto marks = [&](const char* at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i any =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, bang), _mm_cmpeq_epi8(v, semicolon)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, apostrophe), _mm_cmpeq_epi8(v, quote)));
-    return static_cast<unsigned>(_mm_movemask_epi8(any));
-  };
   std::size_t i = from;
   for (; i + 16 <= size; i += 16) {
-    if (const unsigned m = marks(p + i); m != 0) {
+    if (const unsigned m = marks(text.data() + i); m != 0) {
       return i + static_cast<std::size_t>(std::countr_zero(m));
     }
   }
+  if (i < size) {
+    if (const unsigned m = marks(text.data() + i) & ((1u << (size - i)) - 1); m != 0) {
+      return i + static_cast<std::size_t>(std::countr_zero(m));
+    }
+  }
+  return size;
+}
+
+std::size_t findCodeMark(std::string_view text, std::size_t from) {
+  return findFirst<codeMarks>(text, from);
+}
+
+std::size_t firstNonBlank(std::string_view text, std::size_t from = 0) {
+  return findFirst<nonBlanks>(text, from);
+}
 #else
+std::size_t findCodeMark(std::string_view text, std::size_t from) {
   std::size_t i = from;
-#endif
-  // The last bytes one at a time: the text may end where the memory does.
-  while (i < size && !isCodeMark(p[i])) ++i;
+  while (i < text.size() && text[i] != '!' && text[i] != ';' && text[i] != '\'' && text[i] != '"')
+    ++i;
   return i;
+}
+
+std::size_t firstNonBlank(std::string_view text, std::size_t from = 0) {
+  std::size_t i = from;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  return i;
+}
+#endif
+
+// One past the last non-blank character, or 0.
+std::size_t endOfText(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && isBlank(text[end - 1])) --end;
+  return end;
 }
 
 // Where a line's code ends: at a "!" or ";" outside character constants, or at its end.
@@ -84,75 +126,49 @@ CodeEnd findCodeEnd(std::string_view line, char delimiter) {
   }
 }
 
-std::size_t firstNonBlank(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && isBlank(text[i])) ++i;
-  return i;
-}
-
-// One past the last non-blank character, or 0.
-std::size_t endOfText(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0 && isBlank(text[end - 1])) --end;
-  return end;
-}
-
-// The normal form of the bytes appended: capitals, and blanks for tabs. Only "a" to "z" and
-// the tab change.
-void normalize(char* text, std::size_t length) {
-  std::size_t i = 0;
+// Appends the piece in the normal form: capitals, and blanks for tabs. Only "a" to "z" and the
+// tab change.
+void appendNormalized(std::string& statement, std::string_view piece) {
+  const std::size_t at = statement.size();
+  const std::size_t n = piece.size();
+  statement.resize(at + n);
+  char* out = statement.data() + at;
+  const char* in = piece.data();
 #if defined(__SSE2__)
-  if (length >= 16) {
-    // Adding 0x80 - 0x61 maps "a" to "z" onto the 26 smallest signed bytes; a capital differs
-    // from its small letter by 0x20, a blank from a tab by 0x29.
-    const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
-    const __m128i bound = _mm_set1_epi8(static_cast<char>(-128 + 26));
-    const __m128i caseBit = _mm_set1_epi8(0x20);
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i tabToBlank = _mm_set1_epi8('\t' ^ ' ');
-    const auto normalize16 = [&](char* p) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i small = _mm_cmplt_epi8(_mm_add_epi8(v, shift), bound);
-      const __m128i flip = _mm_or_si128(_mm_and_si128(small, caseBit),
-                                        _mm_and_si128(_mm_cmpeq_epi8(v, tab), tabToBlank));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_xor_si128(v, flip));
-    };
-    for (; i + 16 <= length; i += 16) normalize16(text + i);
-    // The last sixteen bytes again: the rule changes nothing the second time.
-    if (i < length) normalize16(text + length - 16);
+  // Loaded from the line and stored once: a load of bytes just stored would wait for them.
+  // Adding 0x80 - 0x61 maps "a" to "z" onto the 26 smallest signed bytes; a capital differs
+  // from its small letter by 0x20, a blank from a tab by 0x29.
+  const auto normalized = [](const char* p) {
+    const __m128i v = load16(p);
+    const __m128i small =
+        _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+                       _mm_set1_epi8(static_cast<char>(-128 + 26)));
+    const __m128i tabs = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
+    return _mm_xor_si128(v, _mm_or_si128(_mm_and_si128(small, _mm_set1_epi8(0x20)),
+                                         _mm_and_si128(tabs, _mm_set1_epi8('\t' ^ ' '))));
+  };
+  const auto store = [](char* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+  if (n < 16) {
+    char last[16];
+    store(last, normalized(in));
+    std::memcpy(out, last, n);
     return;
   }
-#endif
-  for (; i < length; ++i) {
-    const char c = text[i];
-    if (c >= 'a' && c <= 'z') {
-      text[i] = static_cast<char>(c - 0x20);
-    } else if (c == '\t') {
-      text[i] = ' ';
-    }
+  for (std::size_t i = 0; i + 16 <= n; i += 16) store(out + i, normalized(in + i));
+  if (n % 16 != 0) store(out + n - 16, normalized(in + n - 16));
+#else
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = in[i];
+    out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c == '\t' ? ' ' : c;
   }
+#endif
 }
 
-void append(std::string& statement, std::string_view piece) {
-  const std::size_t at = statement.size();
-  statement.append(piece);
-  normalize(statement.data() + at, piece.size());
-}
-
-// A statement's text begins at its first non-blank character, after a label.
-std::string_view withoutLabel(std::string_view piece) {
-  std::size_t i = firstNonBlank(piece);
-  if (i == piece.size() || piece[i] < '0' || piece[i] > '9') return piece.substr(i);
-  while (i < piece.size() && piece[i] >= '0' && piece[i] <= '9') ++i;
-  while (i < piece.size() && isBlank(piece[i])) ++i;
-  return piece.substr(i);
-}
-
-// Trims the statement's trailing blanks; false when it has no text.
-bool finishStatement(std::string& statement) {
-  statement.resize(kTextColumn - 1 +
-                   endOfText(std::string_view(statement).substr(kTextColumn - 1)));
-  return statement.size() >= kTextColumn;
+// Where a statement's text begins: at its first non-blank character `first`, after a label.
+std::size_t afterLabel(std::string_view code, std::size_t first) {
+  std::size_t i = first;
+  while (i < code.size() && code[i] >= '0' && code[i] <= '9') ++i;
+  return i == first ? first : firstNonBlank(code, i);
 }
 
 }  // namespace
@@ -161,7 +177,8 @@ bool nextFreeFormStatement(RunContext& ctx) {
   ReadingState& r = ctx.reading;
   FreeFormReading& f = r.freeForm;
   std::string& statement = r.statement;
-  statement.assign(kTextColumn - 1, ' ');
+  statement.resize(kTextColumn - 1);
+  std::memcpy(statement.data(), "      ", kTextColumn - 1);
   bool continued = false;  // the statement goes on at the next line that is not a comment line
   char delimiter = 0;      // of a character constant open across the join
   for (;;) {
@@ -174,38 +191,37 @@ bool nextFreeFormStatement(RunContext& ctx) {
       if (f.atEnd || !readWholeSourceLine(ctx, line)) {
         // A statement still continued at the end of the file is handed over as it stands.
         f.atEnd = true;
-        return continued && finishStatement(statement);
+        if (!continued) return false;
+        statement.resize(kTextColumn - 1 +
+                         endOfText(std::string_view(statement).substr(kTextColumn - 1)));
+        return statement.size() >= kTextColumn;
       }
       ++f.linesRead;
       if (!line.empty() && line[0] == '#') continue;
     }
 
     const CodeEnd end = findCodeEnd(line, delimiter);
-    std::string_view code = line.substr(0, end.at);
-    if (freshLine && !end.semicolon && firstNonBlank(code) == code.size()) continue;  // comment
+    const std::string_view code = line.substr(0, end.at);
+    const std::size_t first = firstNonBlank(code);
+    if (first == code.size() && freshLine && !end.semicolon) continue;  // a comment line
     if (end.semicolon) {
       f.rest = line.substr(end.at + 1);
       f.holdsRest = true;
     }
+    std::size_t last = endOfText(code);
+    const bool goesOn = !end.semicolon && last > first && code[last - 1] == '&';
+    if (goesOn) --last;
 
-    bool goesOn = false;
-    if (!end.semicolon) {
-      const std::size_t last = endOfText(code);
-      if (last > 0 && code[last - 1] == '&') {
-        code = code.substr(0, last - 1);
-        goesOn = true;
-      }
-    }
-    if (freshLine && continued) {
-      const std::size_t first = firstNonBlank(code);
-      if (first < code.size() && code[first] == '&') code.remove_prefix(first + 1);
-    }
+    // A continuation line goes on after its first "&", or else from its first column; the
+    // first piece of a statement after its label.
+    std::size_t from = first;
     if (!continued) {
-      code = withoutLabel(code);
-    } else if (statement.size() < kTextColumn) {
-      code.remove_prefix(firstNonBlank(code));
+      from = afterLabel(code, first);
+    } else {
+      from = first < last && code[first] == '&' ? first + 1 : 0;
+      if (statement.size() < kTextColumn) from = firstNonBlank(code, from);
     }
-    append(statement, code);
+    if (from < last) appendNormalized(statement, code.substr(from, last - from));
     r.currentLineNumber = f.linesRead;
 
     if (goesOn) {
@@ -213,7 +229,11 @@ bool nextFreeFormStatement(RunContext& ctx) {
       delimiter = end.delimiter;
       continue;
     }
-    if (finishStatement(statement)) return true;
+    // Only an empty last piece leaves blanks at the end.
+    if (from >= last) {
+      while (statement.size() >= kTextColumn && statement.back() == ' ') statement.pop_back();
+    }
+    if (statement.size() >= kTextColumn) return true;
     // A statement without text: the next one begins.
     continued = false;
     delimiter = 0;

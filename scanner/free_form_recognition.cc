@@ -76,13 +76,82 @@ bool endsRoutine(std::string_view text) {
   return false;
 }
 
-// Inside an interface block only the interface blocks themselves count.
-void followInterfaces(FreeFormPlace& place, std::string_view text) {
-  if (opensInterface(text)) {
-    ++place.interfaceDepth;
-  } else if (closesInterface(text)) {
-    --place.interfaceDepth;
+// What a statement's first word may make of it.
+enum class Opening {
+  kOther,      // an assignment or any other statement: only function references
+  kInterface,  // INTERFACE, ABSTRACT
+  kEnd,        // a word beginning with END
+  kUnit,       // MODULE, SUBMODULE, BLOCK, BLOCKDATA
+  kHead,       // PROGRAM, SUBROUTINE, FUNCTION, a prefix or a type
+  kCall,       // CALL, IF
+};
+
+Opening openingOf(std::string_view word) {
+  if (word.empty()) return Opening::kOther;
+  const auto is = [&](std::string_view keyword) { return word == keyword; };
+  switch (word[0]) {
+    case 'A':
+      return is("ABSTRACT") ? Opening::kInterface : Opening::kOther;
+    case 'B':
+      return is("BLOCK") || is("BLOCKDATA") ? Opening::kUnit : Opening::kOther;
+    case 'C':
+      if (is("CALL")) return Opening::kCall;
+      return is("CHARACTER") || is("COMPLEX") || is("CLASS") ? Opening::kHead : Opening::kOther;
+    case 'D':
+      return is("DOUBLE") || is("DOUBLEPRECISION") || is("DOUBLECOMPLEX") ? Opening::kHead
+                                                                          : Opening::kOther;
+    case 'E':
+      if (word.starts_with("END")) return Opening::kEnd;
+      return is("ELEMENTAL") ? Opening::kHead : Opening::kOther;
+    case 'F':
+      return is("FUNCTION") ? Opening::kHead : Opening::kOther;
+    case 'I':
+      if (is("IF")) return Opening::kCall;
+      if (is("INTERFACE")) return Opening::kInterface;
+      return is("INTEGER") || is("IMPURE") ? Opening::kHead : Opening::kOther;
+    case 'L':
+      return is("LOGICAL") ? Opening::kHead : Opening::kOther;
+    case 'M':
+      return is("MODULE") ? Opening::kUnit : Opening::kOther;
+    case 'N':
+      return is("NON_RECURSIVE") ? Opening::kHead : Opening::kOther;
+    case 'P':
+      return is("PROGRAM") || is("PURE") ? Opening::kHead : Opening::kOther;
+    case 'R':
+      return is("REAL") || is("RECURSIVE") ? Opening::kHead : Opening::kOther;
+    case 'S':
+      if (is("SUBMODULE")) return Opening::kUnit;
+      return is("SUBROUTINE") ? Opening::kHead : Opening::kOther;
+    case 'T':
+      return is("TYPE") ? Opening::kHead : Opening::kOther;
+    default:
+      return Opening::kOther;
   }
+}
+
+// Stores or refuses the declaration the statement makes, if any.
+bool declares(RunContext& ctx, std::string_view text) {
+  DeclarationHead head = declarationHead(text);
+  if (!head.found) {
+    head.name = moduleProcedureName(text);
+    if (head.name.empty()) return false;
+    head.found = true;
+    if (isKnownFunction(ctx.functions, head.name)) head.kind = kFunctionEntry;
+  }
+  declareRoutine(ctx, head.kind, head.name);
+  ctx.recognition.freeForm.inRoutine = true;
+  // The declaration's own name is in its block, so only other functions count here.
+  if (!ctx.recognition.skipCalls) recognizeFreeFormFunctionReferences(ctx, text);
+  return true;
+}
+
+// Where a construct name's statement begins ("NAME: IF (...) CALL ..."), or npos.
+std::size_t afterConstructName(std::string_view text, std::string_view word) {
+  if (word.empty()) return std::string_view::npos;
+  const std::size_t colon = skipBlanks(text, word.size());
+  if (colon >= text.size() || text[colon] != ':') return std::string_view::npos;
+  if (colon + 1 < text.size() && text[colon + 1] == ':') return std::string_view::npos;
+  return skipBlanks(text, colon + 1);
 }
 
 }  // namespace
@@ -90,35 +159,44 @@ void followInterfaces(FreeFormPlace& place, std::string_view text) {
 void examineFreeFormStatement(RunContext& ctx) {
   const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextColumn - 1);
   FreeFormPlace& place = ctx.recognition.freeForm;
-  if (place.interfaceDepth > 0) {
-    followInterfaces(place, text);
-    return;
-  }
-  if (opensInterface(text)) {
-    place.interfaceDepth = 1;
-    return;
-  }
-  if (endsRoutine(text)) {
-    place.inRoutine = false;
-    return;
-  }
+  const std::string_view word = wordAt(text, 0);
+  const Opening opening = openingOf(word);
 
-  DeclarationHead head = declarationHead(text);
-  if (!head.found) {
-    head.name = moduleProcedureName(text);
-    head.found = !head.name.empty();
-    if (head.found && isKnownFunction(ctx.functions, head.name)) head.kind = kFunctionEntry;
-  }
-  if (head.found) {
-    declareRoutine(ctx, head.kind, head.name);
-    place.inRoutine = true;
-    // The declaration's own name is in its block, so only other functions count here.
-    if (!ctx.recognition.skipCalls) recognizeFreeFormFunctionReferences(ctx, text);
+  if (place.interfaceDepth > 0) {
+    // Inside an interface block only the interface blocks themselves count.
+    if (opening == Opening::kInterface && opensInterface(text)) ++place.interfaceDepth;
+    if (opening == Opening::kEnd && closesInterface(text)) --place.interfaceDepth;
     return;
+  }
+  switch (opening) {
+    case Opening::kInterface:
+      if (opensInterface(text)) {
+        place.interfaceDepth = 1;
+        return;
+      }
+      break;
+    case Opening::kEnd:
+    case Opening::kUnit:
+      if (endsRoutine(text)) {
+        place.inRoutine = false;
+        return;
+      }
+      if (word == "MODULE" && declares(ctx, text)) return;
+      break;
+    case Opening::kHead:
+      if (declares(ctx, text)) return;
+      break;
+    case Opening::kOther:
+    case Opening::kCall:
+      break;
   }
 
   if (!place.inRoutine || ctx.recognition.skipCalls) return;
-  recognizeFreeFormReferences(ctx, text);
+  const std::size_t statementStart = opening == Opening::kCall    ? 0
+                                     : opening == Opening::kOther ? afterConstructName(text, word)
+                                                                  : std::string_view::npos;
+  if (statementStart != std::string_view::npos) recognizeFreeFormCall(ctx, text, statementStart);
+  recognizeFreeFormFunctionReferences(ctx, text);
 }
 
 }  // namespace callmap

@@ -14,6 +14,7 @@
 // Names are passed on whole; the NameList decides how they are stored and compared.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -45,10 +46,11 @@ DeclarationHead declarationHead(std::string_view text);
 // The name of a MODULE PROCEDURE statement, or empty.
 std::string_view moduleProcedureName(std::string_view text);
 
-// The CALL and, with -F, the function references of a statement in the current routine.
-void recognizeFreeFormReferences(RunContext& ctx, std::string_view text);
+// The CALL of a statement in the current routine, if it is a CALL statement: `start` is where
+// its text begins after a construct name.
+void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t start);
 
-// With -F, the function references alone.
+// With -F, the function references of a statement in the current routine.
 void recognizeFreeFormFunctionReferences(RunContext& ctx, std::string_view text);
 
 }  // namespace callmap

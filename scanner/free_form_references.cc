@@ -31,29 +31,19 @@ std::size_t designatorPartEnd(std::string_view text, std::size_t i) {
   return i;
 }
 
-// Where the CALL keyword would stand: after a construct name and a logical IF's condition.
-std::size_t statementStart(std::string_view text) {
-  std::size_t i = 0;
-  const std::string_view first = wordAt(text, 0);
-  if (!first.empty()) {
-    const std::size_t colon = skipBlanks(text, first.size());
-    if (colon < text.size() && text[colon] == ':' &&
-        (colon + 1 == text.size() || text[colon + 1] != ':')) {
-      i = skipBlanks(text, colon + 1);
-    }
-  }
-  if (wordIs(text, i, "IF")) {
-    const std::size_t open = skipBlanks(text, i + 2);
-    if (open >= text.size() || text[open] != '(') return npos;
-    const std::size_t close = closingParenthesis(text, open);
-    if (close == npos) return npos;
-    i = skipBlanks(text, close);
-  }
-  return i;
+// Where the CALL keyword would stand: after a logical IF's condition.
+std::size_t afterLogicalIf(std::string_view text, std::size_t i) {
+  if (!wordIs(text, i, "IF")) return i;
+  const std::size_t open = skipBlanks(text, i + 2);
+  if (open >= text.size() || text[open] != '(') return npos;
+  const std::size_t close = closingParenthesis(text, open);
+  return close == npos ? npos : skipBlanks(text, close);
 }
 
-void recognizeCall(RunContext& ctx, std::string_view text) {
-  const std::size_t call = statementStart(text);
+}  // namespace
+
+void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t start) {
+  const std::size_t call = afterLogicalIf(text, start);
   if (call == npos || !wordIs(text, call, "CALL")) return;
   const std::size_t first = skipBlanks(text, call + 4);
   if (first == text.size()) {
@@ -80,12 +70,14 @@ void recognizeCall(RunContext& ctx, std::string_view text) {
   }
   if (!binding.empty()) {
     std::string& bound = ctx.recognition.boundName;
-    bound.assign("%");
+    bound.assign(1, '%');
     bound.append(binding);
     name = bound;
   }
   storeReference(ctx, name, kCallEntry);
 }
+
+namespace {
 
 // Whether the occurrence of a function name at `at` is a reference.
 bool isReference(std::string_view text, std::size_t at, std::size_t length, bool holdsConstants) {
@@ -118,11 +110,6 @@ void recognizeFreeFormFunctionReferences(RunContext& ctx, std::string_view text)
       }
     }
   }
-}
-
-void recognizeFreeFormReferences(RunContext& ctx, std::string_view text) {
-  recognizeCall(ctx, text);
-  recognizeFreeFormFunctionReferences(ctx, text);
 }
 
 }  // namespace callmap

@@ -2,13 +2,23 @@
 // names, blanks, parentheses and character constants.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
 namespace callmap {
 
+// Letters (capitals), digits and "_", by byte.
+inline constexpr std::array<bool, 256> kNameCharacters = [] {
+  std::array<bool, 256> table{};
+  for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<std::size_t>(c)] = true;
+  for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = true;
+  table['_'] = true;
+  return table;
+}();
+
 inline bool isNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  return kNameCharacters[static_cast<unsigned char>(c)];
 }
 
 inline bool isLetter(char c) {
@@ -27,9 +37,10 @@ inline std::size_t skipBlanks(std::string_view text, std::size_t i) {
 
 // The run of name characters (letters, digits, "_") that begins at `i`; empty when none.
 inline std::string_view wordAt(std::string_view text, std::size_t i) {
+  if (i >= text.size()) return {};
   std::size_t end = i;
   while (end < text.size() && isNameCharacter(text[end])) ++end;
-  return text.substr(i < text.size() ? i : text.size(), end - i);
+  return std::string_view(text.data() + i, end - i);
 }
 
 // Whether `word` stands at `i` as a whole word.

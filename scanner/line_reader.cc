@@ -205,7 +205,8 @@ ReadOutcome readWholeLine(LineReader& reader, std::string_view& text) {
   // The line goes on past the buffer: its bytes are gathered in the spill.
   std::string& spill = reader.spill;
   spill.clear();
-  for (;;) {
+  bool lineFeed = false;
+  while (!lineFeed) {
     if (reader.next == reader.end) {
       if (reader.atEndOfFile || !refill(reader)) {
         if (!reader.atEndOfFile) return ReadOutcome::kFailure;
@@ -218,17 +219,16 @@ ReadOutcome readWholeLine(LineReader& reader, std::string_view& text) {
     const char* lf = static_cast<const char*>(std::memchr(begin, '\n', available));
     const std::size_t piece = lf != nullptr ? static_cast<std::size_t>(lf - begin) : available;
     spill.append(begin, piece);
-    if (lf != nullptr) {
-      reader.next += piece + 1;
-      text = textOfLine(spill.data(), spill.size());
-      return ReadOutcome::kLine;
-    }
-    reader.next = reader.end;
+    lineFeed = lf != nullptr;
+    reader.next = lineFeed ? reader.next + piece + 1 : reader.end;
   }
-  // The last line, without a line feed. Ctrl-Z and NUL bytes at its end are not data.
   std::size_t length = spill.size();
-  while (length > 0 && isEndJunk(spill[length - 1])) --length;
-  if (length == 0) return ReadOutcome::kEndOfFile;
+  if (!lineFeed) {
+    // The last line, without a line feed. Ctrl-Z and NUL bytes at its end are not data.
+    while (length > 0 && isEndJunk(spill[length - 1])) --length;
+    if (length == 0) return ReadOutcome::kEndOfFile;
+  }
+  spill.append(kReadBufferSlack, '\0');  // the slack a 16-byte load past the text may read
   text = textOfLine(spill.data(), length);
   return ReadOutcome::kLine;
 }

@@ -49,7 +49,8 @@ ReadOutcome readLineText(LineReader& reader, std::string& sourceLine, std::strin
 
 // Reads the next line whole, of any length: `text` is all of the line's text, valid until the
 // next read. It lies in the read buffer, or in reader.spill when the line goes on past the
-// buffer or is the last one without a line feed. sourceLine is not used.
+// buffer or is the last one without a line feed; either way at least kReadBufferSlack bytes
+// after it may be read. sourceLine is not used.
 ReadOutcome readWholeLine(LineReader& reader, std::string_view& text);
 
 void closeLineReader(LineReader& reader);
