@@ -9,6 +9,7 @@
 #endif
 
 #include "driver/run_context.h"
+#include "scanner/byte_blocks.h"
 #include "scanner/line_reader.h"
 #include "scanner/source_form.h"
 
@@ -16,69 +17,11 @@ namespace callmap {
 namespace {
 
 // Every text scanned here is a line of the line layer or a piece of one, and at least
-// kReadBufferSlack bytes after it may be read: 16-byte loads may run past its end.
-static_assert(kReadBufferSlack >= 16);
+// kReadBufferSlack bytes after it may be read: a block may be loaded at any byte of it.
+static_assert(kReadBufferSlack >= kBlockSize);
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t';
-}
-
-#if defined(__SSE2__)
-__m128i load16(const char* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-unsigned bits(__m128i v) {
-  return static_cast<unsigned>(_mm_movemask_epi8(v));
-}
-
-// The bytes of the 16 at p that are "!", ";", "'" or '"'.
-unsigned codeMarks(const char* p) {
-  const __m128i v = load16(p);
-  return bits(_mm_or_si128(
-      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('!')), _mm_cmpeq_epi8(v, _mm_set1_epi8(';'))),
-      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"')))));
-}
-
-// The bytes of the 16 at p that are neither blanks nor tabs.
-unsigned nonBlanks(const char* p) {
-  const __m128i v = load16(p);
-  return ~bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                            _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')))) &
-         0xFFFFu;
-}
-
-// The first position from `from` on whose byte `marks` finds, or text.size().
-template <unsigned (*marks)(const char*)>
-std::size_t findFirst(std::string_view text, std::size_t from) {
-  const std::size_t size = text.size();
-  std::size_t i = from;
-  for (; i + 16 <= size; i += 16) {
-    if (const unsigned m = marks(text.data() + i); m != 0) {
-      return i + static_cast<std::size_t>(std::countr_zero(m));
-    }
-  }
-  if (i < size) {
-    if (const unsigned m = marks(text.data() + i) & ((1u << (size - i)) - 1); m != 0) {
-      return i + static_cast<std::size_t>(std::countr_zero(m));
-    }
-  }
-  return size;
-}
-
-std::size_t findCodeMark(std::string_view text, std::size_t from) {
-  return findFirst<codeMarks>(text, from);
-}
-
-std::size_t firstNonBlank(std::string_view text, std::size_t from = 0) {
-  return findFirst<nonBlanks>(text, from);
-}
-#else
-std::size_t findCodeMark(std::string_view text, std::size_t from) {
-  std::size_t i = from;
-  while (i < text.size() && text[i] != '!' && text[i] != ';' && text[i] != '\'' && text[i] != '"')
-    ++i;
-  return i;
 }
 
 std::size_t firstNonBlank(std::string_view text, std::size_t from = 0) {
@@ -86,7 +29,6 @@ std::size_t firstNonBlank(std::string_view text, std::size_t from = 0) {
   while (i < text.size() && isBlank(text[i])) ++i;
   return i;
 }
-#endif
 
 // One past the last non-blank character, or 0.
 std::size_t endOfText(std::string_view text) {
@@ -102,28 +44,66 @@ struct CodeEnd {
   char delimiter;  // of a character constant still open at the end of the line, or 0
 };
 
-// `delimiter` is that of a character constant the line begins inside, or 0.
-CodeEnd findCodeEnd(std::string_view line, char delimiter) {
-  std::size_t i = 0;
+// A line's code and the text in it.
+struct LineCode {
+  CodeEnd end;
+  std::size_t first;  // the code's first non-blank character, or end.at when it is blank
+  std::size_t last;   // one past its last non-blank character (at most `first` when blank)
+};
+
+// The position past the character constant that `delimiter` closes from `i` on (a doubled
+// delimiter standing for itself), or npos when the line ends inside it.
+std::size_t constantEnd(std::string_view line, std::size_t i, char delimiter) {
   for (;;) {
-    if (delimiter != 0) {
-      const void* close = std::memchr(line.data() + i, delimiter, line.size() - i);
-      if (close == nullptr) return {line.size(), false, delimiter};
-      i = static_cast<std::size_t>(static_cast<const char*>(close) - line.data()) + 1;
-      if (i < line.size() && line[i] == delimiter) {
-        ++i;  // a doubled delimiter stands for itself
-        continue;
-      }
-      delimiter = 0;
-    }
-    i = findCodeMark(line, i);
-    if (i == line.size()) return {i, false, 0};
-    const char c = line[i];
-    if (c == '!') return {i, false, 0};
-    if (c == ';') return {i, true, 0};
-    delimiter = c;
+    const void* close = std::memchr(line.data() + i, delimiter, line.size() - i);
+    if (close == nullptr) return std::string_view::npos;
+    i = static_cast<std::size_t>(static_cast<const char*>(close) - line.data()) + 1;
+    if (i == line.size() || line[i] != delimiter) return i;
     ++i;
   }
+}
+
+// `delimiter` is that of a character constant the line begins inside, or 0. One pass, a block
+// at a time, finds the marks and the blanks at once.
+LineCode scanCode(std::string_view line, char delimiter) {
+  const char* p = line.data();
+  const std::size_t size = line.size();
+  constexpr std::size_t none = std::string_view::npos;
+  std::size_t first = none;
+  std::size_t last = 0;
+  std::size_t block = 0;
+  if (delimiter != 0) {
+    // The text of a continuation line inside a constant begins with its first non-blank.
+    first = firstNonBlank(line);
+    const std::size_t close = constantEnd(line, 0, delimiter);
+    if (close == none) return {{size, false, delimiter}, first, endOfText(line)};
+    last = close;
+    block = close;
+  }
+  while (block < size) {
+    const std::uint64_t valid = firstBytes(size - block);
+    const std::uint64_t marks = codeMarks(p + block) & valid;
+    const std::uint64_t text = nonBlanks(p + block) & valid;
+    const std::uint64_t before = marks == 0 ? text : text & firstBytes(lowestBit(marks));
+    if (before != 0) {
+      if (first == none) first = block + lowestBit(before);
+      last = block + pastHighestBit(before);
+    }
+    if (marks == 0) {
+      block += kBlockSize;
+      continue;
+    }
+    const std::size_t at = block + lowestBit(marks);
+    if (p[at] == '!' || p[at] == ';') {
+      return {{at, p[at] == ';', 0}, first == none ? at : first, last};
+    }
+    if (first == none) first = at;
+    const std::size_t close = constantEnd(line, at + 1, p[at]);
+    if (close == none) return {{size, false, p[at]}, first, endOfText(line)};
+    last = close;
+    block = close;  // on after the constant
+  }
+  return {{size, false, 0}, first == none ? size : first, last};
 }
 
 // Appends the piece in the normal form: capitals, and blanks for tabs. Only "a" to "z" and the
@@ -131,37 +111,33 @@ CodeEnd findCodeEnd(std::string_view line, char delimiter) {
 void appendNormalized(std::string& statement, std::string_view piece) {
   const std::size_t at = statement.size();
   const std::size_t n = piece.size();
-  statement.resize(at + n);
+  // Room for whole blocks, filled by one length for the usual pieces; cut to length after.
+  statement.resize(at + (n + kBlockSize - 1) / kBlockSize * kBlockSize);
   char* out = statement.data() + at;
   const char* in = piece.data();
+  for (std::size_t i = 0; i < n; i += kBlockSize) {
 #if defined(__SSE2__)
-  // Loaded from the line and stored once: a load of bytes just stored would wait for them.
-  // Adding 0x80 - 0x61 maps "a" to "z" onto the 26 smallest signed bytes; a capital differs
-  // from its small letter by 0x20, a blank from a tab by 0x29.
-  const auto normalized = [](const char* p) {
-    const __m128i v = load16(p);
-    const __m128i small =
-        _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
-                       _mm_set1_epi8(static_cast<char>(-128 + 26)));
-    const __m128i tabs = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
-    return _mm_xor_si128(v, _mm_or_si128(_mm_and_si128(small, _mm_set1_epi8(0x20)),
-                                         _mm_and_si128(tabs, _mm_set1_epi8('\t' ^ ' '))));
-  };
-  const auto store = [](char* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
-  if (n < 16) {
-    char last[16];
-    store(last, normalized(in));
-    std::memcpy(out, last, n);
-    return;
-  }
-  for (std::size_t i = 0; i + 16 <= n; i += 16) store(out + i, normalized(in + i));
-  if (n % 16 != 0) store(out + n - 16, normalized(in + n - 16));
+    // Loaded from the line and stored once: a load of bytes just stored would wait for them.
+    // Adding 0x80 - 0x61 maps "a" to "z" onto the 26 smallest signed bytes; a capital differs
+    // from its small letter by 0x20, a blank from a tab by 0x29.
+    for (std::size_t k = i; k < i + kBlockSize; k += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+      const __m128i small =
+          _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+                         _mm_set1_epi8(static_cast<char>(-128 + 26)));
+      const __m128i tabs = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
+      const __m128i flip = _mm_or_si128(_mm_and_si128(small, _mm_set1_epi8(0x20)),
+                                        _mm_and_si128(tabs, _mm_set1_epi8('\t' ^ ' ')));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_xor_si128(v, flip));
+    }
 #else
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = in[i];
-    out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c == '\t' ? ' ' : c;
-  }
+    for (std::size_t k = i; k < i + kBlockSize; ++k) {
+      const char c = in[k];
+      out[k] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c == '\t' ? ' ' : c;
+    }
 #endif
+  }
+  statement.resize(at + n);
 }
 
 // Where a statement's text begins: at its first non-blank character `first`, after a label.
@@ -200,15 +176,16 @@ bool nextFreeFormStatement(RunContext& ctx) {
       if (!line.empty() && line[0] == '#') continue;
     }
 
-    const CodeEnd end = findCodeEnd(line, delimiter);
+    const LineCode lineCode = scanCode(line, delimiter);
+    const CodeEnd& end = lineCode.end;
     const std::string_view code = line.substr(0, end.at);
-    const std::size_t first = firstNonBlank(code);
+    const std::size_t first = lineCode.first;
     if (first == code.size() && freshLine && !end.semicolon) continue;  // a comment line
     if (end.semicolon) {
       f.rest = line.substr(end.at + 1);
       f.holdsRest = true;
     }
-    std::size_t last = endOfText(code);
+    std::size_t last = lineCode.last;
     const bool goesOn = !end.semicolon && last > first && code[last - 1] == '&';
     if (goesOn) --last;
 

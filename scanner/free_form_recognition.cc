@@ -1,5 +1,8 @@
 #include "scanner/free_form_recognition.h"
 
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "driver/run_context.h"
@@ -86,47 +89,52 @@ enum class Opening {
   kCall,       // CALL, IF
 };
 
-Opening openingOf(std::string_view word) {
-  if (word.empty()) return Opening::kOther;
-  const auto is = [&](std::string_view keyword) { return word == keyword; };
-  switch (word[0]) {
-    case 'A':
-      return is("ABSTRACT") ? Opening::kInterface : Opening::kOther;
-    case 'B':
-      return is("BLOCK") || is("BLOCKDATA") ? Opening::kUnit : Opening::kOther;
-    case 'C':
-      if (is("CALL")) return Opening::kCall;
-      return is("CHARACTER") || is("COMPLEX") || is("CLASS") ? Opening::kHead : Opening::kOther;
-    case 'D':
-      return is("DOUBLE") || is("DOUBLEPRECISION") || is("DOUBLECOMPLEX") ? Opening::kHead
-                                                                          : Opening::kOther;
-    case 'E':
-      if (word.starts_with("END")) return Opening::kEnd;
-      return is("ELEMENTAL") ? Opening::kHead : Opening::kOther;
-    case 'F':
-      return is("FUNCTION") ? Opening::kHead : Opening::kOther;
-    case 'I':
-      if (is("IF")) return Opening::kCall;
-      if (is("INTERFACE")) return Opening::kInterface;
-      return is("INTEGER") || is("IMPURE") ? Opening::kHead : Opening::kOther;
-    case 'L':
-      return is("LOGICAL") ? Opening::kHead : Opening::kOther;
-    case 'M':
-      return is("MODULE") ? Opening::kUnit : Opening::kOther;
-    case 'N':
-      return is("NON_RECURSIVE") ? Opening::kHead : Opening::kOther;
-    case 'P':
-      return is("PROGRAM") || is("PURE") ? Opening::kHead : Opening::kOther;
-    case 'R':
-      return is("REAL") || is("RECURSIVE") ? Opening::kHead : Opening::kOther;
-    case 'S':
-      if (is("SUBMODULE")) return Opening::kUnit;
-      return is("SUBROUTINE") ? Opening::kHead : Opening::kOther;
-    case 'T':
-      return is("TYPE") ? Opening::kHead : Opening::kOther;
-    default:
-      return Opening::kOther;
+struct OpeningWord {
+  std::string_view word;
+  Opening opening;
+};
+
+constexpr OpeningWord kOpeningWords[] = {
+    {"ABSTRACT", Opening::kInterface}, {"INTERFACE", Opening::kInterface},
+    {"MODULE", Opening::kUnit},        {"SUBMODULE", Opening::kUnit},
+    {"BLOCK", Opening::kUnit},         {"BLOCKDATA", Opening::kUnit},
+    {"PROGRAM", Opening::kHead},       {"SUBROUTINE", Opening::kHead},
+    {"FUNCTION", Opening::kHead},      {"RECURSIVE", Opening::kHead},
+    {"PURE", Opening::kHead},          {"IMPURE", Opening::kHead},
+    {"ELEMENTAL", Opening::kHead},     {"NON_RECURSIVE", Opening::kHead},
+    {"INTEGER", Opening::kHead},       {"REAL", Opening::kHead},
+    {"DOUBLE", Opening::kHead},        {"DOUBLEPRECISION", Opening::kHead},
+    {"DOUBLECOMPLEX", Opening::kHead}, {"COMPLEX", Opening::kHead},
+    {"LOGICAL", Opening::kHead},       {"CHARACTER", Opening::kHead},
+    {"TYPE", Opening::kHead},          {"CLASS", Opening::kHead},
+    {"CALL", Opening::kCall},          {"IF", Opening::kCall},
+};
+
+// No two of the words share their first letter and their length: the pair picks the one
+// word a first word can be, so that most statements take a single look-up.
+constexpr std::size_t kMaxOpeningLength = 15;
+
+constexpr std::size_t openingSlot(char first, std::size_t length) {
+  return static_cast<std::size_t>(first - 'A') * (kMaxOpeningLength + 1) + length;
+}
+
+constexpr auto kOpeningSlots = [] {
+  std::array<std::uint8_t, 26 * (kMaxOpeningLength + 1)> slots{};
+  for (std::size_t k = 0; k < std::size(kOpeningWords); ++k) {
+    const std::string_view word = kOpeningWords[k].word;
+    std::uint8_t& slot = slots[openingSlot(word[0], word.size())];
+    if (slot != 0 || word.size() > kMaxOpeningLength) throw "two opening words share a slot";
+    slot = static_cast<std::uint8_t>(k + 1);
   }
+  return slots;
+}();
+
+Opening openingOf(std::string_view word) {
+  if (word.size() >= 3 && word.starts_with("END")) return Opening::kEnd;
+  if (word.empty() || word.size() > kMaxOpeningLength || !isLetter(word[0])) return Opening::kOther;
+  const std::uint8_t slot = kOpeningSlots[openingSlot(word[0], word.size())];
+  if (slot == 0 || kOpeningWords[slot - 1].word != word) return Opening::kOther;
+  return kOpeningWords[slot - 1].opening;
 }
 
 // Stores or refuses the declaration the statement makes, if any.
@@ -156,10 +164,17 @@ std::size_t afterConstructName(std::string_view text, std::string_view word) {
 
 }  // namespace
 
+std::string_view declaredFunctionName(std::string_view text) {
+  const Opening opening = openingOf(firstWord(text));
+  if (opening != Opening::kHead && opening != Opening::kUnit) return {};
+  const DeclarationHead head = declarationHead(text);
+  return head.found && head.kind == kFunctionEntry ? head.name : std::string_view{};
+}
+
 void examineFreeFormStatement(RunContext& ctx) {
   const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextColumn - 1);
   FreeFormPlace& place = ctx.recognition.freeForm;
-  const std::string_view word = wordAt(text, 0);
+  const std::string_view word = firstWord(text);
   const Opening opening = openingOf(word);
 
   if (place.interfaceDepth > 0) {

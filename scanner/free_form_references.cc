@@ -10,9 +10,11 @@
 // not only the first: the first one that is a reference counts. Names are stored as for fixed
 // form: the CALL first, then the functions in the order of the FunctionNameList, each name
 // once per routine.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/run_context.h"
 #include "scanner/free_form_recognition.h"
@@ -80,11 +82,11 @@ void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t s
 namespace {
 
 // Whether the occurrence of a function name at `at` is a reference.
-bool isReference(std::string_view text, std::size_t at, std::size_t length, bool holdsConstants) {
+bool isReference(std::string_view text, std::size_t at, std::size_t length) {
   if (at > 0 && isNameCharacter(text[at - 1])) return false;
   const std::size_t next = skipBlanks(text, at + length);
   if (next >= text.size() || text[next] != '(') return false;
-  return !holdsConstants || !insideConstant(text, at);
+  return !insideConstant(text, at);
 }
 
 }  // namespace
@@ -94,21 +96,23 @@ void recognizeFreeFormFunctionReferences(RunContext& ctx, std::string_view text)
   // A reference is followed by a "(": only the text in front of the last one can hold it.
   const std::size_t lastParenthesis = text.rfind('(');
   if (lastParenthesis == npos) return;
-  const std::string_view searched = text.substr(0, lastParenthesis);
   FunctionNameList& functions = ctx.functions;
   FunctionSearch& search = functions.search;
-  findFunctionNames(search, functions.functionTexts, searched);
-  const bool holdsConstants = text.find_first_of("'\"") != npos;
-  for (const std::int32_t f : search.found) {
-    const auto n = static_cast<std::size_t>(f);
-    const std::string& functionText = functions.functionTexts[n];
-    for (std::size_t at = static_cast<std::size_t>(search.firstColumn[n]) - 1; at != npos;
-         at = searched.find(functionText, at + 1)) {
-      if (isReference(text, at, functionText.size(), holdsConstants)) {
-        storeReference(ctx, functions.functionNames[n], kFunctionReferenceEntry);
-        break;
-      }
+  findFunctionOccurrences(search, functions.functionTexts, text.substr(0, lastParenthesis));
+  std::vector<std::int32_t>& referred = ctx.recognition.referredFunctions;
+  referred.clear();
+  for (std::size_t k = 0; k < search.occurrenceNames.size(); ++k) {
+    const std::int32_t n = search.occurrenceNames[k];
+    if (std::find(referred.begin(), referred.end(), n) != referred.end()) continue;
+    const auto at = static_cast<std::size_t>(search.occurrenceColumns[k]) - 1;
+    if (isReference(text, at, functions.functionTexts[static_cast<std::size_t>(n)].size())) {
+      referred.push_back(n);
     }
+  }
+  std::sort(referred.begin(), referred.end());
+  for (const std::int32_t n : referred) {
+    storeReference(ctx, functions.functionNames[static_cast<std::size_t>(n)],
+                   kFunctionReferenceEntry);
   }
 }
 

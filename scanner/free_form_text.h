@@ -3,8 +3,12 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace callmap {
 
@@ -41,6 +45,26 @@ inline std::string_view wordAt(std::string_view text, std::size_t i) {
   std::size_t end = i;
   while (end < text.size() && isNameCharacter(text[end])) ++end;
   return std::string_view(text.data() + i, end - i);
+}
+
+// The word the text begins with: wordAt(text, 0), but 16 bytes at a time where the text has
+// them, which spares the loop whose end the processor cannot foresee.
+inline std::string_view firstWord(std::string_view text) {
+#if defined(__SSE2__)
+  if (text.size() >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+    const auto within = [&](char low, int count) {
+      // Adding 0x80 - low maps low .. low + count - 1 onto the smallest signed bytes.
+      return _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - low))),
+                            _mm_set1_epi8(static_cast<char>(-128 + count)));
+    };
+    const __m128i name = _mm_or_si128(_mm_or_si128(within('A', 26), within('0', 10)),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+    const unsigned outside = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
+    if (outside != 0) return text.substr(0, static_cast<std::size_t>(std::countr_zero(outside)));
+  }
+#endif
+  return wordAt(text, 0);
 }
 
 // Whether `word` stands at `i` as a whole word.
@@ -86,7 +110,11 @@ inline std::size_t closingParenthesis(std::string_view text, std::size_t open) {
 
 // Whether position `at` lies inside a character constant (its delimiters included).
 inline bool insideConstant(std::string_view text, std::size_t at) {
-  for (std::size_t i = text.find_first_of("'\""); i < at; i = text.find_first_of("'\"", i)) {
+  for (std::size_t i = 0; i < at;) {
+    if (!isDelimiter(text[i])) {
+      ++i;
+      continue;
+    }
     const std::size_t end = constantEnd(text, i);
     if (at < end) return true;
     i = end;

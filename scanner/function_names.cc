@@ -170,9 +170,9 @@ void examineFunctionLine(RunContext& ctx) {
 void listFreeFormFunctionNames(RunContext& ctx) {
   ctx.reading.freeForm = FreeFormReading{};
   while (nextFreeFormStatement(ctx)) {
-    const DeclarationHead head =
-        declarationHead(std::string_view(ctx.reading.statement).substr(kTextColumn - 1));
-    if (head.found && head.kind == kFunctionEntry) storeFunctionName(ctx, head.name);
+    const std::string_view name =
+        declaredFunctionName(std::string_view(ctx.reading.statement).substr(kTextColumn - 1));
+    if (!name.empty()) storeFunctionName(ctx, name);
   }
 }
 

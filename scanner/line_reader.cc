@@ -14,6 +14,7 @@
 #include "base/line_writer.h"
 #include "base/run_stop.h"
 #include "driver/run_context.h"
+#include "scanner/byte_blocks.h"
 
 namespace callmap {
 namespace {
@@ -187,20 +188,20 @@ std::string_view textOfLine(const char* line, std::size_t length) {
 }  // namespace
 
 ReadOutcome readWholeLine(LineReader& reader, std::string_view& text) {
-  // Nearly every line lies whole in the buffer: one pass finds its first CR or LF.
-  if (reader.next < reader.end) {
-    const char* begin = reader.buffer.data() + reader.next;
-    const std::size_t available = reader.end - reader.next;
-    const std::size_t at = findLineBreak(begin, available);
-    if (at < available) {
-      const char* lf = begin + at;
-      if (*lf != '\n') lf = static_cast<const char*>(std::memchr(lf, '\n', available - at));
-      if (lf != nullptr) {
-        text = std::string_view(begin, at);
-        reader.next += static_cast<std::size_t>(lf - begin) + 1;
-        return ReadOutcome::kLine;
-      }
-    }
+  // Nearly every line lies whole in the buffer: one pass finds its first CR or LF, a block
+  // of 64 bytes at a time.
+  const char* begin = reader.buffer.data() + reader.next;
+  const std::size_t available = reader.end - reader.next;
+  for (std::size_t i = 0; i < available; i += kBlockSize) {
+    const std::uint64_t breaks = lineBreaks(begin + i) & firstBytes(available - i);
+    if (breaks == 0) continue;
+    const std::size_t at = i + lowestBit(breaks);
+    const char* lf = begin + at;
+    if (*lf != '\n') lf = static_cast<const char*>(std::memchr(lf, '\n', available - at));
+    if (lf == nullptr) break;
+    text = std::string_view(begin, at);
+    reader.next += static_cast<std::size_t>(lf - begin) + 1;
+    return ReadOutcome::kLine;
   }
   // The line goes on past the buffer: its bytes are gathered in the spill.
   std::string& spill = reader.spill;
@@ -228,7 +229,7 @@ ReadOutcome readWholeLine(LineReader& reader, std::string_view& text) {
     while (length > 0 && isEndJunk(spill[length - 1])) --length;
     if (length == 0) return ReadOutcome::kEndOfFile;
   }
-  spill.append(kReadBufferSlack, '\0');  // the slack a 16-byte load past the text may read
+  spill.append(kReadBufferSlack, '\0');  // the slack a block loaded past the text may read
   text = textOfLine(spill.data(), length);
   return ReadOutcome::kLine;
 }

@@ -21,8 +21,9 @@ namespace callmap {
 struct RunContext;
 
 constexpr std::size_t kReadBufferSize = 256 * 1024;
-// Bytes allocated past the read buffer, so that a 16-byte load at any byte read stays inside it.
-constexpr std::size_t kReadBufferSlack = 16;
+// Bytes allocated past the read buffer, so that a 64-byte block loaded at any byte read stays
+// inside it.
+constexpr std::size_t kReadBufferSlack = 64;
 
 struct LineReader {
   FileHandle handle;

@@ -4,8 +4,10 @@
 // meaning here.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scanner/free_form_recognition.h"
 #include "scanner/name_list.h"
@@ -21,6 +23,7 @@ struct RecognitionState {
   std::string unprefixed;  // --fixed-form: the statement without its declaration prefixes
   FreeFormPlace freeForm;  // free form: the place of the statement among the program units
   std::string boundName;   // free form: a type-bound CALL's name, "%" and the binding
+  std::vector<std::int32_t> referredFunctions;  // free form, -F: a statement's references
 };
 
 // The hand-over: examines the finished statement in ctx.reading.
