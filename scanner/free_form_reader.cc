@@ -1,9 +1,10 @@
 #include "scanner/free_form_reader.h"
 
-#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

@@ -207,9 +207,8 @@ void examineFreeFormStatement(RunContext& ctx) {
   }
 
   if (!place.inRoutine || ctx.recognition.skipCalls) return;
-  const std::size_t statementStart = opening == Opening::kCall    ? 0
-                                     : opening == Opening::kOther ? afterConstructName(text, word)
-                                                                  : std::string_view::npos;
+  // A CALL statement begins with CALL or IF, or with either after a construct name.
+  const std::size_t statementStart = opening == Opening::kCall ? 0 : afterConstructName(text, word);
   if (statementStart != std::string_view::npos) recognizeFreeFormCall(ctx, text, statementStart);
   recognizeFreeFormFunctionReferences(ctx, text);
 }
