@@ -1,5 +1,7 @@
 #include "scanner/free_form_reader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,8 +11,10 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/text_field.h"
 #include "driver/run_context.h"
 #include "scanner/byte_blocks.h"
+#include "scanner/free_form_text.h"
 #include "scanner/line_reader.h"
 #include "scanner/source_form.h"
 
@@ -141,6 +145,28 @@ void appendNormalized(std::string& statement, std::string_view piece) {
   statement.resize(at + n);
 }
 
+// How many name characters, letters of either case, digits and "_", the 16 bytes at p begin
+// with.
+std::size_t leadingNameLength(const char* p) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const auto within = [&](char low, int count) {
+    // Adding 0x80 - low maps low .. low + count - 1 onto the smallest signed bytes.
+    return _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - low))),
+                          _mm_set1_epi8(static_cast<char>(-128 + count)));
+  };
+  const __m128i name =
+      _mm_or_si128(_mm_or_si128(within('A', 26), within('a', 26)),
+                   _mm_or_si128(within('0', 10), _mm_cmpeq_epi8(v, _mm_set1_epi8('_'))));
+  return static_cast<std::size_t>(
+      std::countr_zero(~static_cast<unsigned>(_mm_movemask_epi8(name)) | 0x10000u));
+#else
+  std::size_t n = 0;
+  while (n < 16 && (isNameCharacter(toCapital(p[n])))) ++n;
+  return n;
+#endif
+}
+
 // Where a statement's text begins: at its first non-blank character `first`, after a label.
 std::size_t afterLabel(std::string_view code, std::size_t first) {
   std::size_t i = first;
@@ -199,7 +225,12 @@ bool nextFreeFormStatement(RunContext& ctx) {
       from = first < last && code[first] == '&' ? first + 1 : 0;
       if (statement.size() < kTextColumn) from = firstNonBlank(code, from);
     }
-    if (from < last) appendNormalized(statement, code.substr(from, last - from));
+    if (from < last) {
+      if (statement.size() < kTextColumn) {
+        f.firstWordLength = std::min(leadingNameLength(code.data() + from), last - from);
+      }
+      appendNormalized(statement, code.substr(from, last - from));
+    }
     r.currentLineNumber = f.linesRead;
 
     if (goesOn) {

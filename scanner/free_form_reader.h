@@ -18,6 +18,7 @@
 // currentLineNumber is the number of the statement's last line (counted from 1).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -31,6 +32,10 @@ struct FreeFormReading {
   bool holdsRest = false;  // the line read last goes on after a ";"
   std::string_view rest;   // that rest, in the line layer's buffer (valid until the next read)
   bool atEnd = false;      // the file holds no more lines
+  // Of the statement handed over: how many name characters (letters, digits, "_") its text
+  // begins with, at most 16; counted as its first piece is copied, so that recognition need
+  // not count them again.
+  std::size_t firstWordLength = 0;
 };
 
 // Assembles the next statement of the open free-form file into ctx.reading.statement; false

@@ -164,8 +164,8 @@ std::size_t afterConstructName(std::string_view text, std::string_view word) {
 
 }  // namespace
 
-std::string_view declaredFunctionName(std::string_view text) {
-  const Opening opening = openingOf(firstWord(text));
+std::string_view declaredFunctionName(std::string_view text, std::size_t leading) {
+  const Opening opening = openingOf(firstWord(text, leading));
   if (opening != Opening::kHead && opening != Opening::kUnit) return {};
   const DeclarationHead head = declarationHead(text);
   return head.found && head.kind == kFunctionEntry ? head.name : std::string_view{};
@@ -174,7 +174,7 @@ std::string_view declaredFunctionName(std::string_view text) {
 void examineFreeFormStatement(RunContext& ctx) {
   const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextColumn - 1);
   FreeFormPlace& place = ctx.recognition.freeForm;
-  const std::string_view word = firstWord(text);
+  const std::string_view word = firstWord(text, ctx.reading.freeForm.firstWordLength);
   const Opening opening = openingOf(word);
 
   if (place.interfaceDepth > 0) {

@@ -47,8 +47,9 @@ DeclarationHead declarationHead(std::string_view text);
 std::string_view moduleProcedureName(std::string_view text);
 
 // The name of the FUNCTION that a statement text declares, or empty: declarationHead for the
-// function pre-pass, which passes over most statements at their first word.
-std::string_view declaredFunctionName(std::string_view text);
+// function pre-pass, which passes over most statements at their first word. `leading` is the
+// reader's firstWordLength.
+std::string_view declaredFunctionName(std::string_view text, std::size_t leading);
 
 // The CALL of a statement in the current routine, if it is a CALL statement: `start` is where
 // its text begins after a construct name.

@@ -3,12 +3,8 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <string_view>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace callmap {
 
@@ -47,23 +43,13 @@ inline std::string_view wordAt(std::string_view text, std::size_t i) {
   return std::string_view(text.data() + i, end - i);
 }
 
-// The word the text begins with: wordAt(text, 0), but 16 bytes at a time where the text has
-// them, which spares the loop whose end the processor cannot foresee.
-inline std::string_view firstWord(std::string_view text) {
-#if defined(__SSE2__)
-  if (text.size() >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-    const auto within = [&](char low, int count) {
-      // Adding 0x80 - low maps low .. low + count - 1 onto the smallest signed bytes.
-      return _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - low))),
-                            _mm_set1_epi8(static_cast<char>(-128 + count)));
-    };
-    const __m128i name = _mm_or_si128(_mm_or_si128(within('A', 26), within('0', 10)),
-                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
-    const unsigned outside = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
-    if (outside != 0) return text.substr(0, static_cast<std::size_t>(std::countr_zero(outside)));
+// The word the text begins with, wordAt(text, 0), from `leading`, a count of name characters
+// the text is known to begin with (the reader's firstWordLength): it is the word whenever the
+// character after them is none.
+inline std::string_view firstWord(std::string_view text, std::size_t leading) {
+  if (leading <= text.size() && (leading == text.size() || !isNameCharacter(text[leading]))) {
+    return text.substr(0, leading);
   }
-#endif
   return wordAt(text, 0);
 }
 

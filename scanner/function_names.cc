@@ -171,7 +171,8 @@ void listFreeFormFunctionNames(RunContext& ctx) {
   ctx.reading.freeForm = FreeFormReading{};
   while (nextFreeFormStatement(ctx)) {
     const std::string_view name =
-        declaredFunctionName(std::string_view(ctx.reading.statement).substr(kTextColumn - 1));
+        declaredFunctionName(std::string_view(ctx.reading.statement).substr(kTextColumn - 1),
+                             ctx.reading.freeForm.firstWordLength);
     if (!name.empty()) storeFunctionName(ctx, name);
   }
 }
