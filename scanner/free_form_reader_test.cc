@@ -135,5 +135,17 @@ TEST(FreeFormReaderTest, StatementAcrossTwoBufferFills) {
                         {"      X = 1", 2}, {"      CALL F(A, B)", 3}, {"      CALL G", 3}}));
 }
 
+TEST(FreeFormReaderTest, ReadFailureStopsAsForFixedForm) {
+  TempDir dir;
+  if (!dir.linkUnreadable("BAD.f90")) GTEST_SKIP() << "no unreadable regular file here";
+  PhaseRun run(dir.path, {"F"});
+  const std::size_t reportSize = run.console().size();
+  run.ctx.sources.fileNames = {"BAD.f90"};
+  EXPECT_TRUE(run.stops([&] { scanSources(run.ctx); }));
+  EXPECT_EQ(run.console().substr(reportSize),
+            "\r\nBAD.f90     \r\nError reading file BAD.f90             \r\n"
+            "Stop - Program terminated.\r\n\r\n");
+}
+
 }  // namespace
 }  // namespace callmap
