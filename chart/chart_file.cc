@@ -1,10 +1,6 @@
 #include "chart/chart_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include "base/run_stop.h"
 #include "base/text_field.h"
@@ -12,28 +8,6 @@
 
 namespace callmap {
 namespace {
-
-// Opens an existing chart for writing without changing it, or creates it empty. The file is
-// opened without blocking so that a FIFO nobody reads fails here instead of hanging; the flag
-// is cleared once the file is open. An existing regular file without any write permission bit
-// counts as read-only for every user, the superuser included. Returns -1 on failure.
-int openForWriting(const std::filesystem::path& path) {
-  constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int fd = ::open(path.c_str(), kFlags);
-  if (fd >= 0) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)) {
-      ::close(fd);
-      return -1;
-    }
-  } else if (errno == ENOENT) {
-    fd = ::open(path.c_str(), kFlags | O_CREAT, 0666);
-    if (fd < 0) return -1;
-  } else {
-    return -1;
-  }
-  return blockingAgain(fd);
-}
 
 // A chart that cannot be cut, written, flushed or closed ends the run: the chart is not
 // complete, and the console says which file failed.
@@ -108,11 +82,9 @@ void openChart(RunContext& ctx) {
   ChartFile& chart = ctx.chart;
   chart.chartFileName = formChartFileName(ctx.mainProgramName, ctx.options.programNameLength);
   const std::string name(withoutTrailingBlanks(chart.chartFileName));
-  const int fd = openForWriting(ctx.workDir / name);
+  const int fd = openForWriting(ctx.workDir / name, chart.regularFile);
   if (fd < 0) stop(ctx, "Error opening CALLMAP.TRE");
   chart.handle = FileHandle(fd);
-  struct stat st;
-  chart.regularFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   chart.written = false;
   chart.out = LineOutput{};
   chart.out.fd = fd;

@@ -1,6 +1,7 @@
 // Whole runs with the opt-in outputs: the call graph as a DOT file (--dot) and the -R chart in
 // UTF-8 (--utf8). Without them every byte stays as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -197,28 +198,53 @@ TEST(DotGraphTest, AnOlderFileIsReplaced) {
   EXPECT_EQ(dir.read("MAIN.DOT"), kWorkedExampleDot);
 }
 
+// As the tool may run as the superuser, a regular file without any write permission bit
+// counts as read-only whoever runs it, as for the chart.
 TEST(DotGraphTest, FailuresStopWithoutCompletionLines) {
+  namespace fs = std::filesystem;
   // The console of a complete run up to the walk's heading.
   Lines untilTree = testing::workedExampleConsole();
   untilTree.resize(13);
-  for (const bool asDirectory : {true, false}) {
+  const std::string opening = "Error opening file ";
+  const std::string writing = "Error writing file ";
+  static const std::string kOldDot = "digraph \"OLD\" {\n}\n";
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> prepare;
+    std::string message;
+    bool keptAsItWas;  // a file of kOldDot that must still hold those bytes
+  } cases[] = {
+      {"directory", [](const TempDir& d) { fs::create_directory(d.path / "MAIN.DOT"); }, opening,
+       false},
+      {"read-only file, kept as it was",
+       [](const TempDir& d) {
+         d.write("MAIN.DOT", kOldDot);
+         fs::permissions(d.path / "MAIN.DOT",
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       opening, true},
+      {"FIFO without a reader",
+       [](const TempDir& d) { ::mkfifo((d.path / "MAIN.DOT").c_str(), 0666); }, opening, false},
+      {"full device",
+       [](const TempDir& d) { fs::create_symlink("/dev/full", d.path / "MAIN.DOT"); }, writing,
+       false},
+  };
+  for (const Case& c : cases) {
     TempDir dir;
     writeWorkedExample(dir);
-    if (asDirectory) {
-      std::filesystem::create_directory(dir.path / "MAIN.DOT");
-    } else {
-      std::filesystem::create_symlink("/dev/full", dir.path / "MAIN.DOT");
-    }
+    c.prepare(dir);
     const auto result = runIn(dir.path, {"MAIN", "-EF", "--dot"});
-    EXPECT_EQ(result.status, 1) << asDirectory;
+    EXPECT_EQ(result.status, 1) << c.what;
     Lines console = untilTree;
-    console.push_back((asDirectory ? "Error opening file " : "Error writing file ") +
-                      std::string("MAIN.DOT") + b12);
+    console.push_back(c.message + "MAIN.DOT" + b12);
     console.push_back(" ");
     console.push_back("");
-    EXPECT_EQ(result.console, consoleLines(console)) << asDirectory;
+    EXPECT_EQ(result.console, consoleLines(console)) << c.what;
+    if (c.keptAsItWas) {
+      EXPECT_EQ(dir.read("MAIN.DOT"), kOldDot) << c.what;
+    }
     // The chart was complete before the DOT file was begun.
-    EXPECT_EQ(dir.read("MAIN.TRE"), kWorkedExampleChart) << asDirectory;
+    EXPECT_EQ(dir.read("MAIN.TRE"), kWorkedExampleChart) << c.what;
   }
 }
 
