@@ -58,12 +58,13 @@ std::string_view lineStringsAsWritten(ChartFile& chart, std::string_view cells) 
   return chart.utf8Lines ? utf8LineStrings(chart, cells) : cells;
 }
 
-// " [see N]", built in the chart's seeText.
-std::string_view seeText(ChartFile& chart, std::int64_t line) {
+// The marker followed by " [see N]", built in the chart's seeText.
+std::string_view markerAndSee(ChartFile& chart, std::string_view marker, std::int64_t line) {
   char digits[24];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, line);
   (void)ec;
-  chart.seeText.assign(" [see ");
+  chart.seeText.assign(marker);
+  chart.seeText.append(" [see ");
   chart.seeText.append(digits, end);
   chart.seeText.push_back(']');
   return chart.seeText;
@@ -124,11 +125,11 @@ void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::i
       std::string_view(o.indentString).substr(0, 2 * static_cast<std::size_t>(level));
   const std::string_view branch = lastOfBlock ? o.lastBranchString : o.branchString;
   const std::string_view name = nameAt(ctx.names, entry);
-  const std::string_view see = seeLine == 0 ? std::string_view() : seeText(ctx.chart, seeLine);
+  const std::string_view tail = seeLine == 0 ? marker : markerAndSee(ctx.chart, marker, seeLine);
   if (ctx.chart.utf8Lines) {
-    writeFreePieces(ctx.chart.out, {utf8LineStrings(ctx.chart, margin, branch), name, marker, see});
+    writeFreePieces(ctx.chart.out, {utf8LineStrings(ctx.chart, margin, branch), name, tail});
   } else {
-    writeFreePieces(ctx.chart.out, {margin, branch, name, marker, see});
+    writeFreePieces(ctx.chart.out, {margin, branch, name, tail});
   }
   endLine(ctx);
 }

@@ -32,7 +32,7 @@ struct ChartFile {
   bool written = false;      // the first line has been written (the file was cut to 0)
   bool utf8Lines = false;    // --utf8 with -R: line strings written as UTF-8
   std::string lineText;      // a UTF-8 tree line being built (reused storage)
-  std::string seeText;       // the " [see N]" of a pruned tree line (reused storage)
+  std::string seeText;       // a marker and " [see N]" (--prune; reused storage)
 };
 
 // The name of an output file: the first programNameLength characters of mainProgramName and

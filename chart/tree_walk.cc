@@ -63,26 +63,24 @@ std::int32_t findMainRoutine(const RunContext& ctx) {
   return 0;
 }
 
-// One tree line: the chart's, and with --dot the graph's note of what it shows. Returns the
-// chart line where it begins.
-std::int64_t showEntry(RunContext& ctx, const TreeWalk& w, bool last, std::int32_t entry,
-                       std::int64_t seeLine) {
-  const std::int64_t line = nextChartLine(ctx.chart);
+// One tree line: the chart's, and with --dot the graph's note of what it shows.
+void showEntry(RunContext& ctx, const TreeWalk& w, bool last, std::int32_t entry,
+               std::int64_t seeLine) {
   const std::string_view marker =
       ctx.names.kinds[at(entry)] > kCallEntry ? w.functionMarker : kCallMarker;
   writeTreeLine(ctx, w.level, last, entry, marker, seeLine);
   if (ctx.options.dotGraph) noteTreeLine(ctx.graph, w.levelCaller[at(w.level)], entry);
-  return line;
 }
 
 bool belowDepthLimit(const RunContext& ctx, const TreeWalk& w) {
   return w.level < ctx.options.maxSublevels && at(w.level) < kLevelStack;
 }
 
-// Expansion search for an entry at the current level. Pruned, the re-entry rule is not
-// applied and a routine is expanded once: later entries of it refer to that line. An entry
-// that the depth limit keeps from descending leaves its routine to a later entry.
-EntryStep stepFor(const RunContext& ctx, const TreeWalk& w, std::int32_t entry) {
+// Expansion search for an entry at the current level, before its line is written. Pruned, the
+// re-entry rule is not applied and a routine is expanded once, at the line about to be
+// written; later entries of it refer to that line. An entry that the depth limit keeps from
+// descending leaves its routine to a later entry.
+EntryStep stepFor(const RunContext& ctx, TreeWalk& w, std::int32_t entry) {
   if (!ctx.options.prune) {
     if (!belowDepthLimit(ctx, w)) return {};
     return {expansionRoutine(w.lookup, ctx.routines, entry, w.previousEntry), 0};
@@ -91,12 +89,12 @@ EntryStep stepFor(const RunContext& ctx, const TreeWalk& w, std::int32_t entry) 
   if (r == 0) return {};
   if (const std::int64_t line = w.expandedAt[at(r)]; line != 0) return {0, line};
   if (!belowDepthLimit(ctx, w)) return {};
+  w.expandedAt[at(r)] = nextChartLine(ctx.chart);
   return {r, 0};
 }
 
-// Step 6: one level down, into routine r's block, for the entry shown at chart line `line`.
-void descend(const RunContext& ctx, TreeWalk& w, std::int32_t r, std::int64_t line) {
-  if (ctx.options.prune) w.expandedAt[at(r)] = line;
+// Step 6: one level down, into routine r's block.
+void descend(const RunContext& ctx, TreeWalk& w, std::int32_t r) {
   ++w.level;
   w.levelCursor[at(w.level)] = firstReference(ctx, r);
   w.levelEnd[at(w.level)] = lastReference(ctx, r);
@@ -112,12 +110,12 @@ void innerWalk(RunContext& ctx, TreeWalk& w) {
     // 7.1 The entry at the cursor; the last of its block blanks its level's pair.
     const bool last = w.levelCursor[at(w.level)] == w.levelEnd[at(w.level)];
     const EntryStep step = stepFor(ctx, w, w.currentEntry);
-    const std::int64_t line = showEntry(ctx, w, last, w.currentEntry, step.seeLine);
+    showEntry(ctx, w, last, w.currentEntry, step.seeLine);
     if (last) setPair(ctx, w.level + 1, "  ");
 
     // 7.2 Expand it if a routine qualifies.
     if (step.routine != 0) {
-      descend(ctx, w, step.routine, line);
+      descend(ctx, w, step.routine);
       continue;
     }
 
@@ -176,10 +174,10 @@ void deriveTree(RunContext& ctx) {
     w.currentEntry = k;
     const bool last = k == lastK;
     const EntryStep step = stepFor(ctx, w, k);
-    const std::int64_t line = showEntry(ctx, w, last, k, step.seeLine);
+    showEntry(ctx, w, last, k, step.seeLine);
     if (last) setPair(ctx, 1, "  ");
     if (step.routine != 0) {
-      descend(ctx, w, step.routine, line);
+      descend(ctx, w, step.routine);
       innerWalk(ctx, w);
     }
   }
