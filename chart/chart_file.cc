@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <charconv>
+
 #include "base/run_stop.h"
 #include "base/text_field.h"
 #include "driver/run_context.h"
@@ -56,6 +58,18 @@ std::string_view lineStringsAsWritten(ChartFile& chart, std::string_view cells) 
   return chart.utf8Lines ? utf8LineStrings(chart, cells) : cells;
 }
 
+// The marker followed by " [see N]", built in the chart's seeText.
+std::string_view markerAndSee(ChartFile& chart, std::string_view marker, std::int64_t line) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, line);
+  (void)ec;
+  chart.seeText.assign(marker);
+  chart.seeText.append(" [see ");
+  chart.seeText.append(digits, end);
+  chart.seeText.push_back(']');
+  return chart.seeText;
+}
+
 // Called before every line: the first line cuts the file to length 0, so a written chart never
 // keeps bytes of an older one.
 void beginLine(RunContext& ctx) {
@@ -104,17 +118,18 @@ void writeHeader(RunContext& ctx) {
 }
 
 void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::int32_t entry,
-                   std::string_view marker) {
+                   std::string_view marker, std::int64_t seeLine) {
   const RunOptions& o = ctx.options;
   beginLine(ctx);
   const std::string_view margin =
       std::string_view(o.indentString).substr(0, 2 * static_cast<std::size_t>(level));
   const std::string_view branch = lastOfBlock ? o.lastBranchString : o.branchString;
   const std::string_view name = nameAt(ctx.names, entry);
+  const std::string_view tail = seeLine == 0 ? marker : markerAndSee(ctx.chart, marker, seeLine);
   if (ctx.chart.utf8Lines) {
-    writeFreePieces(ctx.chart.out, {utf8LineStrings(ctx.chart, margin, branch), name, marker});
+    writeFreePieces(ctx.chart.out, {utf8LineStrings(ctx.chart, margin, branch), name, tail});
   } else {
-    writeFreePieces(ctx.chart.out, {margin, branch, name, marker});
+    writeFreePieces(ctx.chart.out, {margin, branch, name, tail});
   }
   endLine(ctx);
 }

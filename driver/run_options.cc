@@ -51,6 +51,8 @@ void applyLongOption(RunOptions& o, std::string_view argument) {
     o.dotGraph = true;
   } else if (equalIgnoringCase(argument, "--utf8")) {
     o.utf8 = true;
+  } else if (equalIgnoringCase(argument, "--prune")) {
+    o.prune = true;
   }
 }
 

@@ -38,6 +38,7 @@ struct RunOptions {
   bool rectangular = false;  // -R: the line strings are those of code page 437
   bool dotGraph = false;     // --dot: the call graph also goes to <base>.DOT
   bool utf8 = false;         // --utf8: with -R, the line strings are written as UTF-8
+  bool prune = false;        // --prune: each routine's calls shown once, then referred to
 };
 
 // Phase 1, the reading: false when the command line holds no argument (the usage text is

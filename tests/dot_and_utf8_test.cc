@@ -20,43 +20,18 @@ namespace callmap {
 namespace {
 
 using testing::consoleLines;
+using testing::dotFile;
 using testing::fileLines;
+using testing::Program;
 using testing::runIn;
 using testing::sourceText;
 using testing::TempDir;
+using testing::writeProgram;
 using testing::writeWorkedExample;
 using Lines = std::vector<std::string>;
 
 const std::string b12(12, ' ');
 const std::string main16(16, ' ');
-
-// A program in one file MAIN.FOR: each routine is its declaration line and the names it calls.
-using Program = std::vector<std::pair<std::string, Lines>>;
-
-void writeProgram(const TempDir& dir, const Program& routines) {
-  Lines lines;
-  for (const auto& [declaration, calls] : routines) {
-    lines.push_back("      " + declaration);
-    for (const std::string& call : calls) lines.push_back("      CALL " + call);
-    lines.push_back("      END");
-  }
-  dir.write("MAIN.FOR", sourceText(lines));
-}
-
-// DOT file bytes: each line followed by LF.
-std::string dotLines(const Lines& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\n";
-  return bytes;
-}
-
-// The DOT file of a graph named `graph`: the fixed head, then the node and edge lines.
-std::string dotFile(const std::string& graph, const Lines& body) {
-  Lines lines = {"digraph \"" + graph + "\" {", "  charset=\"latin1\";", "  node [shape=box];"};
-  for (const std::string& line : body) lines.push_back("  " + line);
-  lines.push_back("}");
-  return dotLines(lines);
-}
 
 const Lines kWorkedExampleGraph = {"\"MAIN\" [style=bold];",
                                    "\"INIT\";",
