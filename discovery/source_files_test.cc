@@ -74,7 +74,7 @@ TEST(SourceFileListTest, GroupsFollowTheSlotOrder) {
     RunContext ctx;
     ctx.workDir = dir.path;
     ctx.arguments = {"main", c.option};
-    ASSERT_TRUE(readCommandLine(ctx));
+    ASSERT_EQ(readCommandLine(ctx), CommandLineRequest::kRun);
     buildSourceFileList(ctx);
     EXPECT_EQ(ctx.sources.fileNames, c.files) << c.option;
     EXPECT_EQ(ctx.sources.fileNames.size(), c.files.size()) << c.option;
@@ -91,7 +91,7 @@ TEST(SourceFileListTest, HoldsThreeFullListings) {
   RunContext ctx;
   ctx.workDir = dir.path;
   ctx.arguments = {"main", "-E0FQ"};
-  ASSERT_TRUE(readCommandLine(ctx));
+  ASSERT_EQ(readCommandLine(ctx), CommandLineRequest::kRun);
   buildSourceFileList(ctx);
   ASSERT_EQ(ctx.sources.fileNames.size(), 1500u);
   ASSERT_EQ(ctx.sources.fileNames.size(), 1500u);
@@ -115,7 +115,7 @@ TEST(ProgramNameFormsTest, ChartCaseAndSearchBase) {
   for (const Case& c : cases) {
     RunContext ctx;
     ctx.arguments = c.arguments;
-    ASSERT_TRUE(readCommandLine(ctx));
+    ASSERT_EQ(readCommandLine(ctx), CommandLineRequest::kRun);
     makeProgramNameForms(ctx);
     const std::string base = c.mainProgramName;
     EXPECT_EQ(ctx.mainProgramName, base + std::string(20 - base.size(), ' ')) << c.arguments[0];
