@@ -243,6 +243,22 @@ TEST(MainProgramSearchTest, NeverLooksOutsideTheDirectory) {
   EXPECT_EQ(left, (Names{"A\\B.029", "B.029", "X.029"}));  // no chart file was opened
 }
 
+TEST(MainProgramSearchTest, WithExtANameOutsideTheDirectoryIsNeverLookedFor) {
+  // Looked for among the declarations, ../X would name a chart outside the directory.
+  TempDir dir;
+  const std::filesystem::path work = dir.path / "work";
+  std::filesystem::create_directories(work / "A");
+  dir.write("work/M.f", "      SUBROUTINE ../X\n      SUBROUTINE A/B\n");
+  for (const std::string name : {"../X", "A/B", "A\\B"}) {
+    const auto result = runIn(work, {name, "--ext=f"});
+    EXPECT_EQ(result.status, 1) << name;
+    EXPECT_EQ(result.console, stoppedConsole("*.f|" + std::string(26, ' '), {name + ".f"})) << name;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(dir.path),
+                          std::filesystem::recursive_directory_iterator()),
+            3);  // work, work/A and work/M.f
+}
+
 TEST(MainProgramSearchTest, FoundEndsTheSearch) {
   struct Case {
     std::vector<std::string> arguments;
