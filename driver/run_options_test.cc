@@ -340,8 +340,8 @@ TEST(CommandLineTest, UnlimitedProgramNameLength) {
   const Parsed p = parse({name63, "--unlimited"});
   EXPECT_EQ(p.options.programName, name63);
   EXPECT_EQ(p.options.programNameLength, 63);
-  const Parsed nine = parse({"Lapack_Ve", "--unlimited"});
-  EXPECT_EQ(nine.options.programName, "Lapack_Ve" + std::string(11, ' '));
+  const Parsed nine = parse({"Survey_Pr", "--unlimited"});
+  EXPECT_EQ(nine.options.programName, "Survey_Pr" + std::string(11, ' '));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 

@@ -205,8 +205,8 @@ TEST(RealCodeTest, NamesThatDifferAfterTheTwentiethCharacter) {
 // driver DCHKAA with its check routines in testing/lin, the library routines in src, the
 // kernels in blas/src; lower-case .f files, each opening with a "*" comment block that
 // repeats its declaration, comments marked with "*", continuation lines marked with "$".
-// DCHKAA calls DCHK01 to DCHK40; each DCHKnn calls five library routines and ALAERH; each
-// library routine DGTnnn calls three kernels, and each kernel calls XERBLA. Of the 400 library
+// DCHKAA calls DCHK01 to DCHK40; each DCHKnn calls five library routines and ALAERR; each
+// library routine DGTnnn calls three kernels, and each kernel calls XERROR. Of the 400 library
 // routines, 200 are reached. 2123 names in all.
 constexpr int kChecks = 40;
 constexpr int kLibraryRoutines = 400;
@@ -281,10 +281,10 @@ TEST(RealCodeTest, ChartsACodeBaseLaidOutInFolders) {
   for (int c = 1; c <= kChecks; ++c) {
     Lines calls;
     for (int k = 1; k <= 5; ++k) calls.push_back(libraryName(5 * (c - 1) + k));
-    calls.push_back("ALAERH");
+    calls.push_back("ALAERR");
     writeRoutine(lin, checkName(c), "SUBROUTINE", "( N, A, LDA, INFO )", calls);
   }
-  writeRoutine(lin, "ALAERH", "SUBROUTINE", "( N, A, LDA, INFO )", {});
+  writeRoutine(lin, "ALAERR", "SUBROUTINE", "( N, A, LDA, INFO )", {});
   for (int n = 1; n <= kLibraryRoutines; ++n) {
     Lines calls;
     for (const int k : kernelsOf(n)) calls.push_back(kernelName(k));
@@ -292,16 +292,16 @@ TEST(RealCodeTest, ChartsACodeBaseLaidOutInFolders) {
   }
   for (int k = 1; k <= kKernels; ++k) {
     writeRoutine(tree.path / "blas" / "src", kernelName(k), "SUBROUTINE", "( N, A, LDA, INFO )",
-                 {"XERBLA"});
+                 {"XERROR"});
   }
-  writeRoutine(tree.path / "blas" / "src", "XERBLA", "SUBROUTINE", "( N, A, LDA, INFO )", {});
+  writeRoutine(tree.path / "blas" / "src", "XERROR", "SUBROUTINE", "( N, A, LDA, INFO )", {});
 
   const Lines command = {"dchkaa",          "--fixed-form",         "--ext=f",
                          "--dir=../../src", "--dir=../../blas/src", "--unlimited"};
   const auto result = runIn(lin, command);
   EXPECT_EQ(result.status, 0);
 
-  Lines echoes = {"alaerh.f    "};
+  Lines echoes = {"alaerr.f    "};
   for (int c = 1; c <= kChecks; ++c) echoes.push_back(lowerCase(checkName(c)) + ".f    ");
   echoes.push_back("dchkaa.f    ");
   for (int n = 1; n <= kLibraryRoutines; ++n) {
@@ -310,11 +310,11 @@ TEST(RealCodeTest, ChartsACodeBaseLaidOutInFolders) {
   for (int k = 1; k <= kKernels; ++k) {
     echoes.push_back("../../blas/src/" + lowerCase(kernelName(k)) + ".f");
   }
-  echoes.push_back("../../blas/src/xerbla.f");
+  echoes.push_back("../../blas/src/xerror.f");
   EXPECT_EQ(result.console,
             consoleLines(completeConsole("*.f|", found("DCHKAA.f"), echoes, "DCHKAA.TRE")));
 
-  // Every check routine with its library routines, their kernels and XERBLA below each.
+  // Every check routine with its library routines, their kernels and XERROR below each.
   Lines chart;
   for (int c = 1; c <= kChecks; ++c) {
     const bool lastCheck = c == kChecks;
@@ -327,10 +327,10 @@ TEST(RealCodeTest, ChartsACodeBaseLaidOutInFolders) {
       for (std::size_t j = 0; j < kernels.size(); ++j) {
         const bool lastKernel = j + 1 == kernels.size();
         chart.push_back(level1 + "| " + (lastKernel ? "\\-" : "|-") + kernelName(kernels[j]));
-        chart.push_back(level1 + "| " + (lastKernel ? "  " : "| ") + "\\-XERBLA");
+        chart.push_back(level1 + "| " + (lastKernel ? "  " : "| ") + "\\-XERROR");
       }
     }
-    chart.push_back(level1 + "\\-ALAERH");
+    chart.push_back(level1 + "\\-ALAERR");
   }
   EXPECT_EQ(tree.read("testing/lin/DCHKAA.TRE"), chartOf("DCHKAA", chart));
 
