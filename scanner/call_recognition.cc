@@ -21,8 +21,9 @@ namespace {
 constexpr std::string_view kCallKeyword = "CALL ";
 
 // Stores a reference unless the current routine already holds the name (or there is none yet).
+// The name is cut to 20 characters first, unless --unlimited keeps it whole.
 void storeReference(RunContext& ctx, std::string_view name, EntryKind kind) {
-  if (name.size() > kNameWidth) name = name.substr(0, kNameWidth);
+  if (!ctx.options.unlimited) name = name.substr(0, kNameWidth);
   if (!hasCurrentRoutine(ctx.routines) || inCurrentBlock(ctx, name)) return;
   addReference(ctx, name, kind);
 }

@@ -229,20 +229,37 @@ TEST(LongOptionsTest, DefaultOutputsStayAsTheyAre) {
   const auto plain = runIn(plainDir.path, {"MAIN", "-EF", "-R"});
   const std::string plainChart = plainDir.read("MAIN.TRE");
   const Lines sameAsPlain[] = {
-      {"MAIN", "-EF", "-R", "--dots"},
-      {"MAIN", "-EF", "-R", "--utf-8", "--", "---dot"},
-      {"MAIN", "-EF", "-R", "-x", "-x", "-x", "-x", "--dot"},  // the eighth argument
-      {"MAIN", "-EF", "-R", "-x", "-x", "-x", "-x", "--utf8"},
+      {"MAIN", "-EF", "-R", "--"},
+      {"--", "MAIN", "-EF", "--", "-R", "--"},
   };
   for (const Lines& args : sameAsPlain) {
     TempDir dir;
     writeWorkedExample(dir);
     const auto result = runIn(dir.path, args);
-    EXPECT_EQ(result.status, 0) << args.back();
-    EXPECT_EQ(result.console, plain.console) << args.back();
-    EXPECT_EQ(dir.read("MAIN.TRE"), plainChart) << args.back();
-    EXPECT_FALSE(dir.exists("MAIN.DOT")) << args.back();
+    EXPECT_EQ(result.status, 0) << args.front();
+    EXPECT_EQ(result.console, plain.console) << args.front();
+    EXPECT_EQ(dir.read("MAIN.TRE"), plainChart) << args.front();
+    EXPECT_FALSE(dir.exists("MAIN.DOT")) << args.front();
   }
+
+  // A near miss is no option: the run stops before anything else, and writes no file.
+  for (const std::string near : {"--dots", "--utf-8", "---dot", "--dot=yes"}) {
+    TempDir dir;
+    writeWorkedExample(dir);
+    const auto result = runIn(dir.path, {"MAIN", "-EF", "-R", near});
+    EXPECT_EQ(result.status, 1) << near;
+    EXPECT_EQ(result.console, "Unknown option: " + near + "\r\n") << near;
+    EXPECT_FALSE(dir.exists("MAIN.TRE")) << near;
+    EXPECT_FALSE(dir.exists("MAIN.DOT")) << near;
+  }
+
+  // Behind six short options a long option still counts.
+  TempDir dotDir;
+  writeWorkedExample(dotDir);
+  const auto dot = runIn(dotDir.path, {"MAIN", "-EF", "-R", "-x", "-x", "-x", "-x", "--dot"});
+  EXPECT_EQ(dot.status, 0);
+  EXPECT_EQ(dotDir.read("MAIN.TRE"), plainChart);
+  EXPECT_EQ(dotDir.read("MAIN.DOT"), dotFile("MAIN", kWorkedExampleGraph));
 
   // --utf8 without -R changes nothing.
   TempDir asciiDir, utf8Dir;

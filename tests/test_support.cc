@@ -66,7 +66,9 @@ PhaseRun::PhaseRun(const std::filesystem::path& dir, const std::vector<std::stri
   ctx.workDir = dir;
   ctx.console.isConsole = true;
   ctx.console.stream = &consoleStream;
-  if (!arguments.empty() && readCommandLine(ctx)) writeOptionReport(ctx);
+  if (!arguments.empty() && readCommandLine(ctx) == CommandLineRequest::kRun) {
+    writeOptionReport(ctx);
+  }
 }
 
 PhaseRun::~PhaseRun() = default;
