@@ -21,7 +21,8 @@ added when missing), and the edges of its `<PROGRAM>.DOT` are compared with the 
   interface, a type-bound procedure bound under another name, a renamed USE), a CALL of a
   type-bound procedure (charted as `%NAME`), the chart's edges to the names of such statements
   and of indirect calls, calls of intrinsic subroutines, and what the chart reaches only
-  through set-aside edges.
+  through set-aside edges. A routine's call of itself is set aside too: the chart never shows
+  a routine below itself, as its block never holds its own name.
 
 Prints recall and precision of the chart's edges and the edges that differ. Exit status: 0
 when both are at least 0.99, 1 when one is lower (or callmap fails), 2 when the sources do not
@@ -316,6 +317,9 @@ def compiler_graph(compiled, program, sources, with_functions):
             continue
         kind = REF if kinds.get(callee) == {REF} else CALL
         if kind == REF and (not with_functions or callee not in graph.defined):
+            continue
+        if caller == callee:  # a routine's block never holds its own name
+            graph.aside.add((caller, callee, kind, "a routine's call of itself"))
             continue
         code = sources.statement_code(site)
         if code is None:  # no site to read: the edge is taken as it is

@@ -44,7 +44,6 @@ HEAT_DOT_F = """digraph "HEAT" {
   "TOTAL" -> "CLIP" [style=dashed];
   "HEAT" -> "APPLY_BC";
   "HEAT" -> "REFINE";
-  "REFINE" -> "REFINE";
   "REFINE" -> "STEP";
   "STEP" -> "LAPLACIAN" [style=dashed];
   "STEP" -> "CLIP" [style=dashed];
@@ -77,7 +76,6 @@ HEAT_DOT = """digraph "HEAT" {
   "HEAT" -> "%RESET";
   "HEAT" -> "APPLY_BC";
   "HEAT" -> "REFINE";
-  "REFINE" -> "REFINE";
   "REFINE" -> "STEP";
   "HEAT" -> "WRITE_ROW";
   "WRITE_ROW" -> "WRITE_HEADER";
@@ -281,7 +279,7 @@ class HeatAgainstHandWrittenCharts(unittest.TestCase):
                       "  WRITE_ROW -> WRITE_HEADER\n"
                       "In the chart, not in the compiler's graph:\n"
                       "  STEP -> WRITE_HEADER\n"
-                      "edges: compiler 16, chart 16, common 15; recall 0.938, precision 0.938\n",
+                      "edges: compiler 15, chart 15, common 14; recall 0.933, precision 0.933\n",
                       out)
 
     def test_a_function_reference_drawn_as_a_call_fails(self):
