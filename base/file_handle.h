@@ -3,7 +3,11 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 
 namespace callmap {
 
@@ -18,6 +22,30 @@ inline int blockingAgain(int fd) {
     return -1;
   }
   return fd;
+}
+
+// Opens an existing output file for writing without changing it, or creates it empty; sets
+// `regularFile` to whether it is a regular file (only such a file may be cut to length 0). An
+// existing regular file without any write permission bit counts as read-only for every user,
+// the superuser included. Returns the descriptor, or -1 on failure.
+inline int openForWriting(const std::filesystem::path& path, bool& regularFile) {
+  constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags);
+  if (fd >= 0) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)) {
+      ::close(fd);
+      return -1;
+    }
+    regularFile = S_ISREG(st.st_mode);
+  } else if (errno == ENOENT) {
+    fd = ::open(path.c_str(), kFlags | O_CREAT, 0666);
+    if (fd < 0) return -1;
+    regularFile = true;
+  } else {
+    return -1;
+  }
+  return blockingAgain(fd);
 }
 
 struct FileHandle {

@@ -22,6 +22,7 @@ void endRecord(LineOutput& out) {
     out.bytes.append(kLineEnd);
   }
   out.record.clear();
+  ++out.records;
 }
 
 struct FreeRecord {
@@ -148,6 +149,7 @@ void writeFreePieces(LineOutput& out, std::initializer_list<std::string_view> pi
       const std::size_t take = static_cast<std::size_t>(kRecordRoom) - column;
       bytes.append(piece.substr(0, take));
       bytes.append("\r\n ");
+      ++out.records;
       piece.remove_prefix(take);
       column = 0;
     }
@@ -155,6 +157,7 @@ void writeFreePieces(LineOutput& out, std::initializer_list<std::string_view> pi
     column += piece.size();
   }
   bytes.append(kLineEnd);
+  ++out.records;
   deliverWhenFull(out);
 }
 

@@ -39,6 +39,7 @@ struct LineOutput {
   int fd = -1;                     // a file's descriptor
   bool failed = false;             // a delivery to the file failed
   bool countColumns = false;       // UTF-8 text: the free layout counts characters, not bytes
+  std::int64_t records = 0;        // records ended so far: a file's lines, the console's lines
 };
 
 constexpr std::string_view kLineEnd = "\r\n";

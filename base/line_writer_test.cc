@@ -74,6 +74,40 @@ TEST(LineWriterTest, FreeLayoutCountingUtf8Characters) {
   for (const Case& c : cases) EXPECT_EQ(c.bytes, c.expected) << c.what;
 }
 
+TEST(LineWriterTest, RecordsCountEveryLineOfAFile) {
+  const std::string bar = "\xE2\x94\x82";  // one column with countColumns
+  struct Case {
+    const char* what;
+    bool countColumns;
+    std::vector<std::string> requests;  // each written as one free-layout item
+    std::int64_t records;
+  } cases[] = {
+      {"short lines and an empty request", false, {"a", "", "b"}, 3},
+      {"79 characters leave a second record", false, {std::string(79, 'x')}, 2},
+      {"158 characters make three", false, {std::string(158, 'x')}, 3},
+      {"UTF-8 counted by characters", true, {std::string(78, 'a') + bar + "xy", bar}, 3},
+  };
+  for (const Case& c : cases) {
+    LineOutput out;
+    out.countColumns = c.countColumns;
+    for (const std::string& text : c.requests) {
+      if (text.empty()) {
+        writeFree(out, {});
+      } else {
+        writeFree(out, {text});
+      }
+    }
+    writeFixed(out, "Maximum sublevels: ", 5);
+    EXPECT_EQ(out.records, c.records + 1) << c.what;
+    std::int64_t lineEnds = 0;
+    for (std::size_t at = out.bytes.find(kLineEnd); at != std::string::npos;
+         at = out.bytes.find(kLineEnd, at + 1)) {
+      ++lineEnds;
+    }
+    EXPECT_EQ(out.records, lineEnds) << c.what;
+  }
+}
+
 TEST(LineWriterTest, LineNumberLineWrapsAfterSixtyCharactersOfSourceLine) {
   const std::string line = std::string(60, 'L') + std::string(20, 'R');
   EXPECT_EQ(fileBytes({"LINE# ", 123, ": ", line}), " LINE#         123: " + std::string(60, 'L') +
@@ -149,6 +183,7 @@ TEST(LineWriterTest, PiecesGiveTheBytesOfTheJoinedItem) {
       writeFreePieces(pieces, {views[0], views[1], views[2], views[3]});
       writeFree(whole, {joined});
       EXPECT_EQ(pieces.bytes, whole.bytes) << joined.size() << " console " << console;
+      EXPECT_EQ(pieces.records, whole.records) << joined.size() << " console " << console;
     }
   }
 }

@@ -1,10 +1,10 @@
 // The call graph of the chart (--dot): what the chart shows, with nothing repeated.
 //
-// It is gathered during the walk that writes the chart, so the depth limit and the re-entry
-// rule shape both alike. A node is a routine name that the chart shows: the main program, and
-// every name on a tree line. An edge is a distinct caller-callee pair of names: the name on a
-// tree line and the routine whose block is shown at that level. Both keep the order in which
-// they first appear in the chart.
+// It is gathered during the walk that writes the chart, so the depth limit, the re-entry rule
+// and --prune shape both alike. A node is a routine name that the chart shows: the main
+// program, and every name on a tree line. An edge is a distinct caller-callee pair of names:
+// the name on a tree line and the routine whose block is shown at that level. Both keep the
+// order in which they first appear in the chart.
 //
 // Each tree line shows one reference entry of the NameList, and an entry always shows the same
 // pair, so a line whose entry was shown before costs one look-up and nothing more: however

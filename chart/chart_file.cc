@@ -1,10 +1,8 @@
 #include "chart/chart_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <charconv>
 
 #include "base/run_stop.h"
 #include "base/text_field.h"
@@ -12,28 +10,6 @@
 
 namespace callmap {
 namespace {
-
-// Opens an existing chart for writing without changing it, or creates it empty. The file is
-// opened without blocking so that a FIFO nobody reads fails here instead of hanging; the flag
-// is cleared once the file is open. An existing regular file without any write permission bit
-// counts as read-only for every user, the superuser included. Returns -1 on failure.
-int openForWriting(const std::filesystem::path& path) {
-  constexpr int kFlags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  int fd = ::open(path.c_str(), kFlags);
-  if (fd >= 0) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)) {
-      ::close(fd);
-      return -1;
-    }
-  } else if (errno == ENOENT) {
-    fd = ::open(path.c_str(), kFlags | O_CREAT, 0666);
-    if (fd < 0) return -1;
-  } else {
-    return -1;
-  }
-  return blockingAgain(fd);
-}
 
 // A chart that cannot be cut, written, flushed or closed ends the run: the chart is not
 // complete, and the console says which file failed.
@@ -82,6 +58,18 @@ std::string_view lineStringsAsWritten(ChartFile& chart, std::string_view cells) 
   return chart.utf8Lines ? utf8LineStrings(chart, cells) : cells;
 }
 
+// The marker followed by " [see N]", built in the chart's seeText.
+std::string_view markerAndSee(ChartFile& chart, std::string_view marker, std::int64_t line) {
+  char digits[24];
+  const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, line);
+  (void)ec;
+  chart.seeText.assign(marker);
+  chart.seeText.append(" [see ");
+  chart.seeText.append(digits, end);
+  chart.seeText.push_back(']');
+  return chart.seeText;
+}
+
 // Called before every line: the first line cuts the file to length 0, so a written chart never
 // keeps bytes of an older one.
 void beginLine(RunContext& ctx) {
@@ -108,11 +96,9 @@ void openChart(RunContext& ctx) {
   ChartFile& chart = ctx.chart;
   chart.chartFileName = formChartFileName(ctx.mainProgramName, ctx.options.programNameLength);
   const std::string name(withoutTrailingBlanks(chart.chartFileName));
-  const int fd = openForWriting(ctx.workDir / name);
+  const int fd = openForWriting(ctx.workDir / name, chart.regularFile);
   if (fd < 0) stop(ctx, "Error opening CALLMAP.TRE");
   chart.handle = FileHandle(fd);
-  struct stat st;
-  chart.regularFile = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   chart.written = false;
   chart.out = LineOutput{};
   chart.out.fd = fd;
@@ -132,17 +118,18 @@ void writeHeader(RunContext& ctx) {
 }
 
 void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::int32_t entry,
-                   std::string_view marker) {
+                   std::string_view marker, std::int64_t seeLine) {
   const RunOptions& o = ctx.options;
   beginLine(ctx);
   const std::string_view margin =
       std::string_view(o.indentString).substr(0, 2 * static_cast<std::size_t>(level));
   const std::string_view branch = lastOfBlock ? o.lastBranchString : o.branchString;
   const std::string_view name = nameAt(ctx.names, entry);
+  const std::string_view tail = seeLine == 0 ? marker : markerAndSee(ctx.chart, marker, seeLine);
   if (ctx.chart.utf8Lines) {
-    writeFreePieces(ctx.chart.out, {utf8LineStrings(ctx.chart, margin, branch), name, marker});
+    writeFreePieces(ctx.chart.out, {utf8LineStrings(ctx.chart, margin, branch), name, tail});
   } else {
-    writeFreePieces(ctx.chart.out, {margin, branch, name, marker});
+    writeFreePieces(ctx.chart.out, {margin, branch, name, tail});
   }
   endLine(ctx);
 }

@@ -32,6 +32,7 @@ struct ChartFile {
   bool written = false;      // the first line has been written (the file was cut to 0)
   bool utf8Lines = false;    // --utf8 with -R: line strings written as UTF-8
   std::string lineText;      // a UTF-8 tree line being built (reused storage)
+  std::string seeText;       // a marker and " [see N]" (--prune; reused storage)
 };
 
 // The name of an output file: the first programNameLength characters of mainProgramName and
@@ -52,13 +53,24 @@ void openChart(RunContext& ctx);
 // The four header lines. The names are final from here on.
 void writeHeader(RunContext& ctx);
 
+// The header line that shows the main program's name.
+constexpr std::int64_t kMainProgramLine = 3;
+
+// The number of the chart line written next, counting every line of the file from 1. A line
+// that wraps is counted by its first line.
+inline std::int64_t nextChartLine(const ChartFile& chart) {
+  return chart.out.records + 1;
+}
+
 // The marker of a CALL line: four blanks.
 constexpr std::string_view kCallMarker = "    ";
 
 // One tree line for NameList entry `entry` at `level`, its name followed by `marker` (four
-// characters, chosen by the walk).
+// characters, chosen by the walk). With --prune, a `seeLine` other than 0 follows the marker as
+// " [see N]": the line where the routine's calls are shown. The whole text is one item, so it
+// wraps as a whole.
 void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::int32_t entry,
-                   std::string_view marker);
+                   std::string_view marker, std::int64_t seeLine);
 
 // One spacing line (-S): the first 2 x level characters of the indentation string.
 void writeSpacingLine(RunContext& ctx, std::int32_t level);

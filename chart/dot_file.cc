@@ -1,6 +1,5 @@
 #include "chart/dot_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "base/file_handle.h"
@@ -14,13 +13,6 @@
 
 namespace callmap {
 namespace {
-
-// Creates the file or cuts an existing one to length 0. Opened without blocking, so that a
-// FIFO nobody reads fails here instead of hanging; the flag is cleared once the file is open.
-int createOrReplace(const std::filesystem::path& path) {
-  return blockingAgain(
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
-}
 
 void appendNode(std::string& text, const RunContext& ctx, std::int32_t name) {
   const CallGraph& graph = ctx.graph;
@@ -45,6 +37,12 @@ void appendEdge(std::string& text, const RunContext& ctx, const CallGraphEdge& e
   text += ";\n";
 }
 
+// A DOT file that cannot be cut, written or closed ends the run; the chart is complete by then.
+[[noreturn]] void stopWritingFailed(RunContext& ctx) {
+  writeFree(ctx.console, {"Error writing file ", ctx.dot.dotFileName});
+  stopAfterReport(ctx);
+}
+
 }  // namespace
 
 std::string dotQuoted(std::string_view name) {
@@ -63,11 +61,15 @@ void writeDotFile(RunContext& ctx) {
   dotFileName =
       formOutputFileName(ctx.mainProgramName, ctx.options.programNameLength, kDotExtension);
   const std::string name(withoutTrailingBlanks(dotFileName));
-  FileHandle handle(createOrReplace(ctx.workDir / name));
+  // Opened as the chart is, so that a read-only file is refused and kept as it was; only then
+  // is a regular file cut to length 0.
+  bool regularFile = false;
+  FileHandle handle(openForWriting(ctx.workDir / name, regularFile));
   if (!handle.isOpen()) {
     writeFree(ctx.console, {"Error opening file ", dotFileName});
     stopAfterReport(ctx);
   }
+  if (regularFile && ::ftruncate(handle.fd, 0) != 0) stopWritingFailed(ctx);
 
   LineOutput out;
   out.fd = handle.fd;
@@ -86,11 +88,7 @@ void writeDotFile(RunContext& ctx) {
   text += "}\n";
 
   const bool delivered = deliverOutput(out);
-  const bool closed = handle.closeFile();
-  if (!delivered || !closed) {
-    writeFree(ctx.console, {"Error writing file ", dotFileName});
-    stopAfterReport(ctx);
-  }
+  if (!handle.closeFile() || !delivered) stopWritingFailed(ctx);
 }
 
 }  // namespace callmap

@@ -32,8 +32,10 @@ struct DotFile {
 // A name as a DOT quoted ID: in double quotes, with '"' and '\' escaped by a backslash.
 std::string dotQuoted(std::string_view name);
 
-// After the chart is closed: creates or replaces the DOT file and writes the graph gathered by
-// the walk. Stops with "Error opening file " or "Error writing file " and the file's name.
+// After the chart is closed: opens the DOT file as the chart is opened (a read-only file is
+// refused and kept), or creates it, cuts a regular file to length 0 and writes the graph
+// gathered by the walk. Stops with "Error opening file " or "Error writing file " and the
+// file's name.
 void writeDotFile(RunContext& ctx);
 
 }  // namespace callmap

@@ -34,4 +34,10 @@ ExpansionLookup buildExpansionLookup(const NameList& names, const RoutineIndex& 
 std::int32_t expansionRoutine(const ExpansionLookup& lookup, const RoutineIndex& routines,
                               std::int32_t entry, std::int32_t previousEntry);
 
+// The routine that reference entry `entry` expands into when the re-entry rule is not applied
+// (--prune): the first of its name with a non-empty block, or 0 when there is none.
+inline std::int32_t firstExpansionRoutine(const ExpansionLookup& lookup, std::int32_t entry) {
+  return lookup.candidates[at(entry)][0];
+}
+
 }  // namespace callmap

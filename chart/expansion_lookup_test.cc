@@ -45,6 +45,9 @@ TEST(ExpansionLookupTest, PicksTheRoutineTheLinearPassPicks) {
     const ExpansionLookup lookup = buildExpansionLookup(ctx.names, ctx.routines);
     for (std::int32_t entry = 1; entry <= ctx.names.nameCount; ++entry) {
       if (isDeclarationKind(ctx.names.kinds[static_cast<std::size_t>(entry)])) continue;
+      // No entry sits at position 0, so the linear pass with it applies no re-entry rule.
+      ASSERT_EQ(firstExpansionRoutine(lookup, entry), linearSearch(ctx, entry, 0))
+          << "round " << round << " entry " << entry;
       for (std::int32_t previous = 0; previous <= ctx.names.nameCount; ++previous) {
         ASSERT_EQ(expansionRoutine(lookup, ctx.routines, entry, previous),
                   linearSearch(ctx, entry, previous))

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "base/line_writer.h"
 #include "base/run_stop.h"
@@ -30,6 +31,14 @@ struct TreeWalk {
   std::int32_t previousEntry = 0;  // what the re-entry rule compares with
   std::string_view functionMarker = kCallMarker;  // the marker of a function-reference line
   ExpansionLookup lookup;
+  // --prune: per routine, the chart line where its expansion began; 0 while it has none.
+  std::vector<std::int64_t> expandedAt;
+};
+
+// What the walk does with an entry, decided before its line is written.
+struct EntryStep {
+  std::int32_t routine = 0;  // the routine to descend into; 0 for a leaf
+  std::int64_t seeLine = 0;  // --prune: the line that shows the leaf's calls; 0 for none
 };
 
 std::int32_t firstReference(const RunContext& ctx, std::int32_t routine) {
@@ -55,18 +64,33 @@ std::int32_t findMainRoutine(const RunContext& ctx) {
 }
 
 // One tree line: the chart's, and with --dot the graph's note of what it shows.
-void showEntry(RunContext& ctx, const TreeWalk& w, bool last, std::int32_t entry) {
+void showEntry(RunContext& ctx, const TreeWalk& w, bool last, std::int32_t entry,
+               std::int64_t seeLine) {
   const std::string_view marker =
       ctx.names.kinds[at(entry)] > kCallEntry ? w.functionMarker : kCallMarker;
-  writeTreeLine(ctx, w.level, last, entry, marker);
+  writeTreeLine(ctx, w.level, last, entry, marker, seeLine);
   if (ctx.options.dotGraph) noteTreeLine(ctx.graph, w.levelCaller[at(w.level)], entry);
 }
 
-// Expansion search for the entry just shown at the current level: the routine to descend
-// into, or 0 for a leaf.
-std::int32_t expansionFor(const RunContext& ctx, const TreeWalk& w, std::int32_t entry) {
-  if (w.level >= ctx.options.maxSublevels || at(w.level) >= kLevelStack) return 0;
-  return expansionRoutine(w.lookup, ctx.routines, entry, w.previousEntry);
+bool belowDepthLimit(const RunContext& ctx, const TreeWalk& w) {
+  return w.level < ctx.options.maxSublevels && at(w.level) < kLevelStack;
+}
+
+// Expansion search for an entry at the current level, before its line is written. Pruned, the
+// re-entry rule is not applied and a routine is expanded once, at the line about to be
+// written; later entries of it refer to that line. An entry that the depth limit keeps from
+// descending leaves its routine to a later entry.
+EntryStep stepFor(const RunContext& ctx, TreeWalk& w, std::int32_t entry) {
+  if (!ctx.options.prune) {
+    if (!belowDepthLimit(ctx, w)) return {};
+    return {expansionRoutine(w.lookup, ctx.routines, entry, w.previousEntry), 0};
+  }
+  const std::int32_t r = firstExpansionRoutine(w.lookup, entry);
+  if (r == 0) return {};
+  if (const std::int64_t line = w.expandedAt[at(r)]; line != 0) return {0, line};
+  if (!belowDepthLimit(ctx, w)) return {};
+  w.expandedAt[at(r)] = nextChartLine(ctx.chart);
+  return {r, 0};
 }
 
 // Step 6: one level down, into routine r's block.
@@ -85,12 +109,13 @@ void innerWalk(RunContext& ctx, TreeWalk& w) {
   for (;;) {
     // 7.1 The entry at the cursor; the last of its block blanks its level's pair.
     const bool last = w.levelCursor[at(w.level)] == w.levelEnd[at(w.level)];
-    showEntry(ctx, w, last, w.currentEntry);
+    const EntryStep step = stepFor(ctx, w, w.currentEntry);
+    showEntry(ctx, w, last, w.currentEntry, step.seeLine);
     if (last) setPair(ctx, w.level + 1, "  ");
 
     // 7.2 Expand it if a routine qualifies.
-    if (const std::int32_t r = expansionFor(ctx, w, w.currentEntry); r != 0) {
-      descend(ctx, w, r);
+    if (step.routine != 0) {
+      descend(ctx, w, step.routine);
       continue;
     }
 
@@ -129,6 +154,10 @@ void deriveTree(RunContext& ctx) {
   // 3. Main-program lookup; the chart is still untouched when it fails.
   w.mainRoutine = findMainRoutine(ctx);
   if (w.mainRoutine == 0) stop(ctx, "Program not in list (did you use capitals/lower case?)");
+  if (o.prune) {
+    w.expandedAt.assign(at(ctx.routines.routineCount) + 1, 0);
+    w.expandedAt[at(w.mainRoutine)] = kMainProgramLine;
+  }
 
   // 4. Header.
   writeHeader(ctx);
@@ -144,10 +173,11 @@ void deriveTree(RunContext& ctx) {
     w.previousEntry = w.currentEntry;
     w.currentEntry = k;
     const bool last = k == lastK;
-    showEntry(ctx, w, last, k);
+    const EntryStep step = stepFor(ctx, w, k);
+    showEntry(ctx, w, last, k, step.seeLine);
     if (last) setPair(ctx, 1, "  ");
-    if (const std::int32_t r = expansionFor(ctx, w, k); r != 0) {
-      descend(ctx, w, r);
+    if (step.routine != 0) {
+      descend(ctx, w, step.routine);
       innerWalk(ctx, w);
     }
   }

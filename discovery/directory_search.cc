@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <system_error>
 
@@ -46,6 +47,21 @@ int searchDirectoryPosix(const std::filesystem::path& directory, std::string_vie
   }
   ::closedir(dir);
   return found;
+}
+
+bool canListDirectory(const std::filesystem::path& directory) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return false;
+  ::closedir(dir);
+  // Without search permission no entry could be examined or opened.
+  return ::access(directory.c_str(), X_OK) == 0;
+}
+
+bool sameDirectory(const std::filesystem::path& a, const std::filesystem::path& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 int searchDirectory(const std::filesystem::path& directory, std::string_view pattern, int maxCount,

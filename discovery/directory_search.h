@@ -26,6 +26,13 @@ int searchDirectoryPosix(const std::filesystem::path& directory, std::string_vie
 int searchDirectoryPortable(const std::filesystem::path& directory, std::string_view pattern,
                             int maxCount, std::vector<std::string>& names);
 
+// Whether the directory can be listed: it exists, is a directory, and its entries can be read
+// and examined.
+bool canListDirectory(const std::filesystem::path& directory);
+
+// Whether two paths name the same directory.
+bool sameDirectory(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // The search the tool uses.
 int searchDirectory(const std::filesystem::path& directory, std::string_view pattern, int maxCount,
                     std::vector<std::string>& names);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/line_writer.h"
 #include "base/run_stop.h"
@@ -18,10 +19,11 @@ bool holdsPathSeparator(std::string_view name) {
   return name.find_first_of("/\\") != name.npos;
 }
 
-// Whether the listed name, filled with blanks to 20, equals the 20-character candidate without
-// regard to ASCII letter case.
+// Whether the file-name part of the listed name, filled with blanks to the candidate's width
+// (20, or more for a longer candidate), equals the candidate without regard to ASCII case.
 bool candidateEquals(std::string_view candidate, std::string_view listedName) {
-  return listedName.size() <= kNameWidth && fieldsEqualIgnoringCase(candidate, listedName);
+  const std::string_view name = fileNamePart(listedName);
+  return name.size() <= candidate.size() && fieldsEqualIgnoringCase(candidate, name);
 }
 
 bool isListed(const SourceFileList& sources, std::string_view candidate) {
@@ -32,24 +34,43 @@ bool isListed(const SourceFileList& sources, std::string_view candidate) {
   return false;
 }
 
+// What each candidate adds to the program name, in order: the selected 4-character slots of
+// extensionList (trailing blanks included), or with --ext "." and each extension.
+std::vector<std::string> candidateExtensions(const RunOptions& o) {
+  std::vector<std::string> extensions;
+  if (!o.extensions.empty()) {
+    for (const std::string& extension : o.extensions) extensions.push_back("." + extension);
+    return extensions;
+  }
+  const std::string_view slots = o.extensionList;
+  for (std::size_t slot = 0; slot < kExtensionSlots && slot * kExtensionSlotWidth < slots.size();
+       ++slot) {
+    const std::string_view extension =
+        slots.substr(slot * kExtensionSlotWidth, kExtensionSlotWidth);
+    if (!isBlank(extension)) extensions.emplace_back(extension);
+  }
+  return extensions;
+}
+
 }  // namespace
 
 void searchMainProgram(RunContext& ctx) {
-  const std::string_view extensions = ctx.options.extensionList;
-  for (std::size_t slot = 0;
-       slot < kExtensionSlots && slot * kExtensionSlotWidth < extensions.size(); ++slot) {
-    const std::string_view extension =
-        extensions.substr(slot * kExtensionSlotWidth, kExtensionSlotWidth);
-    if (isBlank(extension)) continue;
-    std::string candidate = ctx.searchBaseName;
-    candidate += extension;
-    candidate = blankFilled(candidate, kNameWidth);
+  for (const std::string& extension : candidateExtensions(ctx.options)) {
+    const std::string candidate = blankFilled(ctx.searchBaseName + extension, kNameWidth);
     writeFree(ctx.console, {"Searching for ", candidate});
     if (isListed(ctx.sources, candidate)) {
       writeFree(ctx.console, {"Found."});
       writeFree(ctx.console, {});
       return;
     }
+  }
+  // Modern code seldom names a file after its program: with --ext the tree phase looks for
+  // the program among the declarations of every file. Not for a name holding a path
+  // separator, whose chart would be written outside the current directory.
+  if (!ctx.options.extensions.empty() && !holdsPathSeparator(ctx.searchBaseName)) {
+    writeFree(ctx.console, {"Not found; the program is looked for in every file."});
+    writeFree(ctx.console, {});
+    return;
   }
   stop(ctx, "Program source not found in this directory.");
 }

@@ -5,10 +5,13 @@ namespace callmap {
 
 struct RunContext;
 
-// Phase 4: one "Searching for " line per selected extension slot, with the candidate file name
-// (searchBaseName and the slot, filled to 20), until a listed name equals the candidate
-// without regard to letter case; then "Found." and an empty line. When none does, the stop
-// "Program source not found in this directory.".
+// Phase 4: one "Searching for " line per selected extension slot (with --ext, per extension),
+// with the candidate file name (searchBaseName and the slot, or "." and the extension, filled
+// to 20), until the file-name part of a listed name equals the candidate without regard to
+// letter case; then "Found." and an empty line. When none does, the stop "Program source not
+// found in this directory."; with --ext, unless the program name holds a path separator, the
+// line "Not found; the program is looked for in every file." and an empty line instead, and
+// the run goes on.
 void searchMainProgram(RunContext& ctx);
 
 }  // namespace callmap

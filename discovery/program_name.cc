@@ -11,13 +11,14 @@ void makeProgramNameForms(RunContext& ctx) {
   const RunOptions& o = ctx.options;
   const std::size_t length =
       std::min(static_cast<std::size_t>(o.programNameLength), o.programName.size());
-  ctx.mainProgramName.assign(kNameWidth, ' ');
+  std::string chartCase;
   ctx.searchBaseName.clear();
-  for (std::size_t i = 0; i < length && i < kNameWidth; ++i) {
+  for (std::size_t i = 0; i < length; ++i) {
     const char c = o.programName[i];
-    ctx.mainProgramName[i] = o.capitals ? toCapital(c) : toSmall(c);
-    ctx.searchBaseName += toCapital(ctx.mainProgramName[i]);
+    chartCase += o.capitals ? toCapital(c) : toSmall(c);
+    ctx.searchBaseName += toCapital(chartCase.back());
   }
+  ctx.mainProgramName = blankFilled(chartCase, kNameWidth);
 }
 
 }  // namespace callmap

@@ -3,16 +3,21 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace callmap {
 
 struct RunContext;
+struct RunOptions;
 
-// The files a run reads, in this order: the names pattern slot 1 lists, in ascending order,
-// then those of slot 2, then those of slot 3; no sorting across the groups. Each name is kept
-// exactly as the directory gives it (never cut, filled or put into capitals), so it opens the
-// file as it stands. Up to three listings of 500 names; the list grows to hold them all.
+// The files a run reads, in this order: those of the current directory, then those of each
+// --dir directory in the order given. Within a directory, the names pattern slot 1 lists, in
+// ascending order, then those of slot 2, then those of slot 3 (with --ext: one listing per
+// extension, in the order given); no sorting across the listings. Each name is kept exactly
+// as the directory gives it (never cut, filled or put into capitals), so it opens the file as
+// it stands; a file of a --dir directory is named DIR/NAME, DIR as typed. Up to 500 names per
+// listing (no limit with --unlimited); the list grows to hold them all.
 struct SourceFileList {
   std::vector<std::string> fileNames;
 };
@@ -22,7 +27,15 @@ constexpr std::size_t kPatternSlotWidth = 6;
 constexpr std::size_t kExtensionSlots = 5;
 constexpr std::size_t kExtensionSlotWidth = 4;
 
-// Phase 2: lists the directory once per selected pattern slot into ctx.sources.
+// The patterns each directory is listed by, in order: the selected slots of patternList, or
+// with --ext "*." and each extension.
+std::vector<std::string> listingPatterns(const RunOptions& options);
+
+// The file-name part of a listed name: what follows "DIR/", or the whole name.
+std::string_view fileNamePart(std::string_view listedName);
+
+// Phase 2: lists the current directory and each --dir directory into ctx.sources; stops with
+// "Cannot list directory " and the directory as typed when one of those cannot be listed.
 void buildSourceFileList(RunContext& ctx);
 
 }  // namespace callmap

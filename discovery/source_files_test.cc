@@ -18,6 +18,7 @@ namespace callmap {
 namespace {
 
 using testing::consoleLines;
+using testing::PhaseRun;
 using testing::runIn;
 using testing::TempDir;
 using Names = std::vector<std::string>;
@@ -74,7 +75,7 @@ TEST(SourceFileListTest, GroupsFollowTheSlotOrder) {
     RunContext ctx;
     ctx.workDir = dir.path;
     ctx.arguments = {"main", c.option};
-    ASSERT_TRUE(readCommandLine(ctx));
+    ASSERT_EQ(readCommandLine(ctx), CommandLineRequest::kRun);
     buildSourceFileList(ctx);
     EXPECT_EQ(ctx.sources.fileNames, c.files) << c.option;
     EXPECT_EQ(ctx.sources.fileNames.size(), c.files.size()) << c.option;
@@ -91,13 +92,83 @@ TEST(SourceFileListTest, HoldsThreeFullListings) {
   RunContext ctx;
   ctx.workDir = dir.path;
   ctx.arguments = {"main", "-E0FQ"};
-  ASSERT_TRUE(readCommandLine(ctx));
+  ASSERT_EQ(readCommandLine(ctx), CommandLineRequest::kRun);
   buildSourceFileList(ctx);
   ASSERT_EQ(ctx.sources.fileNames.size(), 1500u);
   ASSERT_EQ(ctx.sources.fileNames.size(), 1500u);
   EXPECT_TRUE(ctx.sources.fileNames[499].ends_with(".029"));
   EXPECT_TRUE(ctx.sources.fileNames[500].ends_with(".FOR"));
   EXPECT_TRUE(ctx.sources.fileNames[1000].ends_with(".Q"));
+}
+
+// The source file list of a run with these arguments in `dir` (phases 1 and 2).
+Names listedFiles(const TempDir& dir, const std::vector<std::string>& arguments) {
+  RunContext ctx;
+  ctx.workDir = dir.path;
+  ctx.arguments = arguments;
+  EXPECT_EQ(readCommandLine(ctx), CommandLineRequest::kRun);
+  buildSourceFileList(ctx);
+  return ctx.sources.fileNames;
+}
+
+TEST(SourceFileListTest, DirectoriesAreListedAfterTheCurrentOne) {
+  TempDir dir;
+  for (const char* name : {"b.f", "A.F", "X.029", "inc/a.f", "inc/C.f", "inc/Y.029", "inc/D.FOR",
+                           "lib/Z.f", "lib/q.for", "work/M.f"}) {
+    std::filesystem::create_directories((dir.path / name).parent_path());
+    dir.write(name, "");
+  }
+  const std::string lib = (dir.path / "lib").string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    Names files;
+  } cases[] = {
+      {"--ext: one listing per extension in each directory, the directories in the order given",
+       {"main", "--dir=" + lib + "/", "--ext=f,for", "--dir=inc"},
+       {"A.F", "b.f", lib + "/Z.f", lib + "/q.for", "inc/C.f", "inc/a.f", "inc/D.FOR"}},
+      {"-E patterns apply in every directory",
+       {"main", "-E0F", "--dir=inc"},
+       {"X.029", "inc/Y.029", "inc/D.FOR"}},
+      {"a directory named again, or the current one, is listed once",
+       {"main", "--ext=f", "--dir=inc", "--dir=.", "--dir=inc/", "--dir=" + dir.path.string(),
+        "--dir=../" + dir.path.filename().string() + "/inc"},
+       {"A.F", "b.f", "inc/C.f", "inc/a.f"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(listedFiles(dir, c.arguments), c.files) << c.what;
+
+  // From below: a relative DIR is taken from the current directory.
+  TempDir below;
+  std::filesystem::create_directories(below.path / "src");
+  below.write("src/K.f", "");
+  EXPECT_EQ(listedFiles(below, {"main", "--ext=f", "--dir=./src"}), (Names{"./src/K.f"}));
+}
+
+TEST(SourceFileListTest, ADirectoryThatCannotBeListedStops) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path / "inc");
+  dir.write("inc/A.f", "");
+  dir.write("notadir", "");
+  for (const std::string bad : {"missing", "notadir", "inc/A.f/"}) {
+    const auto result = runIn(dir.path, {"main", "--dir=inc", "--ext=f", "--dir=" + bad});
+    EXPECT_EQ(result.status, 1) << bad;
+    EXPECT_EQ(result.console,
+              consoleLines({"", "Extensions used: *.f|" + std::string(26, ' '),
+                            "Maximum sublevels:  50", "Cannot list directory " + bad, ""}))
+        << bad;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "MAIN.TRE"));
+}
+
+TEST(SourceFileListTest, UnlimitedListingsAreNotCut) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path / "more");
+  for (int i = 0; i < 501; ++i) {
+    dir.write("F" + std::to_string(i) + ".f", "");
+    dir.write("more/G" + std::to_string(i) + ".f", "");
+  }
+  EXPECT_EQ(listedFiles(dir, {"main", "--ext=f", "--dir=more"}).size(), 1000u);
+  EXPECT_EQ(listedFiles(dir, {"main", "--ext=f", "--dir=more", "--unlimited"}).size(), 1002u);
 }
 
 TEST(ProgramNameFormsTest, ChartCaseAndSearchBase) {
@@ -115,7 +186,7 @@ TEST(ProgramNameFormsTest, ChartCaseAndSearchBase) {
   for (const Case& c : cases) {
     RunContext ctx;
     ctx.arguments = c.arguments;
-    ASSERT_TRUE(readCommandLine(ctx));
+    ASSERT_EQ(readCommandLine(ctx), CommandLineRequest::kRun);
     makeProgramNameForms(ctx);
     const std::string base = c.mainProgramName;
     EXPECT_EQ(ctx.mainProgramName, base + std::string(20 - base.size(), ' ')) << c.arguments[0];
@@ -172,6 +243,22 @@ TEST(MainProgramSearchTest, NeverLooksOutsideTheDirectory) {
   EXPECT_EQ(left, (Names{"A\\B.029", "B.029", "X.029"}));  // no chart file was opened
 }
 
+TEST(MainProgramSearchTest, WithExtANameOutsideTheDirectoryIsNeverLookedFor) {
+  // Looked for among the declarations, ../X would name a chart outside the directory.
+  TempDir dir;
+  const std::filesystem::path work = dir.path / "work";
+  std::filesystem::create_directories(work / "A");
+  dir.write("work/M.f", "      SUBROUTINE ../X\n      SUBROUTINE A/B\n");
+  for (const std::string name : {"../X", "A/B", "A\\B"}) {
+    const auto result = runIn(work, {name, "--ext=f"});
+    EXPECT_EQ(result.status, 1) << name;
+    EXPECT_EQ(result.console, stoppedConsole("*.f|" + std::string(26, ' '), {name + ".f"})) << name;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(dir.path),
+                          std::filesystem::recursive_directory_iterator()),
+            3);  // work, work/A and work/M.f
+}
+
 TEST(MainProgramSearchTest, FoundEndsTheSearch) {
   struct Case {
     std::vector<std::string> arguments;
@@ -193,6 +280,48 @@ TEST(MainProgramSearchTest, FoundEndsTheSearch) {
     const std::string expected = foundConsole(c.patterns, c.candidates);
     EXPECT_EQ(result.console.substr(0, expected.size()), expected) << c.file;
   }
+}
+
+TEST(MainProgramSearchTest, WithExtOneCandidatePerExtension) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path / "src");
+  dir.write("main.FOR", "      PROGRAM MAIN\n      END\n");
+  dir.write("src/Main.F", "      PROGRAM MAIN\n      END\n");
+  dir.write("survey_test.f", "      PROGRAM MAIN\n      END\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string patterns;
+    Names candidates;
+    std::string ending;
+  } cases[] = {
+      // Compared with the file-name part of src/Main.F, without regard to case.
+      {{"Main", "--ext=for77,f", "--dir=src"}, "*.for77|*.f|", {"MAIN.for77", "MAIN.f"}, "Found."},
+      {{"main", "--ext=FoR"}, "*.FoR|", {"MAIN.FoR"}, "Found."},
+      // Not found: the run goes on, and the program is looked for among the declarations.
+      {{"main", "--ext=f77,q"},
+       "*.f77|*.q|",
+       {"MAIN.f77", "MAIN.q"},
+       "Not found; the program is looked for in every file."},
+  };
+  for (const Case& c : cases) {
+    const auto result = runIn(dir.path, c.arguments);
+    const std::string expected = searchConsole(
+        c.patterns + std::string(30 - c.patterns.size(), ' '), c.candidates, c.ending);
+    EXPECT_EQ(result.console.substr(0, expected.size()), expected) << c.arguments[1];
+  }
+}
+
+TEST(MainProgramSearchTest, ALongCandidateIsShownAndComparedWhole) {
+  TempDir dir;
+  const std::string name = "SURVEY_OF_THE_NORTHERN_TRAVERSE";  // 31 characters
+  dir.write(name + ".f", "      PROGRAM M\n      END\n");
+  PhaseRun run(dir.path, {name, "--unlimited", "--ext=f"});
+  buildSourceFileList(run.ctx);
+  makeProgramNameForms(run.ctx);
+  EXPECT_EQ(run.ctx.mainProgramName, name);
+  EXPECT_FALSE(run.stops([&] { searchMainProgram(run.ctx); }));
+  EXPECT_EQ(run.console(), consoleLines(reportLines("*.f|" + std::string(26, ' '))) +
+                               "Searching for " + name + ".f\r\nFound.\r\n");
 }
 
 }  // namespace

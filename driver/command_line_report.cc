@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/line_writer.h"
+#include "driver/long_options.h"
 #include "driver/run_context.h"
 
 namespace callmap {
@@ -45,6 +46,15 @@ void writeUsage(LineOutput& console) {
       writeFree(console, {kUsage[i]});
     }
   }
+}
+
+void writeHelp(LineOutput& console) {
+  writeUsage(console);
+  for (const LongOptionName& entry : kLongOptions) writeFree(console, {entry.helpLine});
+}
+
+void writeVersion(LineOutput& console) {
+  writeFree(console, {"callmap " CALLMAP_VERSION});
 }
 
 void writeOptionReport(RunContext& ctx) {

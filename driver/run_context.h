@@ -26,7 +26,7 @@ struct RunContext {
 
   RunOptions options;            // phase 1
   SourceFileList sources;        // phase 2
-  std::string mainProgramName;   // phase 3: 20 characters, in the chart case
+  std::string mainProgramName;   // phase 3: 20 characters (or more), in the chart case
   std::string searchBaseName;    // phase 3: the program name in capitals
   FunctionNameList functions;    // phase 5
   ReadingState reading;          // phases 5 and 7: file, line and statement being read

@@ -29,9 +29,18 @@ void closeOpenFiles(RunContext& ctx) {
 
 void runPhases(RunContext& ctx) {
   // 1. Command line.
-  if (!readCommandLine(ctx)) {
-    writeUsage(ctx.console);
-    return;
+  switch (readCommandLine(ctx)) {
+    case CommandLineRequest::kRun:
+      break;
+    case CommandLineRequest::kUsage:
+      writeUsage(ctx.console);
+      return;
+    case CommandLineRequest::kHelp:
+      writeHelp(ctx.console);
+      return;
+    case CommandLineRequest::kVersion:
+      writeVersion(ctx.console);
+      return;
   }
   writeOptionReport(ctx);
 

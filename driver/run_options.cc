@@ -1,10 +1,13 @@
 #include "driver/run_options.h"
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/run_stop.h"
 #include "base/text_field.h"
+#include "driver/long_options.h"
 #include "driver/run_context.h"
 
 namespace callmap {
@@ -43,15 +46,73 @@ void applyExtensions(RunOptions& o, const std::string& field) {
   }
 }
 
-// An option beginning with "--", compared whole and without regard to case.
-void applyLongOption(RunOptions& o, std::string_view argument) {
-  if (equalIgnoringCase(argument, "--fixed-form")) {
-    o.fixedForm = true;
-  } else if (equalIgnoringCase(argument, "--dot")) {
-    o.dotGraph = true;
-  } else if (equalIgnoringCase(argument, "--utf8")) {
-    o.utf8 = true;
+bool isLetterOrDigit(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The LIST of --ext: extensions separated by commas, each 1 to 16 letters or digits. An
+// extension repeated without regard to case counts once, as first typed. False when the list
+// is malformed.
+bool readExtensionList(std::string_view list, std::vector<std::string>& extensions) {
+  extensions.clear();
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', from);
+    const std::string_view item = list.substr(from, comma - from);
+    if (item.empty() || item.size() > kMaxExtensionLength) return false;
+    for (const char c : item) {
+      if (!isLetterOrDigit(c)) return false;
+    }
+    bool repeated = false;
+    for (const std::string& known : extensions)
+      repeated = repeated || equalIgnoringCase(known, item);
+    if (!repeated) extensions.emplace_back(item);
+    if (comma == std::string_view::npos) return true;
+    from = comma + 1;
   }
+}
+
+// Applies a long option; false when its value is malformed. A later --ext replaces an earlier
+// one; every --dir adds a directory.
+bool applyLongOption(RunOptions& o, const LongOptionName& entry, std::string_view argument) {
+  const std::string_view value = longOptionValue(entry, argument);
+  switch (entry.option) {
+    case LongOption::kFixedForm:
+      o.fixedForm = true;
+      break;
+    case LongOption::kDot:
+      o.dotGraph = true;
+      break;
+    case LongOption::kUtf8:
+      o.utf8 = true;
+      break;
+    case LongOption::kPrune:
+      o.prune = true;
+      break;
+    case LongOption::kExt:
+      return readExtensionList(value, o.extensions);
+    case LongOption::kDir:
+      if (value.empty()) return false;
+      o.directories.emplace_back(value);
+      break;
+    case LongOption::kUnlimited:
+      o.unlimited = true;
+      break;
+    case LongOption::kHelp:
+    case LongOption::kVersion:
+      break;  // answered before any option is applied
+  }
+  return true;
+}
+
+// --ext replaces the selection of -E: no slot is selected, and the console's pattern list
+// shows *.EXT| for each extension.
+void applyExtensionList(RunOptions& o) {
+  if (o.extensions.empty()) return;
+  o.extensionList.assign(20, ' ');
+  std::string patterns;
+  for (const std::string& extension : o.extensions) patterns += "*." + extension + "|";
+  o.patternList = blankFilled(patterns, 30);
 }
 
 void applyOption(RunOptions& o, const std::string& field) {
@@ -91,41 +152,64 @@ void applyOption(RunOptions& o, const std::string& field) {
 
 }  // namespace
 
-bool readCommandLine(RunContext& ctx) {
-  const auto& args = ctx.arguments;
-  if (args.empty()) return false;
+CommandLineRequest readCommandLine(RunContext& ctx) {
+  // Every argument beginning with "--" is taken out first, wherever it stands.
+  std::vector<std::string_view> longOptions;
+  std::vector<std::string_view> args;
+  for (const std::string& argument : ctx.arguments) {
+    (argument.starts_with("--") ? longOptions : args).push_back(argument);
+  }
+
+  // --help and --version are answered before anything is tested.
+  bool version = false;
+  for (const std::string_view argument : longOptions) {
+    const LongOptionName* entry = findLongOption(argument);
+    if (entry == nullptr) continue;
+    if (entry->option == LongOption::kHelp) return CommandLineRequest::kHelp;
+    if (entry->option == LongOption::kVersion) version = true;
+  }
+  if (version) return CommandLineRequest::kVersion;
+
+  RunOptions& o = ctx.options;
+  o = RunOptions{};
+  for (const std::string_view argument : longOptions) {
+    if (argument == "--") continue;
+    const LongOptionName* entry = findLongOption(argument);
+    if (entry == nullptr || !applyLongOption(o, *entry, argument)) {
+      stop(ctx, "Unknown option: " + std::string(argument));
+    }
+  }
+
+  // The rest by the historical rules.
+  if (args.empty()) return CommandLineRequest::kUsage;
 
   std::array<ArgumentField, kArgumentsRead> fields;
   for (std::size_t i = 0; i < fields.size() && i < args.size(); ++i) {
-    fields[i].text = blankFilled(std::string_view(args[i]).substr(0, kNameWidth), kNameWidth);
+    fields[i].text = blankFilled(args[i].substr(0, kNameWidth), kNameWidth);
     fields[i].length = args[i].size();
     fields[i].present = true;
   }
 
-  if (fields[0].length < 1 || fields[0].length > kMaxProgramNameLength) {
+  const std::size_t maxNameLength =
+      o.unlimited ? kMaxUnlimitedProgramNameLength : kMaxProgramNameLength;
+  if (fields[0].length < 1 || fields[0].length > maxNameLength) {
     stop(ctx, "Program-name wrong");
   }
 
-  RunOptions& o = ctx.options;
-  o = RunOptions{};
-  o.programName = fields[0].text;
+  o.programName = o.unlimited ? blankFilled(args[0], kNameWidth) : fields[0].text;
   o.programNameLength = static_cast<std::int32_t>(fields[0].length);
   o.extensionList = blankFilled(".029", 20);
   o.patternList = blankFilled("*.029|", 30);
 
   for (std::size_t i = 1; i < fields.size(); ++i) {
-    if (!fields[i].present) continue;
-    if (args[i].starts_with("--")) {
-      applyLongOption(o, args[i]);
-    } else {
-      applyOption(o, fields[i].text);
-    }
+    if (fields[i].present) applyOption(o, fields[i].text);
   }
+  applyExtensionList(o);
 
   o.indentString.clear();
   for (std::size_t i = 0; i < kIndentPairs; ++i) o.indentString += o.verticalString;
 
-  return true;
+  return CommandLineRequest::kRun;
 }
 
 }  // namespace callmap

@@ -1,16 +1,16 @@
 // RunOptions: the settings of a run, taken from the command line.
 //
-//   callmap <program name> [-E[0/F/Q]] [-N#] [-F] [-S] [-R] [-L] [--fixed-form] [--dot]
-//           [--utf8]
+//   callmap <program name> [-E[0/F/Q]] [-N#] [-F] [-S] [-R] [-L] [long options]
 //
-// The first argument is always the program name; up to six options follow it. Arguments after
-// the seventh are ignored, and so is every argument that names no option. Options that begin
-// with "--" switch on behaviour beyond the historical tool; without them every byte of the
-// output is the historical one.
+// Every argument that begins with "--" is a long option (driver/long_options.h) and is taken
+// out first, wherever it stands. What remains is read by the historical rules: the first
+// argument is the program name; up to six options follow it; arguments after the seventh are
+// ignored, and so is every one that names no option.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace callmap {
 
@@ -18,14 +18,21 @@ struct RunContext;
 
 constexpr int kArgumentsRead = 7;
 constexpr int kMaxProgramNameLength = 8;
+constexpr int kMaxUnlimitedProgramNameLength = 63;  // --unlimited
 constexpr std::int32_t kDefaultMaxSublevels = 50;
 constexpr std::size_t kIndentPairs = 100;
+constexpr std::size_t kMaxExtensionLength = 16;  // an extension of --ext, without its dot
 
 struct RunOptions {
-  std::string programName;             // 20 characters: the first argument as typed, blank-filled
+  // 20 characters: the first argument as typed, blank-filled; with --unlimited it is kept
+  // whole when longer.
+  std::string programName;
   std::int32_t programNameLength = 0;  // the first argument's full length
-  std::string extensionList;           // five 4-character slots: .029 .FOR .for .Q   .q
-  std::string patternList;  // three 6-character slots, then 12 blanks: *.029| *.for| *.q|
+  // Five 4-character slots: .029 .FOR .for .Q   .q  (all blank with --ext).
+  std::string extensionList;
+  // Three 6-character slots, then 12 blanks: *.029| *.for| *.q|  ; with --ext, its patterns
+  // *.EXT| one after the other, blank-filled to 30, as the console shows them.
+  std::string patternList;
   std::int32_t maxSublevels = kDefaultMaxSublevels;
   std::string verticalString = "| ";
   std::string branchString = "|-";
@@ -38,11 +45,27 @@ struct RunOptions {
   bool rectangular = false;  // -R: the line strings are those of code page 437
   bool dotGraph = false;     // --dot: the call graph also goes to <base>.DOT
   bool utf8 = false;         // --utf8: with -R, the line strings are written as UTF-8
+  bool prune = false;        // --prune: each routine's calls shown once
+  bool unlimited = false;    // --unlimited: no capacity stops the run; names are kept whole
+  // --ext: the extensions as typed, without the dot, each once; when given they replace the
+  // selection of -E.
+  std::vector<std::string> extensions;
+  // --dir: the directories listed after the current one, as typed, in order.
+  std::vector<std::string> directories;
 };
 
-// Phase 1, the reading: false when the command line holds no argument (the usage text is
-// due); stops with "Program-name wrong" on a bad program name; otherwise fills ctx.options and
-// returns true. The phase's console lines are in driver/command_line_report.h.
-bool readCommandLine(RunContext& ctx);
+// What the command line asks for.
+enum class CommandLineRequest {
+  kRun,      // a run with ctx.options
+  kUsage,    // no argument but long options: the usage text
+  kHelp,     // --help: the usage text and the long options
+  kVersion,  // --version: the version line
+};
+
+// Phase 1, the reading. Stops with "Unknown option: " on an argument beginning with "--" that
+// names no long option (or gives a bad value), and with "Program-name wrong" on a bad program
+// name; --help and --version are answered before either test. For a run, fills ctx.options.
+// The phase's console lines are in driver/command_line_report.h.
+CommandLineRequest readCommandLine(RunContext& ctx);
 
 }  // namespace callmap

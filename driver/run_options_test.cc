@@ -70,7 +70,7 @@ Parsed parse(const std::vector<std::string>& args) {
   RunContext ctx;
   ctx.arguments = args;
   ctx.console.isConsole = true;
-  EXPECT_TRUE(readCommandLine(ctx));
+  EXPECT_EQ(readCommandLine(ctx), CommandLineRequest::kRun);
   writeOptionReport(ctx);
   return {ctx.options, ctx.console.bytes};
 }
@@ -167,6 +167,182 @@ TEST(CommandLineTest, ProgramNameKeepsItsCaseAndLength) {
   const Parsed p = parse({"Main"});
   EXPECT_EQ(p.options.programName, "Main" + std::string(16, ' '));
   EXPECT_EQ(p.options.programNameLength, 4);
+}
+
+// The usage text followed by one line for each long option.
+const std::vector<std::string> kLongOptionLines = {
+    "  --fixed-form   reads the sources by the standard fixed-form rules.",
+    "  --dot          also writes the call graph as a Graphviz file <program>.DOT.",
+    "  --utf8         with -R, writes the line characters in UTF-8.",
+    "  --prune        shows each routine's calls once, then refers to their line.",
+    "  --ext=LIST     reads the files of these extensions, not -E's (--ext=f,for).",
+    "  --dir=DIR      also reads the files of directory DIR (may be repeated).",
+    "  --unlimited    lifts the limits of tables and listings; keeps names whole.",
+    "  --help         shows this text.",
+    "  --version      shows the version of callmap.",
+};
+
+TEST(CommandLineTest, LongOptionsAreTakenOutWhereverTheyStand) {
+  using Strings = std::vector<std::string>;
+  struct Case {
+    std::vector<std::string> args;
+    std::string patterns;  // the whole patternList
+    bool fixedForm = false, dot = false, utf8 = false, prune = false, unlimited = false;
+    bool functions = false, spacing = false;
+    Strings extensions = {}, directories = {};
+  } cases[] = {
+      {{"--fixed-form", "main", "-EF"}, "      *.for|" + std::string(18, ' '), true},
+      // After six short options; the eighth argument that remains is still ignored.
+      {{"main", "-E0", "-x", "-x", "-x", "-S", "-F", "--DOT", "-R", "--Utf8"},
+       "*.029|" + std::string(24, ' '),
+       false,
+       true,
+       true,
+       false,
+       false,
+       true,
+       true},
+      {{"--", "main", "--", "-F", "--"},
+       "*.029|" + std::string(24, ' '),
+       false,
+       false,
+       false,
+       false,
+       false,
+       true},
+      {{"main", "--PRUNE", "--unLimited"},
+       "*.029|" + std::string(24, ' '),
+       false,
+       false,
+       false,
+       true,
+       true},
+      // Names up to "=" in any case, values as typed; a later --ext replaces an earlier one,
+      // and an extension counts once, as first typed.
+      {{"main", "--EXT=F,For", "--Dir=../Src", "--dir=/abs/", "--ext=for,f77,FOR,F77,f"},
+       "*.for|*.f77|*.f|" + std::string(14, ' '),
+       false,
+       false,
+       false,
+       false,
+       false,
+       false,
+       false,
+       {"for", "f77", "f"},
+       {"../Src", "/abs/"}},
+      // --ext replaces -E, whichever stands first.
+      {{"main", "-EQ", "--ext=f"},
+       "*.f|" + std::string(26, ' '),
+       false,
+       false,
+       false,
+       false,
+       false,
+       false,
+       false,
+       {"f"}},
+      {{"main", "--ext=f", "-E0FQ"},
+       "*.f|" + std::string(26, ' '),
+       false,
+       false,
+       false,
+       false,
+       false,
+       false,
+       false,
+       {"f"}},
+      // Longer than 30 characters, the list is shown whole.
+      {{"main", "--ext=abcdefghijklmnop,ABCDEFGHIJKLMNOq,0123456789"},
+       "*.abcdefghijklmnop|*.ABCDEFGHIJKLMNOq|*.0123456789|",
+       false,
+       false,
+       false,
+       false,
+       false,
+       false,
+       false,
+       {"abcdefghijklmnop", "ABCDEFGHIJKLMNOq", "0123456789"}},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const auto& a : c.args) what += a + " ";
+    const Parsed p = parse(c.args);
+    const RunOptions& o = p.options;
+    EXPECT_EQ(o.programName, "main" + std::string(16, ' ')) << what;
+    EXPECT_EQ(o.patternList, c.patterns) << what;
+    EXPECT_EQ(o.extensionList.substr(0, 4),
+              c.extensions.empty() ? o.extensionList.substr(0, 4) : std::string(4, ' '))
+        << what;
+    EXPECT_EQ(o.fixedForm, c.fixedForm) << what;
+    EXPECT_EQ(o.dotGraph, c.dot) << what;
+    EXPECT_EQ(o.utf8, c.utf8) << what;
+    EXPECT_EQ(o.prune, c.prune) << what;
+    EXPECT_EQ(o.unlimited, c.unlimited) << what;
+    EXPECT_EQ(o.includeFunctions, c.functions) << what;
+    EXPECT_EQ(o.extraSpacing, c.spacing) << what;
+    EXPECT_EQ(o.extensions, c.extensions) << what;
+    EXPECT_EQ(o.directories, c.directories) << what;
+    EXPECT_EQ(p.report, "\r\nExtensions used: " + c.patterns + "\r\nMaximum sublevels:  50")
+        << what;
+  }
+}
+
+TEST(CommandLineTest, UnknownLongOptionsStopBeforeAnyOutput) {
+  for (const std::string bad :
+       {"--bogus", "--Fixed-Form-x", "---", "--dot=yes", "--help=x", "--version=1", "--ext",
+        "--ext=", "--ext=f,", "--ext=,f", "--ext=f,,g", "--ext=.f", "--ext=f g", "--ext=f-1",
+        "--ext=abcdefghijklmnopq", "--ext=\xE9", "--dir", "--dir="}) {
+    TempDir dir;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"main", "-EF", bad},
+          // Before the program name is tested, and only the first unknown one counts.
+          std::vector<std::string>{bad, "MUCHTOOLONGFORANAME", "--also-unknown"}}) {
+      const auto result = runIn(dir.path, args);
+      EXPECT_EQ(result.status, 1) << bad;
+      EXPECT_EQ(result.console, "Unknown option: " + bad + "\r\n") << bad;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << bad;
+  }
+}
+
+TEST(CommandLineTest, HelpAndVersionComeFirst) {
+  std::vector<std::string> help = kUsageLines;
+  help.insert(help.end(), kLongOptionLines.begin(), kLongOptionLines.end());
+  struct Case {
+    std::vector<std::string> args;
+    std::string console;
+  } cases[] = {
+      {{"--help"}, consoleLines(help)},
+      {{"main", "-EF", "--HELP", "--bogus"}, consoleLines(help)},
+      {{"--version", "--help"}, consoleLines(help)},
+      {{"--version"}, "callmap " CALLMAP_VERSION "\r\n"},
+      {{"MUCHTOOLONGFORANAME", "--Version", "--ext="}, "callmap " CALLMAP_VERSION "\r\n"},
+      // Long options alone leave no program name: the usage text.
+      {{"--dot", "--", "--ext=f"}, consoleLines(kUsageLines)},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto result = runIn(dir.path, c.args);
+    EXPECT_EQ(result.status, 0) << c.args.front();
+    EXPECT_EQ(result.console, c.console) << c.args.front();
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << c.args.front();
+  }
+}
+
+TEST(CommandLineTest, UnlimitedProgramNameLength) {
+  TempDir dir;
+  for (const std::string& name : {std::string(), std::string(64, 'P')}) {
+    const auto result = runIn(dir.path, {name, "--unlimited"});
+    EXPECT_EQ(result.status, 1) << name;
+    EXPECT_EQ(result.console, "Program-name wrong\r\n") << name;
+  }
+  const std::string name63(63, 'p');
+  const Parsed p = parse({name63, "--unlimited"});
+  EXPECT_EQ(p.options.programName, name63);
+  EXPECT_EQ(p.options.programNameLength, 63);
+  const Parsed nine = parse({"Survey_Pr", "--unlimited"});
+  EXPECT_EQ(nine.options.programName, "Survey_Pr" + std::string(11, ' '));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/text_field.h"
 #include "driver/run_context.h"
 #include "scanner/name_list.h"
 
@@ -32,9 +33,18 @@ constexpr std::array<std::string_view, 8> kStopTexts = {
     "Error opening CALLMAP.TRE",
 };
 
+// The stop texts that name what they stopped at.
+constexpr std::array<std::string_view, 2> kStopPrefixes = {
+    "Unknown option: ",
+    "Cannot list directory ",
+};
+
 bool isStopText(std::string_view text) {
   for (std::string_view stopText : kStopTexts) {
     if (text == stopText) return true;
+  }
+  for (std::string_view prefix : kStopPrefixes) {
+    if (text.starts_with(prefix)) return true;
   }
   return false;
 }
@@ -76,12 +86,13 @@ void checkStatement(const ReadingState& r) {
 void checkTables(const RunContext& ctx) {
   const NameList& list = ctx.names;
   const RoutineIndex& routines = ctx.routines;
-  FUZZ_CHECK(list.nameCount >= 0 && list.nameCount <= kNameListCapacity);
+  const bool unlimited = ctx.options.unlimited;
+  FUZZ_CHECK(list.nameCount >= 0 && (unlimited || list.nameCount <= kNameListCapacity));
   FUZZ_CHECK(routines.routineCount >= 0 && routines.routineCount <= list.nameCount);
   FUZZ_CHECK(list.starts.size() == static_cast<std::size_t>(list.nameCount) + 2);
   FUZZ_CHECK(list.kinds.size() == static_cast<std::size_t>(list.nameCount) + 1);
-  FUZZ_CHECK(routines.decl.size() == static_cast<std::size_t>(kRoutineIndexCapacity) + 1);
   const auto routineCount = static_cast<std::size_t>(routines.routineCount);
+  FUZZ_CHECK(routines.decl.size() == routineCount + 2);  // the end marker included
   // The end marker closes the last block.
   FUZZ_CHECK(routines.decl[routineCount + 1] == list.nameCount + 1);
   // Statements before the first declaration store nothing: entry 1 opens the first block.
@@ -103,6 +114,7 @@ void checkTables(const RunContext& ctx) {
       }
       const std::string_view name = nameAt(list, p);
       FUZZ_CHECK(name.find_first_not_of(' ') != name.npos);
+      FUZZ_CHECK(unlimited || name.size() <= kNameWidth);
       for (char c : name) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
       // No name twice within a block, and no reference repeats the routine's own name.
       FUZZ_CHECK(inBlock.insert(name).second);
@@ -116,11 +128,11 @@ void checkTables(const RunContext& ctx) {
   }
 
   const FunctionNameList& functions = ctx.functions;
-  FUZZ_CHECK(functions.functionNames.size() <= kFunctionNameCapacity);
+  FUZZ_CHECK(unlimited || functions.functionNames.size() <= kFunctionNameCapacity);
   FUZZ_CHECK(functions.functionTexts.size() == functions.functionNames.size());
   std::set<std::string_view> distinct;
   for (const std::string& f : functions.functionNames) {
-    FUZZ_CHECK(f.size() == kNameWidth);
+    FUZZ_CHECK(f.size() == kNameWidth || (unlimited && f.size() > kNameWidth));
     FUZZ_CHECK(distinct.insert(f).second);
   }
 }
@@ -137,16 +149,16 @@ void checkConsole(std::string_view console, bool plainTexts, bool stopped) {
     if (console[i] == '\n') FUZZ_CHECK(i > 0 && console[i - 1] == '\r');
   }
   const std::vector<std::string_view> lines = splitLines(console);
-  for (std::string_view line : lines) FUZZ_CHECK(line.size() <= kShownRecord);
-  if (!stopped) return;
   // A stop ends the open line, writes its text and its line end; the line it leaves open
-  // is ended by the end of the run: an empty last line, unless the stop text was all.
-  if (lines.size() == 1) {
-    FUZZ_CHECK(isStopText(lines[0]));
-  } else {
-    FUZZ_CHECK(lines.back().empty());
-    FUZZ_CHECK(isStopText(lines[lines.size() - 2]));
+  // is ended by the end of the run: an empty last line, unless the stop text was all. The stop
+  // text is written whole, unwrapped (it may name a long argument).
+  const std::size_t stopLine = !stopped ? lines.size() : lines.size() == 1 ? 0 : lines.size() - 2;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i != stopLine) FUZZ_CHECK(lines[i].size() <= kShownRecord);
   }
+  if (!stopped) return;
+  FUZZ_CHECK(isStopText(lines[stopLine]));
+  if (lines.size() > 1) FUZZ_CHECK(lines.back().empty());
 }
 
 void checkRunConsole(std::string_view console, int status, bool plainTexts) {
@@ -155,24 +167,35 @@ void checkRunConsole(std::string_view console, int status, bool plainTexts) {
   FUZZ_CHECK(!console.empty());
   constexpr std::string_view kUsageFirst = "CALLMAP derives the (active) subroutine structure\r\n";
   constexpr std::string_view kUsageLast = "For more information contact your dealer (Quil).\r\n";
+  constexpr std::string_view kHelpLast = "  --version      shows the version of callmap.\r\n";
+  constexpr std::string_view kVersion = "callmap ";
   constexpr std::string_view kReportStart = "\r\nExtensions used: ";
   constexpr std::string_view kCompletion = "\r\nCALLMAP complete\r\nOutput in files: ";
   if (console.starts_with(kUsageFirst)) {
-    FUZZ_CHECK(status == 0 && endsWith(console, kUsageLast));
+    FUZZ_CHECK(status == 0 && (endsWith(console, kUsageLast) || endsWith(console, kHelpLast)));
     return;
   }
-  if (console == "Program-name wrong\r\n") {
+  if (console.starts_with(kVersion)) {
+    FUZZ_CHECK(status == 0 && console.find(kCrLf) == console.size() - kCrLf.size());
+    return;
+  }
+  if (console == "Program-name wrong\r\n" || console.starts_with("Unknown option: ")) {
     FUZZ_CHECK(status == 1);
     return;
   }
   // Every other run begins with the command-line report after an empty line.
   FUZZ_CHECK(console.starts_with(kReportStart));
   if (status == 1) return;
-  // The normal end: the completion lines, with the 20-character chart name.
+  // The normal end: the completion lines, with the chart name of 20 characters (more with a
+  // longer program name), and with --dot one more line for the DOT file.
   const std::size_t at = console.rfind(kCompletion);
   FUZZ_CHECK(at != console.npos);
   if (plainTexts) {
-    FUZZ_CHECK(console.size() == at + kCompletion.size() + kNameWidth + kCrLf.size());
+    const std::size_t nameEnd = console.find(kCrLf, at + kCompletion.size());
+    FUZZ_CHECK(nameEnd - (at + kCompletion.size()) >= kNameWidth);
+    const std::size_t rest = console.size() - (nameEnd + kCrLf.size());
+    FUZZ_CHECK(rest == 0 ||
+               console.find(kCrLf, nameEnd + kCrLf.size()) + kCrLf.size() == console.size());
   }
 }
 
@@ -182,6 +205,15 @@ void checkChart(std::string_view bytes, bool plainTexts) {
   for (std::string_view line : splitLines(bytes)) {
     FUZZ_CHECK(line.size() <= kFileRecord);
     FUZZ_CHECK(line.find_first_of("\r\n") == line.npos);
+  }
+}
+
+void keepInsideDirectory(std::vector<std::string>& arguments) {
+  constexpr std::string_view kDir = "--dir=";
+  for (std::string& argument : arguments) {
+    if (!equalIgnoringCase(std::string_view(argument).substr(0, kDir.size()), kDir)) continue;
+    const std::string_view value = std::string_view(argument).substr(kDir.size());
+    if (value.starts_with('/') || value.find("..") != value.npos) argument = "--dir=.";
   }
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace callmap {
 struct RunContext;
@@ -37,6 +38,10 @@ void checkRunConsole(std::string_view console, int status, bool plainTexts);
 // A chart file: every line ends with CR LF and holds at most 80 bytes before it (`plainTexts`:
 // no CR or LF inside a line).
 void checkChart(std::string_view bytes, bool plainTexts);
+
+// Makes every --dir argument that could reach outside the run's directory (an absolute one,
+// or one holding "..") name the directory itself, so that a run reads only its own files.
+void keepInsideDirectory(std::vector<std::string>& arguments);
 
 // Every file of a directory (not below it), name to bytes.
 using DirectoryFiles = std::map<std::string, std::string>;

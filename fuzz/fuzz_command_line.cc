@@ -1,7 +1,8 @@
 // Fuzz target: the command line alone. The input is the argument list, the arguments separated
 // by NUL bytes, applied to one small fixed program whose sources have each extension the
 // options can select. The run must end with status 0 or 1, frame its console as the line writer
-// does, leave the sources unchanged and write nothing outside its directory.
+// does, leave the sources unchanged and write nothing outside its directory. A --dir that could
+// reach outside the directory is made to name the directory itself.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -56,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bytes = end == bytes.npos ? std::string_view() : bytes.substr(end + 1);
   }
 
+  keepInsideDirectory(arguments);
+
   std::ostringstream consoleStream;
   const int status = callmap::run(arguments, work, consoleStream);
   checkRunConsole(consoleStream.str(), status, plain);
@@ -65,12 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto found = after.find(name);
     FUZZ_CHECK(found != after.end() && found->second == content);
   }
+  // The chart, and with --dot the DOT file, are the only files that may appear.
   for (const auto& [name, content] : after) {
-    if (kSources.count(name) != 0) continue;
+    if (kSources.count(name) != 0 || name.ends_with(".DOT")) continue;
     FUZZ_CHECK(name.ends_with(".TRE"));
     checkChart(content, plain);
   }
-  FUZZ_CHECK(after.size() <= kSources.size() + 1);
+  FUZZ_CHECK(after.size() <= kSources.size() + 2);
   const DirectoryFiles outside = readDirectory(base);
   FUZZ_CHECK(outside.size() == 1 && outside.count("work") == 1);
   return 0;

@@ -6,7 +6,8 @@
 //
 // The run must end with status 0 or 1, frame its console as the line writer does, write a
 // chart of CR LF lines of at most 80 bytes, and change no other file, inside or outside the
-// directory.
+// directory. A --dir that could reach outside the directory is made to name the directory
+// itself.
 //
 // The chart has no size limit of its own: a call graph of a few routines that call each other
 // in a cycle with more than one call per routine unfolds into a chart that doubles with every
@@ -70,7 +71,9 @@ Input splitInput(std::string_view bytes) {
     for (;;) {
       const std::size_t tab = argumentLine.find('\t', start);
       if (input.arguments.size() < kMaxArguments) {
-        input.arguments.emplace_back(argumentLine.substr(start, tab - start));
+        // An argument ends at a NUL byte, as one of a real command line does.
+        const std::string_view argument = argumentLine.substr(start, tab - start);
+        input.arguments.emplace_back(argument.substr(0, argument.find('\0')));
       }
       if (tab == argumentLine.npos) break;
       start = tab + 1;
@@ -111,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   freshDirectory(base);
   std::filesystem::create_directory(work);
 
-  const Input input = splitInput(std::string_view(reinterpret_cast<const char*>(data), size));
+  Input input = splitInput(std::string_view(reinterpret_cast<const char*>(data), size));
+  keepInsideDirectory(input.arguments);
   for (const auto& [name, content] : input.files) {
     std::ofstream file(work / name, std::ios::binary | std::ios::trunc);
     file.write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -145,8 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // With a CR in a name the console cannot be taken apart: any chart may then have been written.
   const bool chartUnknown = (status == 0 || failure != console.npos) && chartName.empty();
+  // With --dot a DOT file is created or replaced after the chart.
   const auto mayChange = [&](const std::string& name) {
-    return name == chartName || (chartUnknown && name.ends_with(".TRE"));
+    return name == chartName || (chartUnknown && name.ends_with(".TRE")) || name.ends_with(".DOT");
   };
 
   const DirectoryFiles after = readDirectory(work);
@@ -159,11 +164,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [name, bytes] : after) {
     if (before.count(name) != 0) continue;
     ++added;
-    // Only the chart can appear: whole after a complete run, empty after any other stop.
-    FUZZ_CHECK(name.ends_with(".TRE"));
+    // Only the chart (and the DOT file) can appear: whole after a complete run, empty after
+    // any other stop.
+    FUZZ_CHECK(name.ends_with(".TRE") || name.ends_with(".DOT"));
     if (status == 1 && !mayChange(name)) FUZZ_CHECK(bytes.empty());
   }
-  FUZZ_CHECK(added <= 1);
+  FUZZ_CHECK(added <= 2);
   if (!chartName.empty()) {
     const auto chart = after.find(chartName);
     FUZZ_CHECK(chart != after.end());

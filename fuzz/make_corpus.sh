@@ -46,10 +46,11 @@ printf 'MAIN\t-S\r\n@@ MAIN.029\n      PROGRAM MAIN\n      CALL A\n      SUBROUT
 printf '\n' > "$out/run/usage"
 printf 'TOOLONGNAME\n' > "$out/run/name_wrong"
 printf 'X\n@@ Y.029\n      PROGRAM Y\n' > "$out/run/not_found"
+printf 'Y\t--ext=f\t--unlimited\n@@ y_test.f\n      PROGRAM Y\n      CALL A_ROUTINE_NAME_LONGER_THAN_20\n' > "$out/run/ext_unlimited"
 
 # Command lines: the arguments separated by NUL bytes.
 cl() {  # cl <name> <arguments, printf format>
-  printf "$2" > "$out/command_line/$1"
+  printf -- "$2" > "$out/command_line/$1"
 }
 cl usage ''
 cl main 'MAIN'
@@ -59,3 +60,8 @@ cl options 'MAIN\000-EQ\000-N5\000-F\000--FIXED-FORM\000-X\000-S\000extra'
 cl wrong 'TOOLONGNAME\000-EF'
 cl empty '\000-F'
 cl path '../MAIN\000-EF'
+cl long_options '--fixed-form\000MAIN\000-EF\000--ext=029,for,Q\000--DIR=.\000--unlimited\000--'
+cl help 'MAIN\000--help'
+cl version '--version'
+cl unknown 'MAIN\000--ext=f,,g'
+cl no_directory 'MAIN\000--dir=missing'

@@ -67,7 +67,7 @@ void recognizeFunctionReferences(RunContext& ctx, const StatementColumns& s,
 }  // namespace
 
 void storeReference(RunContext& ctx, std::string_view name, EntryKind kind) {
-  if (name.size() > kNameWidth) name = name.substr(0, kNameWidth);
+  if (!ctx.options.unlimited) name = name.substr(0, kNameWidth);
   if (!hasCurrentRoutine(ctx.routines) || inCurrentBlock(ctx, name)) return;
   addReference(ctx, name, kind);
 }

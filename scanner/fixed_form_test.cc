@@ -174,12 +174,19 @@ TEST(FixedFormTest, NamesOfAnyLength) {
             "0:       SUBROUTINE\r\n \r\n\r\n");
 }
 
-TEST(FixedFormTest, OnlyTheExactSwitchInTheFirstSevenArguments) {
-  const testing::SourceFiles files = {{"A.F", {"* comment", "      PROGRAM M", "      CALL X"}}};
-  const Entries historical = {"1 M", "3 X"};  // "* comment" is a statement of its own
-  EXPECT_EQ(scanFiles(files, {"M", "a", "b", "c", "d", "e", "f", "--fixed-form"}).entries,
-            historical);
-  EXPECT_EQ(scanFiles(files, {"M", "--fixed", "--fixed-form-x", "--anything"}).entries, historical);
+TEST(FixedFormTest, TheSwitchCountsWhereverItStands) {
+  // By the historical rules the comment declares M, the real declaration is refused, and its
+  // call is lost.
+  const testing::SourceFiles files = {
+      {"A.F", {"*     SUBROUTINE M", "      SUBROUTINE M", "      CALL X"}}};
+  const Entries historical = {"2 M"};
+  const Entries fixed = {"2 M", "3 X"};
+  EXPECT_EQ(scanFiles(files, {"M"}).entries, historical);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--fixed-form", "M"},
+        std::vector<std::string>{"M", "a", "b", "c", "d", "e", "f", "--FIXED-form"}}) {
+    EXPECT_EQ(scanFiles(files, args).entries, fixed) << args.front();
+  }
 }
 
 }  // namespace

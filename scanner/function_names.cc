@@ -45,12 +45,15 @@ std::size_t findInLine(const std::string& line, std::string_view word) {
   reportStatementError(ctx, "FUNCTION NAME NOT FOUND", ctx.reading.sourceLine);
 }
 
+// The name in a 20-character field: cut to 20 characters, or whole with --unlimited.
 void storeFunctionName(RunContext& ctx, std::string_view name) {
   FunctionNameList& list = ctx.functions;
-  const std::string candidate = blankFilled(name.substr(0, kNameWidth), kNameWidth);
+  const bool unlimited = ctx.options.unlimited;
+  const std::string candidate =
+      blankFilled(unlimited ? name : name.substr(0, kNameWidth), kNameWidth);
   if (list.known.contains(candidate)) return;  // the first declaration stays
   writeFree(ctx.console, {candidate});
-  if (list.functionNames.size() >= kFunctionNameCapacity) {
+  if (list.functionNames.size() >= kFunctionNameCapacity && !unlimited) {
     stop(ctx, "Maximum number of FUNCTION names exceeded");
   }
   list.known.insert(candidate);

@@ -13,10 +13,11 @@ namespace callmap {
 
 struct RunContext;
 
-constexpr std::size_t kFunctionNameCapacity = 500;
+constexpr std::size_t kFunctionNameCapacity = 500;  // without --unlimited
 
 struct FunctionNameList {
-  std::vector<std::string> functionNames;  // 20 characters each, in the order first found
+  // 20 characters each (a longer name cut, or whole with --unlimited), in the order first found.
+  std::vector<std::string> functionNames;
   std::vector<std::string> functionTexts;  // each name's full text as declared
   std::unordered_set<std::string> known;   // functionNames, for the test of a name found again
   FunctionSearch search;                   // over functionTexts, built once the pre-pass is done

@@ -21,19 +21,23 @@ using Files = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 struct PrePass {
   std::vector<std::string> texts;  // full names, in list order
+  std::vector<std::string> names;  // as stored
   std::string console;             // after the command-line report
   bool stopped = false;
 };
 
-PrePass prePass(const Files& files) {
+PrePass prePass(const Files& files, const std::vector<std::string>& options = {}) {
   TempDir dir;
   for (const auto& [name, lines] : files) dir.write(name, sourceText(lines));
-  PhaseRun run(dir.path, {"M", "-F"});
+  std::vector<std::string> arguments = {"M", "-F"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  PhaseRun run(dir.path, arguments);
   const std::size_t reportSize = run.console().size();
   for (const auto& file : files) run.ctx.sources.fileNames.push_back(file.first);
   PrePass result;
   result.stopped = run.stops([&] { listFunctionNames(run.ctx); });
   result.texts = run.ctx.functions.functionTexts;
+  result.names = run.ctx.functions.functionNames;
   EXPECT_EQ(run.ctx.functions.functionNames.size(), result.texts.size());
   if (!result.stopped) {
     EXPECT_EQ(run.ctx.functions.functionNames.size(), result.texts.size());
@@ -185,6 +189,33 @@ TEST(FunctionPrePassTest, FreeFormCapacityAsForFixedForm) {
   const PrePass full = prePass({{"A.f90", lines}});
   EXPECT_TRUE(full.stopped);
   EXPECT_EQ(full.console, echo(names) + "\r\nMaximum number of FUNCTION names exceeded\r\n\r\n");
+}
+
+TEST(FunctionPrePassTest, UnlimitedKeepsNamesWholeAndHasNoCapacity) {
+  const std::string long1 = "NORM_OF_THE_RESIDUAL_VECTOR";  // differs from long2 after 20
+  const std::string long2 = "NORM_OF_THE_RESIDUAL_MATRIX";
+  std::vector<std::string> lines, names;
+  for (int i = 1; i <= 501; ++i) {
+    names.push_back("F" + std::to_string(i));
+    lines.push_back("      FUNCTION " + names.back() + "(X)");
+  }
+  for (const std::string& name : {long1, long2}) {
+    lines.push_back("      REAL FUNCTION " + name + "(X)");
+    names.push_back(name);
+  }
+  const PrePass unlimited = prePass({{"A.FOR", lines}}, {"--unlimited"});
+  EXPECT_FALSE(unlimited.stopped);
+  EXPECT_EQ(unlimited.texts, names);
+  EXPECT_EQ(unlimited.names.back(), long2);
+  EXPECT_EQ(unlimited.names.front(), blankFilled("F1", 20));
+  std::string echoed = "\r\nListing all FUNCTION names.";
+  for (const auto& n : names) echoed += "\r\n" + blankFilled(n, 20);
+  EXPECT_EQ(unlimited.console, echoed);
+
+  // Without it the two are one name, the first, cut to 20 characters.
+  const PrePass cut = prePass({{"A.FOR", {lines.end() - 2, lines.end()}}});
+  EXPECT_EQ(cut.texts, (std::vector<std::string>{long1}));
+  EXPECT_EQ(cut.names, (std::vector<std::string>{long1.substr(0, 20)}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "scanner/name_list.h"
 
+#include <utility>
+
 #include "base/run_stop.h"
 #include "base/text_field.h"
 #include "driver/run_context.h"
@@ -7,31 +9,57 @@
 namespace callmap {
 namespace {
 
-// Twice the number of names that can be stored, a power of two.
+// The lookup's first size, a power of two: twice the number of names that can be stored
+// without --unlimited, so it grows only with --unlimited.
 constexpr std::size_t kLookupSlots = 4096;
 static_assert(kLookupSlots >= 2 * kNameListCapacity);
 
-// Room for every entry, so that storing never reallocates.
+// Room for every entry, so that storing never reallocates without --unlimited.
 constexpr std::size_t kTextRoom = kNameListCapacity * kNameWidth;
 
-// A name as it is stored and compared: cut to 20 characters, without trailing blanks.
-std::string_view storedForm(std::string_view name) {
-  return withoutTrailingBlanks(name.substr(0, kNameWidth));
+// A name as it is stored and compared: without trailing blanks, cut to 20 characters unless
+// --unlimited keeps it whole.
+std::string_view storedForm(const RunContext& ctx, std::string_view name) {
+  return withoutTrailingBlanks(ctx.options.unlimited ? name : name.substr(0, kNameWidth));
+}
+
+// Whether the name can equal a stored name: a name longer than 20 characters is stored cut,
+// and a cut name never equals its whole text.
+bool comparable(const RunContext& ctx, std::string_view name) {
+  return ctx.options.unlimited || name.size() <= kNameWidth;
 }
 
 std::size_t hashName(std::string_view name) {
   std::uint32_t h = 2166136261u;
   for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-  return h & (kLookupSlots - 1);
+  return h;
 }
 
 // The slot of the name, or of the free slot where it would go.
 std::size_t findSlot(const NameList& list, std::string_view name) {
-  std::size_t slot = hashName(name);
+  const std::size_t mask = list.lookup.slotEntry.size() - 1;
+  std::size_t slot = hashName(name) & mask;
   for (;;) {
     const std::int32_t entry = list.lookup.slotEntry[slot];
     if (entry == 0 || nameAt(list, entry) == name) return slot;
-    slot = (slot + 1) & (kLookupSlots - 1);
+    slot = (slot + 1) & mask;
+  }
+}
+
+// Twice the slots, every name moved to its new slot with what the lookup knows of it.
+void growLookup(NameList& list) {
+  NameLookup old = std::move(list.lookup);
+  const std::size_t slots = 2 * old.slotEntry.size();
+  list.lookup.slotEntry.assign(slots, 0);
+  list.lookup.declaredKinds.assign(slots, 0);
+  list.lookup.lastRoutine.assign(slots, 0);
+  list.lookup.distinctNames = old.distinctNames;
+  for (std::size_t s = 0; s < old.slotEntry.size(); ++s) {
+    if (old.slotEntry[s] == 0) continue;
+    const std::size_t slot = findSlot(list, nameAt(list, old.slotEntry[s]));
+    list.lookup.slotEntry[slot] = old.slotEntry[s];
+    list.lookup.declaredKinds[slot] = old.declaredKinds[s];
+    list.lookup.lastRoutine[slot] = old.lastRoutine[s];
   }
 }
 
@@ -39,13 +67,21 @@ std::size_t findSlot(const NameList& list, std::string_view name) {
 std::size_t storeEntry(RunContext& ctx, std::string_view name, EntryKind kind) {
   NameList& list = ctx.names;
   ++list.nameCount;
-  if (list.nameCount > kNameListCapacity) stop(ctx, "Maximum number of names exceeded");
-  const std::string_view stored = storedForm(name);
+  if (list.nameCount > kNameListCapacity && !ctx.options.unlimited) {
+    stop(ctx, "Maximum number of names exceeded");
+  }
+  const std::string_view stored = storedForm(ctx, name);
   list.text.append(stored);
   list.starts.push_back(static_cast<std::uint32_t>(list.text.size()));
   list.kinds.push_back(kind);
-  const std::size_t slot = findSlot(list, stored);
-  if (list.lookup.slotEntry[slot] == 0) list.lookup.slotEntry[slot] = list.nameCount;
+  std::size_t slot = findSlot(list, stored);
+  if (list.lookup.slotEntry[slot] != 0) return slot;
+  list.lookup.slotEntry[slot] = list.nameCount;
+  // At most half the slots in use keeps every probe short.
+  if (2 * static_cast<std::size_t>(++list.lookup.distinctNames) > list.lookup.slotEntry.size()) {
+    growLookup(list);
+    slot = findSlot(list, stored);
+  }
   return slot;
 }
 
@@ -63,14 +99,16 @@ void resetNameList(RunContext& ctx) {
   list.lookup.slotEntry.assign(kLookupSlots, 0);
   list.lookup.declaredKinds.assign(kLookupSlots, 0);
   list.lookup.lastRoutine.assign(kLookupSlots, 0);
-  ctx.routines.decl.assign(kRoutineIndexCapacity + 1, 0);
+  list.lookup.distinctNames = 0;
+  ctx.routines.decl.assign(1, 0);
+  ctx.routines.decl.reserve(kRoutineIndexCapacity + 1);
   ctx.routines.routineCount = 0;
 }
 
 bool findDeclaration(const RunContext& ctx, std::string_view name, EntryKind kind) {
-  if (name.size() > kNameWidth) return false;  // a cut name never equals its whole text
+  if (!comparable(ctx, name)) return false;
   const NameList& list = ctx.names;
-  const std::size_t slot = findSlot(list, storedForm(name));
+  const std::size_t slot = findSlot(list, storedForm(ctx, name));
   return list.lookup.slotEntry[slot] != 0 && (list.lookup.declaredKinds[slot] & (1u << kind));
 }
 
@@ -78,15 +116,15 @@ void addDeclaration(RunContext& ctx, std::string_view name, EntryKind kind) {
   const std::size_t slot = storeEntry(ctx, name, kind);
   RoutineIndex& routines = ctx.routines;
   ++routines.routineCount;
-  routines.decl[static_cast<std::size_t>(routines.routineCount)] = ctx.names.nameCount;
+  routines.decl.push_back(ctx.names.nameCount);
   ctx.names.lookup.declaredKinds[slot] |= static_cast<std::uint8_t>(1u << kind);
   ctx.names.lookup.lastRoutine[slot] = routines.routineCount;
 }
 
 bool inCurrentBlock(const RunContext& ctx, std::string_view name) {
-  if (!hasCurrentRoutine(ctx.routines) || name.size() > kNameWidth) return false;
+  if (!hasCurrentRoutine(ctx.routines) || !comparable(ctx, name)) return false;
   const NameList& list = ctx.names;
-  const std::size_t slot = findSlot(list, storedForm(name));
+  const std::size_t slot = findSlot(list, storedForm(ctx, name));
   return list.lookup.slotEntry[slot] != 0 &&
          list.lookup.lastRoutine[slot] == ctx.routines.routineCount;
 }
@@ -97,8 +135,7 @@ void addReference(RunContext& ctx, std::string_view name, EntryKind kind) {
 }
 
 void closeIndex(RunContext& ctx) {
-  ctx.routines.decl[static_cast<std::size_t>(ctx.routines.routineCount) + 1] =
-      ctx.names.nameCount + 1;
+  ctx.routines.decl.push_back(ctx.names.nameCount + 1);
 }
 
 }  // namespace callmap

@@ -29,16 +29,19 @@ inline bool isDeclarationKind(std::int32_t kind) {
   return kind == kProgramEntry || kind == kSubroutineEntry || kind == kFunctionEntry;
 }
 
+// Without --unlimited; with it the tables grow as needed.
 constexpr std::int32_t kNameListCapacity = 2000;
 // One element per possible declaration plus the end marker, so the index never overflows.
 constexpr std::int32_t kRoutineIndexCapacity = kNameListCapacity + 1;
 
 // A hash of the distinct names stored so far, so that the two lookups of the scanning pass
-// cost the same however many names are stored.
+// cost the same however many names are stored. Its slots, a power of two, are at least twice
+// the distinct names: it doubles when they would not be.
 struct NameLookup {
   std::vector<std::int32_t> slotEntry;      // 0 = free; else a NameList position of the name
   std::vector<std::uint8_t> declaredKinds;  // per slot: bit k set when declared with kind k
   std::vector<std::int32_t> lastRoutine;    // per slot: the routine whose block holds it last
+  std::int32_t distinctNames = 0;           // slots in use
 };
 
 // Positions count from 1; element 0 of each array is unused. A stored name holds no blank
@@ -53,7 +56,9 @@ struct NameList {
 };
 
 struct RoutineIndex {
-  std::vector<std::int32_t> decl;  // decl[k]: NameList position of the k-th declaration
+  // decl[k]: NameList position of the k-th declaration; once closed, decl[routineCount + 1] is
+  // the end marker.
+  std::vector<std::int32_t> decl;
   std::int32_t routineCount = 0;
 };
 
@@ -77,10 +82,11 @@ inline bool hasCurrentRoutine(const RoutineIndex& routines) {
 void resetNameList(RunContext& ctx);
 
 // Whether a declaration of this kind with this name is stored. A name longer than 20
-// characters never equals a stored name.
+// characters never equals a stored name, unless --unlimited keeps names whole.
 bool findDeclaration(const RunContext& ctx, std::string_view name, EntryKind kind);
 
-// Stores a declaration entry (the name cut to 20 characters); it becomes the current routine.
+// Stores a declaration entry (the name cut to 20 characters, or whole with --unlimited); it
+// becomes the current routine.
 void addDeclaration(RunContext& ctx, std::string_view name, EntryKind kind);
 
 // Whether the name equals any entry of the current routine's block, its declaration included.

@@ -103,5 +103,39 @@ TEST(NameListTest, TwoThousandDeclarationsNeverOverflowTheIndex) {
   EXPECT_TRUE(run.stops([&] { addReference(ctx, "X", kCallEntry); }));
 }
 
+TEST(NameListTest, UnlimitedTablesGrowAndKeepNamesWhole) {
+  TempDir dir;
+  PhaseRun run(dir.path, {"M", "--unlimited"});
+  RunContext& ctx = run.ctx;
+  resetNameList(ctx);
+  // Two names alike in their first 20 characters are two names.
+  const std::string prefix = "A_ROUTINE_NAME_OF_20";
+  addDeclaration(ctx, prefix + "_FIRST", kSubroutineEntry);
+  addReference(ctx, prefix + "_SECOND", kCallEntry);
+  EXPECT_FALSE(findDeclaration(ctx, prefix, kSubroutineEntry));
+  EXPECT_TRUE(findDeclaration(ctx, prefix + "_FIRST", kSubroutineEntry));
+  EXPECT_FALSE(inCurrentBlock(ctx, prefix + "_THIRD"));
+  // Far more entries than the capacity, in one block, so the lookup grows many times over.
+  for (int i = 0; i < 20000; ++i) addReference(ctx, "C" + std::to_string(i), kCallEntry);
+  EXPECT_TRUE(inCurrentBlock(ctx, prefix + "_SECOND"));
+  EXPECT_TRUE(inCurrentBlock(ctx, "C0"));
+  for (int i = 0; i < 5000; ++i) addDeclaration(ctx, "R" + std::to_string(i), kFunctionEntry);
+  closeIndex(ctx);
+
+  EXPECT_EQ(ctx.names.nameCount, 25002);
+  EXPECT_EQ(ctx.routines.routineCount, 5001);
+  EXPECT_EQ(ctx.routines.decl[5001], 25002);
+  EXPECT_EQ(ctx.routines.decl[5002], 25003);  // the end marker
+  EXPECT_EQ(nameAt(ctx.names, 1), prefix + "_FIRST");
+  EXPECT_EQ(nameAt(ctx.names, 2), prefix + "_SECOND");
+  EXPECT_EQ(nameAt(ctx.names, 20002), "C19999");
+  EXPECT_TRUE(findDeclaration(ctx, prefix + "_FIRST", kSubroutineEntry));
+  EXPECT_FALSE(findDeclaration(ctx, prefix + "_FIRST", kFunctionEntry));
+  EXPECT_TRUE(findDeclaration(ctx, "R0", kFunctionEntry));
+  EXPECT_FALSE(findDeclaration(ctx, "C0", kFunctionEntry));
+  EXPECT_FALSE(inCurrentBlock(ctx, "C0"));  // an earlier routine's reference
+  EXPECT_TRUE(inCurrentBlock(ctx, "R4999"));
+}
+
 }  // namespace
 }  // namespace callmap

@@ -40,7 +40,8 @@ void recognizeReferences(RunContext& ctx);
 void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name);
 
 // Stores a reference in the current routine's block unless the block holds the name already
-// (or no routine is declared yet). The name is cut to 20 characters first.
+// (or no routine is declared yet). The name is cut to 20 characters first, unless --unlimited
+// keeps it whole.
 void storeReference(RunContext& ctx, std::string_view name, EntryKind kind);
 
 }  // namespace callmap

@@ -396,5 +396,83 @@ TEST(BadInputTest, ListingKeepsFiveHundredFilesOfOnePattern) {
   EXPECT_EQ(dir.read(kChart), flatChart({call("A")}));
 }
 
+// The same input that stops at a capacity today completes with --unlimited.
+TEST(BadInputTest, UnlimitedLiftsTheNameListCapacityAndTheProgramNameLength) {
+  for (const std::string program : {"MAIN", "SURVEY_PROGRAM"}) {
+    // The main program and its calls: 2100 entries.
+    TempDir dir;
+    std::string text = "      PROGRAM " + program + "\n";
+    Lines entries;
+    for (int i = 0; i < 2099; ++i) {
+      text += "      CALL " + letterName(i) + "\n";
+      entries.push_back(call(letterName(i)));
+    }
+    const std::string source = program + ".029";
+    dir.write(source, text);
+
+    const auto limited = runUnchanged(dir, {program});
+    EXPECT_EQ(limited.status, 1) << program;
+    RunShape shape;
+    shape.searched = shape.echoes = {source};
+    if (program == "MAIN") {
+      EXPECT_EQ(limited.console,
+                stoppedConsole(scanConsole(shape), {"Maximum number of names exceeded"}));
+    } else {
+      EXPECT_EQ(limited.console, "Program-name wrong\r\n");
+    }
+
+    const auto unlimited = runIn(dir.path, {program, "--unlimited"});
+    EXPECT_EQ(dir.read(source), text);
+    const std::string chart = program + ".TRE";
+    EXPECT_EQ(unlimited.status, 0) << program;
+    Lines console = scanConsole(shape);
+    console.insert(console.end(), {"Capitalizing all names...", "", "Deriving TREE structure", "",
+                                   "CALLMAP complete", "Output in files: " + field20(chart)});
+    EXPECT_EQ(unlimited.console, consoleLines(console)) << program;
+    std::string expected = flatChart(entries);
+    if (program != "MAIN") expected.replace(expected.find(" MAIN "), 21, " " + field20(program));
+    EXPECT_EQ(dir.read(chart), expected) << program;
+  }
+}
+
+TEST(BadInputTest, UnlimitedLiftsTheFunctionNameListCapacity) {
+  TempDir dir;
+  std::string text = "      PROGRAM MAIN\n      END\n";
+  Lines names;
+  for (int i = 0; i < 501; ++i) {
+    names.push_back(letterName(i));
+    text += "      REAL FUNCTION " + names.back() + "(X)\n      END\n";
+  }
+  dir.write("MAIN.029", text);
+  const auto result = runUnchanged(dir, {"MAIN", "-F", "--unlimited"});
+  RunShape shape;
+  shape.includeFunctions = true;
+  shape.functions = names;
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console, completeConsole(shape));
+  EXPECT_EQ(dir.read(kChart),
+            fileLines({"Maximum sublevels:  50", " ", " " + field20("MAIN"), " | "}));
+}
+
+TEST(BadInputTest, UnlimitedListingKeepsEveryFile) {
+  TempDir dir;
+  Lines all;
+  for (int i = 0; i < 501; ++i) {
+    dir.write(letterName(i) + ".029", "");
+    all.push_back(letterName(i) + ".029");
+  }
+  dir.write("MAIN.FOR", "      PROGRAM MAIN\n      CALL A\n");
+  std::sort(all.begin(), all.end());
+  const auto result = runUnchanged(dir, {"MAIN", "-E0F", "--unlimited"});
+  RunShape shape;
+  shape.patterns = "*.029|*.for|" + std::string(18, ' ');
+  shape.searched = {"MAIN.029", "MAIN.FOR"};
+  shape.echoes = all;
+  shape.echoes.push_back("MAIN.FOR");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console, completeConsole(shape));
+  EXPECT_EQ(dir.read(kChart), flatChart({call("A")}));
+}
+
 }  // namespace
 }  // namespace callmap

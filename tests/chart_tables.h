@@ -76,7 +76,7 @@ struct ChartRun {
     ctx.workDir = dir.path;
     ctx.console.isConsole = true;
     ctx.console.stream = &consoleStream;
-    if (readCommandLine(ctx)) writeOptionReport(ctx);
+    if (readCommandLine(ctx) == CommandLineRequest::kRun) writeOptionReport(ctx);
     std::string base = ctx.options.programName.substr(0, 20);
     for (char& c : base) c = ctx.options.capitals ? toCapital(c) : toSmall(c);
     ctx.mainProgramName = base;

@@ -1,6 +1,7 @@
 // Whole runs with the opt-in outputs: the call graph as a DOT file (--dot) and the -R chart in
 // UTF-8 (--utf8). Without them every byte stays as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,43 +20,18 @@ namespace callmap {
 namespace {
 
 using testing::consoleLines;
+using testing::dotFile;
 using testing::fileLines;
+using testing::Program;
 using testing::runIn;
 using testing::sourceText;
 using testing::TempDir;
+using testing::writeProgram;
 using testing::writeWorkedExample;
 using Lines = std::vector<std::string>;
 
 const std::string b12(12, ' ');
 const std::string main16(16, ' ');
-
-// A program in one file MAIN.FOR: each routine is its declaration line and the names it calls.
-using Program = std::vector<std::pair<std::string, Lines>>;
-
-void writeProgram(const TempDir& dir, const Program& routines) {
-  Lines lines;
-  for (const auto& [declaration, calls] : routines) {
-    lines.push_back("      " + declaration);
-    for (const std::string& call : calls) lines.push_back("      CALL " + call);
-    lines.push_back("      END");
-  }
-  dir.write("MAIN.FOR", sourceText(lines));
-}
-
-// DOT file bytes: each line followed by LF.
-std::string dotLines(const Lines& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\n";
-  return bytes;
-}
-
-// The DOT file of a graph named `graph`: the fixed head, then the node and edge lines.
-std::string dotFile(const std::string& graph, const Lines& body) {
-  Lines lines = {"digraph \"" + graph + "\" {", "  charset=\"latin1\";", "  node [shape=box];"};
-  for (const std::string& line : body) lines.push_back("  " + line);
-  lines.push_back("}");
-  return dotLines(lines);
-}
 
 const Lines kWorkedExampleGraph = {"\"MAIN\" [style=bold];",
                                    "\"INIT\";",
@@ -197,28 +173,53 @@ TEST(DotGraphTest, AnOlderFileIsReplaced) {
   EXPECT_EQ(dir.read("MAIN.DOT"), kWorkedExampleDot);
 }
 
+// As the tool may run as the superuser, a regular file without any write permission bit
+// counts as read-only whoever runs it, as for the chart.
 TEST(DotGraphTest, FailuresStopWithoutCompletionLines) {
+  namespace fs = std::filesystem;
   // The console of a complete run up to the walk's heading.
   Lines untilTree = testing::workedExampleConsole();
   untilTree.resize(13);
-  for (const bool asDirectory : {true, false}) {
+  const std::string opening = "Error opening file ";
+  const std::string writing = "Error writing file ";
+  static const std::string kOldDot = "digraph \"OLD\" {\n}\n";
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> prepare;
+    std::string message;
+    bool keptAsItWas;  // a file of kOldDot that must still hold those bytes
+  } cases[] = {
+      {"directory", [](const TempDir& d) { fs::create_directory(d.path / "MAIN.DOT"); }, opening,
+       false},
+      {"read-only file, kept as it was",
+       [](const TempDir& d) {
+         d.write("MAIN.DOT", kOldDot);
+         fs::permissions(d.path / "MAIN.DOT",
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       },
+       opening, true},
+      {"FIFO without a reader",
+       [](const TempDir& d) { ::mkfifo((d.path / "MAIN.DOT").c_str(), 0666); }, opening, false},
+      {"full device",
+       [](const TempDir& d) { fs::create_symlink("/dev/full", d.path / "MAIN.DOT"); }, writing,
+       false},
+  };
+  for (const Case& c : cases) {
     TempDir dir;
     writeWorkedExample(dir);
-    if (asDirectory) {
-      std::filesystem::create_directory(dir.path / "MAIN.DOT");
-    } else {
-      std::filesystem::create_symlink("/dev/full", dir.path / "MAIN.DOT");
-    }
+    c.prepare(dir);
     const auto result = runIn(dir.path, {"MAIN", "-EF", "--dot"});
-    EXPECT_EQ(result.status, 1) << asDirectory;
+    EXPECT_EQ(result.status, 1) << c.what;
     Lines console = untilTree;
-    console.push_back((asDirectory ? "Error opening file " : "Error writing file ") +
-                      std::string("MAIN.DOT") + b12);
+    console.push_back(c.message + "MAIN.DOT" + b12);
     console.push_back(" ");
     console.push_back("");
-    EXPECT_EQ(result.console, consoleLines(console)) << asDirectory;
+    EXPECT_EQ(result.console, consoleLines(console)) << c.what;
+    if (c.keptAsItWas) {
+      EXPECT_EQ(dir.read("MAIN.DOT"), kOldDot) << c.what;
+    }
     // The chart was complete before the DOT file was begun.
-    EXPECT_EQ(dir.read("MAIN.TRE"), kWorkedExampleChart) << asDirectory;
+    EXPECT_EQ(dir.read("MAIN.TRE"), kWorkedExampleChart) << c.what;
   }
 }
 
@@ -228,20 +229,37 @@ TEST(LongOptionsTest, DefaultOutputsStayAsTheyAre) {
   const auto plain = runIn(plainDir.path, {"MAIN", "-EF", "-R"});
   const std::string plainChart = plainDir.read("MAIN.TRE");
   const Lines sameAsPlain[] = {
-      {"MAIN", "-EF", "-R", "--dots"},
-      {"MAIN", "-EF", "-R", "--utf-8", "--", "---dot"},
-      {"MAIN", "-EF", "-R", "-x", "-x", "-x", "-x", "--dot"},  // the eighth argument
-      {"MAIN", "-EF", "-R", "-x", "-x", "-x", "-x", "--utf8"},
+      {"MAIN", "-EF", "-R", "--"},
+      {"--", "MAIN", "-EF", "--", "-R", "--"},
   };
   for (const Lines& args : sameAsPlain) {
     TempDir dir;
     writeWorkedExample(dir);
     const auto result = runIn(dir.path, args);
-    EXPECT_EQ(result.status, 0) << args.back();
-    EXPECT_EQ(result.console, plain.console) << args.back();
-    EXPECT_EQ(dir.read("MAIN.TRE"), plainChart) << args.back();
-    EXPECT_FALSE(dir.exists("MAIN.DOT")) << args.back();
+    EXPECT_EQ(result.status, 0) << args.front();
+    EXPECT_EQ(result.console, plain.console) << args.front();
+    EXPECT_EQ(dir.read("MAIN.TRE"), plainChart) << args.front();
+    EXPECT_FALSE(dir.exists("MAIN.DOT")) << args.front();
   }
+
+  // A near miss is no option: the run stops before anything else, and writes no file.
+  for (const std::string near : {"--dots", "--utf-8", "---dot", "--dot=yes"}) {
+    TempDir dir;
+    writeWorkedExample(dir);
+    const auto result = runIn(dir.path, {"MAIN", "-EF", "-R", near});
+    EXPECT_EQ(result.status, 1) << near;
+    EXPECT_EQ(result.console, "Unknown option: " + near + "\r\n") << near;
+    EXPECT_FALSE(dir.exists("MAIN.TRE")) << near;
+    EXPECT_FALSE(dir.exists("MAIN.DOT")) << near;
+  }
+
+  // Behind six short options a long option still counts.
+  TempDir dotDir;
+  writeWorkedExample(dotDir);
+  const auto dot = runIn(dotDir.path, {"MAIN", "-EF", "-R", "-x", "-x", "-x", "-x", "--dot"});
+  EXPECT_EQ(dot.status, 0);
+  EXPECT_EQ(dotDir.read("MAIN.TRE"), plainChart);
+  EXPECT_EQ(dotDir.read("MAIN.DOT"), dotFile("MAIN", kWorkedExampleGraph));
 
   // --utf8 without -R changes nothing.
   TempDir asciiDir, utf8Dir;

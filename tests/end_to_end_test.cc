@@ -325,13 +325,23 @@ TEST(EndToEndTest, FixedFormMode) {
                                     "declaration is used!\r\nSUBROUTINE: DSWEEP\r\n"),
             std::string::npos);
 
-  // In an eighth argument the switch is ignored, and so is an unknown long option.
-  for (const Lines& args : {Lines{"dsweep", "-EF", "-F", "a", "b", "c", "d", "--fixed-form"},
-                            Lines{"dsweep", "-EF", "-F", "--anything"}}) {
-    const auto ignored = runIn(dir.path, args);
-    EXPECT_EQ(ignored.console, historical.console);
-    EXPECT_EQ(dir.read("DSWEEP.TRE"), header);
+  // The switch counts wherever it stands: first, or after six short options.
+  for (const Lines& args : {Lines{"--fixed-form", "dsweep", "-EF", "-F"},
+                            Lines{"dsweep", "-EF", "-F", "a", "b", "c", "d", "--Fixed-Form"}}) {
+    const auto anywhere = runIn(dir.path, args);
+    EXPECT_EQ(anywhere.console, mode.console) << args.front();
+    EXPECT_EQ(dir.read("DSWEEP.TRE"),
+              header + fileLines({" |-DNORM2 (F)", " | \\-DDOT (F)", " |-DSCALE    ",
+                                  " \\-DRECURSIVELONGNAME22    ", "   \\-DSCALE    "}))
+        << args.front();
   }
+
+  // An unknown long option stops the run before anything is read; the chart stays as it was.
+  const std::string chart = dir.read("DSWEEP.TRE");
+  const auto unknown = runIn(dir.path, {"dsweep", "-EF", "-F", "--anything"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.console, "Unknown option: --anything\r\n");
+  EXPECT_EQ(dir.read("DSWEEP.TRE"), chart);
 }
 
 }  // namespace

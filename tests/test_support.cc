@@ -66,7 +66,9 @@ PhaseRun::PhaseRun(const std::filesystem::path& dir, const std::vector<std::stri
   ctx.workDir = dir;
   ctx.console.isConsole = true;
   ctx.console.stream = &consoleStream;
-  if (!arguments.empty() && readCommandLine(ctx)) writeOptionReport(ctx);
+  if (!arguments.empty() && readCommandLine(ctx) == CommandLineRequest::kRun) {
+    writeOptionReport(ctx);
+  }
 }
 
 PhaseRun::~PhaseRun() = default;
@@ -125,6 +127,22 @@ void writeWorkedExample(const TempDir& dir, bool scale) {
     }
   }
   dir.write("UTIL.FOR", sourceText(util));
+}
+
+void writeProgram(const TempDir& dir, const Program& routines) {
+  std::vector<std::string> lines;
+  for (const auto& [declaration, calls] : routines) {
+    lines.push_back("      " + declaration);
+    for (const std::string& call : calls) lines.push_back("      CALL " + call);
+    lines.push_back("      END");
+  }
+  dir.write("MAIN.FOR", sourceText(lines));
+}
+
+std::string dotFile(const std::string& graph, const std::vector<std::string>& body) {
+  std::string bytes = "digraph \"" + graph + "\" {\n  charset=\"latin1\";\n  node [shape=box];\n";
+  for (const std::string& line : body) bytes += "  " + line + "\n";
+  return bytes + "}\n";
 }
 
 std::vector<std::string> workedExampleConsole(const std::string& caseHeading,

@@ -80,6 +80,14 @@ ScanResult scanFiles(const SourceFiles& files, const std::vector<std::string>& a
 // With `scale`, STEP also refers to the FUNCTION SCALE, which only -F charts.
 void writeWorkedExample(const TempDir& dir, bool scale = false);
 
+// A program in one file MAIN.FOR: each routine is its declaration line and the names it calls.
+using Program = std::vector<std::pair<std::string, std::vector<std::string>>>;
+void writeProgram(const TempDir& dir, const Program& routines);
+
+// The DOT file of a graph named `graph`: the fixed head, then the node and edge lines (each
+// indented by two blanks), then the closing brace; every line ends with LF.
+std::string dotFile(const std::string& graph, const std::vector<std::string>& body);
+
 // The console lines of a complete run of main with -EF on the worked example.
 std::vector<std::string> workedExampleConsole(
     const std::string& caseHeading = "Capitalizing all names...",

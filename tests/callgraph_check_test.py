@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""Tests of callgraph_check.py: the reading of gfortran's output and of DOT files, the
+statement reader behind the set-aside rules, and whole comparisons of the HEAT program
+against DOT files written by hand from its sources."""
+
+import contextlib
+import io
+import os
+import shutil
+import stat
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import callgraph_check as cc  # noqa: E402
+
+HEAT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "free_form", "heat")
+
+# The chart of `callmap heat --ext=f90,F90 --unlimited --prune --dot -F`, worked out by hand
+# from the sources of free_form/heat.
+HEAT_DOT_F = """digraph "HEAT" {
+  charset="latin1";
+  node [shape=box];
+  "HEAT" [style=bold];
+  "GRID_INIT";
+  "GRID_RESET";
+  "CELL_COUNT";
+  "%RESET" [style=dashed];
+  "TOTAL";
+  "CLIP";
+  "APPLY_BC" [style=dashed];
+  "REFINE";
+  "STEP";
+  "LAPLACIAN";
+  "WRITE_ROW";
+  "WRITE_HEADER";
+  "REPORT";
+  "HEAT" -> "GRID_INIT";
+  "GRID_INIT" -> "GRID_RESET";
+  "GRID_RESET" -> "CELL_COUNT" [style=dashed];
+  "HEAT" -> "%RESET";
+  "HEAT" -> "TOTAL" [style=dashed];
+  "TOTAL" -> "CLIP" [style=dashed];
+  "HEAT" -> "APPLY_BC";
+  "HEAT" -> "REFINE";
+  "REFINE" -> "STEP";
+  "STEP" -> "LAPLACIAN" [style=dashed];
+  "STEP" -> "CLIP" [style=dashed];
+  "REFINE" -> "TOTAL" [style=dashed];
+  "HEAT" -> "WRITE_ROW";
+  "WRITE_ROW" -> "WRITE_HEADER";
+  "WRITE_ROW" -> "CLIP" [style=dashed];
+  "HEAT" -> "REPORT";
+  "REPORT" -> "TOTAL" [style=dashed];
+  "HEAT" -> "CELL_COUNT" [style=dashed];
+}
+"""
+
+# The same without -F: the CALL edges only.
+HEAT_DOT = """digraph "HEAT" {
+  charset="latin1";
+  node [shape=box];
+  "HEAT" [style=bold];
+  "GRID_INIT";
+  "GRID_RESET";
+  "%RESET" [style=dashed];
+  "APPLY_BC" [style=dashed];
+  "REFINE";
+  "STEP";
+  "WRITE_ROW";
+  "WRITE_HEADER";
+  "REPORT";
+  "HEAT" -> "GRID_INIT";
+  "GRID_INIT" -> "GRID_RESET";
+  "HEAT" -> "%RESET";
+  "HEAT" -> "APPLY_BC";
+  "HEAT" -> "REFINE";
+  "REFINE" -> "STEP";
+  "HEAT" -> "WRITE_ROW";
+  "WRITE_ROW" -> "WRITE_HEADER";
+  "HEAT" -> "REPORT";
+}
+"""
+
+
+class CompilerOutput(unittest.TestCase):
+    def test_symbol_names(self):
+        cases = [
+            ("heat.f90:MAIN__", "HEAT"),  # the main program, whatever its name
+            ("MAIN__", "HEAT"),
+            ("__grid_mod_MOD_grid_init", "GRID_INIT"),  # module procedure
+            ("b.f90:__shapes_MOD_twice", "TWICE"),  # private module procedure
+            ("__stats_api_MOD_mean", "MEAN"),  # separate module procedure
+            ("__stats_api.stats_impl_MOD_show_line", "SHOW_LINE"),  # submodule's own
+            ("heat.f90:report.0", "REPORT"),  # internal procedure
+            ("solver_mod.f90:laplacian.12", "LAPLACIAN"),
+            ("write_row_", "WRITE_ROW"),  # external procedure
+            ("dchol_", "DCHOL"),
+            ("main", None),  # C's main, which calls MAIN__
+            ("_gfortran_st_write", None),
+            ("malloc", None),
+            ("__powidf2", None),
+            ("__indirect_call", None),
+            ("__grid_mod_MOD___copy_grid_mod_Grid_t", None),
+            ("__grid_mod_MOD___final_grid_mod_Grid_t", None),
+        ]
+        for title, name in cases:
+            with self.subTest(title=title):
+                self.assertEqual(cc.fortran_name(title, "heat"), name)
+
+    def test_vcg(self):
+        text = """graph: { title: "p.f90"
+node: { title: "__m_MOD_sep" label: "sep\\np.f90:3:18" shape : ellipse }
+node: { title: "__m_MOD_sep" label: "sep\\ns.f90:4:22" }
+node: { title: "ext_" label: "ext\\np.f90:9:2" shape : ellipse }
+edge: { sourcename: "p.f90:MAIN__" targetname: "__m_MOD_sep" label: "p.f90:3:18" }
+edge: { sourcename: "dgram_" targetname: "__powidf2" }
+}
+"""
+        nodes, edges = cc.parse_vcg(text)
+        self.assertEqual(nodes, {"__m_MOD_sep": True, "ext_": False})
+        self.assertEqual(edges, [("p.f90:MAIN__", "__m_MOD_sep", "p.f90:3:18"),
+                                 ("dgram_", "__powidf2", None)])
+
+    def test_procedure_kinds(self):
+        dump = """procedure name = m
+  symtree: 'bump'        || symbol: 'bump'
+    type spec : (UNKNOWN 0)
+    attributes: (PROCEDURE MODULE-PROC  SUBROUTINE CONTAINED)
+  symtree: 'gen'         || symbol: 'gen'
+    type spec : (UNKNOWN 0)
+    attributes: (PROCEDURE  ARRAY-OUTER-DEPENDENCY)
+    Generic interfaces: gr gi
+  symtree: 'sq'          || symbol: 'sq'
+    type spec : (INTEGER 4)
+    attributes: (PROCEDURE MODULE-PROC  FUNCTION PURE CONTAINED)
+  symtree: 'x'           || symbol: 'x'
+    attributes: (VARIABLE  DUMMY(IN))
+  procedure name = sq
+    symtree: 'sq'          || symbol: 'sq' from namespace 'm'
+    symtree: 'y'           || symbol: 'y'
+      attributes: (VARIABLE  DUMMY(IN))
+"""
+        self.assertEqual(cc.procedure_kinds(dump), {"BUMP": {cc.CALL}, "SQ": {cc.REF}})
+
+
+class Statements(unittest.TestCase):
+    def words(self, lines, line, fixed=False):
+        return cc.site_words(cc.statements(lines, fixed)[line])
+
+    def test_free_form(self):
+        lines = [
+            "  print *, 'call a(1) &",             # 0: a constant continued ...
+            "     &and b(2)!', &",                 # 1: ... with a ! inside
+            "     c(3)  ! d(4) is a comment",      # 2
+            "  x = e(1) + &",                      # 3
+            "! a comment line inside the statement",
+            "",                                    # 5
+            "      g%f(2); call h",                # 6
+            "#ifdef TRACE",                        # 7
+            "  call s%t(1) ; y = 'it''s k(1)'",    # 8
+        ]
+        cases = [(0, {"PRINT", "C"}, set()), (2, {"PRINT", "C"}, set()),
+                 (3, {"X", "E", "G", "CALL", "H"}, {"F"}), (6, {"X", "E", "G", "CALL", "H"}, {"F"}),
+                 (8, {"CALL", "S", "Y"}, {"T"})]
+        for line, plain, component in cases:
+            with self.subTest(line=line):
+                self.assertEqual(self.words(lines, line), (plain, component))
+        self.assertNotIn(7, cc.statements(lines, False))
+        self.assertNotIn(4, cc.statements(lines, False))
+
+    def test_fixed_form(self):
+        lines = [
+            "*     CALL NOTME( X )",
+            "      Y = DDOT( N, X, 1,",
+            "C     a comment between the lines",
+            "     $          Z, 1 )   ! and CALL W",
+            "      CALL P( 'Q(1)' )",
+        ]
+        self.assertEqual(self.words(lines, 3, fixed=True), ({"Y", "DDOT", "N", "X", "Z"}, set()))
+        self.assertEqual(self.words(lines, 1, fixed=True), self.words(lines, 3, fixed=True))
+        self.assertEqual(self.words(lines, 4, fixed=True), ({"CALL", "P"}, set()))
+        self.assertNotIn(0, cc.statements(lines, True))
+
+    def test_type_bound_calls(self):
+        cases = [
+            ("call g%reset()", {"RESET"}),
+            ("CALL SELF%LAYERS(IDX(N))%FORWARD(X)", {"FORWARD"}),
+            ("if (k > 0) call s % show", {"SHOW"}),
+            ("call reset(g%u)", set()),
+            ("x = g%total()", set()),
+            ("call a(1); call b%c(2)", {"C"}),
+        ]
+        for code, names in cases:
+            with self.subTest(code=code):
+                self.assertEqual(cc.type_bound_calls(code), names)
+
+
+class Comparison(unittest.TestCase):
+    def test_skipped_without_gfortran(self):
+        with contextlib.redirect_stdout(io.StringIO()):
+            status = cc.main([HEAT, "heat", "--compiler-only", "--gfortran=/nonexistent/gfortran"])
+        self.assertEqual(status, 77)
+
+    def test_dot_edges(self):
+        text = ('digraph "MAIN" {\n  "MAIN" [style=bold];\n  "MAIN" -> "INIT";\n'
+                '  "MAIN" -> "F\\"1" [style=dashed];\n  "A\\\\B" -> "%GO";\n}\n')
+        self.assertEqual(cc.parse_dot(text), {("MAIN", "INIT", cc.CALL),
+                                              ("MAIN", 'F"1', cc.REF),
+                                              ("A\\B", "%GO", cc.CALL)})
+
+    def test_set_aside_in_the_chart(self):
+        compiler = cc.CompilerGraph(
+            edges={("MAIN", "INIT", cc.CALL), ("INIT", "SHOW", cc.CALL)},
+            resolved_sites={"MAIN": ["call apply(g, 1)", "x = g%area()"]},
+            defined={"MAIN", "INIT", "SHOW", "AREA"})
+        chart = {("MAIN", "INIT", cc.CALL), ("INIT", "SHOW", cc.CALL),
+                 ("MAIN", "%RESET", cc.CALL), ("MAIN", "APPLY", cc.CALL),
+                 ("MAIN", "AREA", cc.REF), ("AREA", "SQUARE", cc.REF),
+                 ("MAIN", "RANDOM_NUMBER", cc.CALL), ("INIT", "APPLY", cc.CALL)}
+        kept, aside = cc.chart_aside(chart, compiler, "MAIN")
+        self.assertEqual(kept, {("MAIN", "INIT", cc.CALL), ("INIT", "SHOW", cc.CALL),
+                                ("INIT", "APPLY", cc.CALL)})
+        self.assertEqual(aside, {
+            ("MAIN", "%RESET", cc.CALL): "type-bound CALL",
+            ("MAIN", "APPLY", cc.CALL): "resolved by the compiler",
+            ("MAIN", "AREA", cc.REF): "resolved by the compiler",
+            ("AREA", "SQUARE", cc.REF): "reached only through edges set aside",
+            ("MAIN", "RANDOM_NUMBER", cc.CALL): "intrinsic subroutine"})
+
+    def test_recall_and_precision(self):
+        compiler = {("M", "A", cc.CALL), ("M", "B", cc.CALL), ("A", "F", cc.REF),
+                    ("B", "C", cc.CALL)}
+        chart = {("M", "A", cc.CALL), ("M", "B", cc.CALL), ("A", "F", cc.CALL)}
+        out = io.StringIO()
+        self.assertEqual(cc.compare(compiler, chart, out), (0.5, 2 / 3))
+        self.assertEqual(out.getvalue(),
+                         "In the compiler's graph, not in the chart:\n"
+                         "  A -> F (F)\n"
+                         "  B -> C\n"
+                         "In the chart, not in the compiler's graph:\n"
+                         "  A -> F\n"
+                         "edges: compiler 4, chart 3, common 2; recall 0.500, precision 0.667\n")
+
+
+@unittest.skipIf(shutil.which("gfortran") is None, "gfortran not found")
+class HeatAgainstHandWrittenCharts(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.dir)
+
+    def check(self, *args):
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            status = cc.main([HEAT, "heat", *args])
+        return status, out.getvalue()
+
+    def dot_file(self, text):
+        path = os.path.join(self.dir, "HEAT.DOT")
+        with open(path, "w", encoding="latin-1") as f:
+            f.write(text)
+        return path
+
+    def test_charts_agree(self):
+        for options, dot in (("--ext=f90 --prune -F", HEAT_DOT_F), ("--ext=f90 --prune", HEAT_DOT)):
+            with self.subTest(options=options):
+                status, out = self.check("--options=" + options, "--dot-file", self.dot_file(dot))
+                self.assertEqual(status, 0, out)
+                self.assertIn("recall 1.000, precision 1.000", out)
+                self.assertNotIn("not in the", out)
+
+    def test_a_lost_and_a_false_edge_fail(self):
+        dot = HEAT_DOT_F.replace('  "WRITE_ROW" -> "WRITE_HEADER";\n', "")
+        dot = dot.replace("}\n", '  "STEP" -> "WRITE_HEADER";\n}\n')
+        status, out = self.check("--options=-F", "--dot-file", self.dot_file(dot))
+        self.assertEqual(status, 1)
+        self.assertIn("In the compiler's graph, not in the chart:\n"
+                      "  WRITE_ROW -> WRITE_HEADER\n"
+                      "In the chart, not in the compiler's graph:\n"
+                      "  STEP -> WRITE_HEADER\n"
+                      "edges: compiler 15, chart 15, common 14; recall 0.933, precision 0.933\n",
+                      out)
+
+    def test_a_function_reference_drawn_as_a_call_fails(self):
+        dot = HEAT_DOT_F.replace('"STEP" -> "LAPLACIAN" [style=dashed]', '"STEP" -> "LAPLACIAN"')
+        status, out = self.check("--options=-F", "--dot-file", self.dot_file(dot))
+        self.assertEqual(status, 1)
+        self.assertIn("  STEP -> LAPLACIAN (F)\n", out)
+
+    def test_runs_callmap_in_a_copy_of_the_folder(self):
+        # A stand-in for the tool: it records its arguments and writes the hand-made chart.
+        fake = os.path.join(self.dir, "callmap")
+        with open(fake, "w") as f:
+            f.write(f'#!/bin/sh\necho "$@" > {self.dir}/args\nls > {self.dir}/files\n'
+                    f'cp {self.dot_file(HEAT_DOT)} HEAT.DOT\n')
+        os.chmod(fake, stat.S_IRWXU)
+        status, out = self.check("--callmap", fake)
+        self.assertEqual(status, 0, out)
+        with open(os.path.join(self.dir, "args")) as f:
+            self.assertEqual(f.read(), "heat --ext=f90,F90 --unlimited --prune --dot\n")
+        with open(os.path.join(self.dir, "files")) as f:
+            self.assertEqual(f.read().split(), sorted(os.listdir(HEAT)))
+
+    def test_callmap_failing_fails(self):
+        status, out = self.check("--callmap", "/bin/false")
+        self.assertEqual(status, 1)
+        self.assertIn("callmap ended with status 1", out)
+
+
+if __name__ == "__main__":
+    unittest.main()
