@@ -22,7 +22,8 @@ bool nameOrNothing(std::string_view text, std::size_t i) {
   return name + wordAt(text, name).size() == text.size();
 }
 
-// INTERFACE, INTERFACE followed by a generic name or specification, or ABSTRACT INTERFACE.
+// INTERFACE, INTERFACE followed by a generic name, OPERATOR(...) and the like, or ABSTRACT
+// INTERFACE.
 bool opensInterface(std::string_view text) {
   std::size_t i = 0;
   if (wordIs(text, 0, "ABSTRACT")) {

@@ -11,7 +11,8 @@
 //   name; and MODULE PROCEDURE name, a separate module procedure's body, which is a FUNCTION
 //   when the function pre-pass has found a FUNCTION of that name and a SUBROUTINE otherwise.
 // - A CALL statement (free_form_references.cc) and, with -F, function references.
-// Names are passed on whole; the NameList decides how they are stored and compared.
+// Declarations pass their names whole to the NameList, which decides how they are stored and
+// compared; references go through storeReference, as in fixed form.
 #pragma once
 
 #include <cstddef>
