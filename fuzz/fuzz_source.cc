@@ -1,5 +1,6 @@
 // Fuzz target: one source file of arbitrary bytes through the line layer, the statement reader
-// and recognition, four ways: with and without -F, with and without --fixed-form. Each
+// and recognition, six ways: as a .FOR file with and without -F, with and without
+// --fixed-form, and as a free-form .f90 file with and without -F. Each
 // finished statement must be in its normal form; after the scanning pass the name tables
 // must hold their invariants; the console must be framed as the line writer frames it.
 #include <cstddef>
@@ -23,16 +24,17 @@ namespace callmap::fuzz {
 namespace {
 
 constexpr const char* kFileName = "FUZZ.FOR";
+constexpr const char* kFreeFormFileName = "FUZZ.f90";
 
 void scanOnce(const std::filesystem::path& dir, const std::vector<std::string>& arguments,
-              std::string_view bytes) {
+              const char* fileName, std::string_view bytes) {
   testing::PhaseRun run(dir, arguments);
   RunContext& ctx = run.ctx;
-  ctx.sources.fileNames = {kFileName};
+  ctx.sources.fileNames = {fileName};
   const bool stopped = run.stops([&] {
     if (ctx.options.includeFunctions) listFunctionNames(ctx);
     resetNameList(ctx);
-    beginFile(ctx, kFileName);
+    beginFile(ctx, fileName);
     while (nextStatement(ctx)) {
       checkStatement(ctx.reading);
       examineStatement(ctx);
@@ -49,7 +51,7 @@ void scanOnce(const std::filesystem::path& dir, const std::vector<std::string>& 
   }
   checkConsole(run.console(), true, stopped);
   // The source is only ever read.
-  FUZZ_CHECK(readFile(dir / kFileName) == bytes);
+  FUZZ_CHECK(readFile(dir / fileName) == bytes);
 }
 
 }  // namespace
@@ -61,15 +63,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool made = (freshDirectory(dir), true);
   (void)made;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  {
-    std::ofstream file(dir / "FUZZ.FOR", std::ios::binary | std::ios::trunc);
+  for (const char* name : {kFileName, kFreeFormFileName}) {
+    std::ofstream file(dir / name, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"FUZZ"}, std::vector<std::string>{"FUZZ", "-F"},
         std::vector<std::string>{"FUZZ", "--fixed-form"},
         std::vector<std::string>{"FUZZ", "-F", "--fixed-form"}}) {
-    scanOnce(dir, arguments, bytes);
+    scanOnce(dir, arguments, kFileName, bytes);
+  }
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"FUZZ"}, std::vector<std::string>{"FUZZ", "-F"}}) {
+    scanOnce(dir, arguments, kFreeFormFileName, bytes);
   }
   return 0;
 }

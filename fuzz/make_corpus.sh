@@ -16,6 +16,7 @@ fixture comments 'C     CALL NEVER\nc     call never\n      program main\n      
 fixture crlf_tail '      PROGRAM M\r\n      CALL A\r\n\tCALL TAB\r\n      CALL A                                                        CALL IGNORED\r\n\032\000'
 fixture errors '      SUBROUTINE\n      CALL\n      FUNCTION F\n      SUBROUTINE ABCDEFGHIJKLMNOPQRSTUVWXYZ\n'
 fixture duplicates '      SUBROUTINE A\n      CALL B\n      SUBROUTINE A\n      CALL C\n      CALL A\n      CALL B\n      CALL B\n'
+fixture free_form 'module m ! a module\n  interface\n    function g(x)\n    end function\n  end interface\ncontains\n  recursive real(kind=8) function f(x) result(y); y = g(x)\n  end function\n  subroutine s\n10  if (f(1) > 0) call t%%u(2)%%v(3)\n    print *, '"'"'call no &\n      &more!'"'"', "f(2)" ; call w\n#ifdef X\n    call a(b, &\n           c)\n#endif\n  end subroutine\nend module m\nsubmodule (m) n\ncontains\n  module procedure f\n    call x\n  end procedure\nend submodule\n'
 for f in "$src"/example/*; do
   cp "$f" "$out/source/$(basename "$f")"
 done

@@ -20,14 +20,6 @@ namespace {
 
 constexpr std::string_view kCallKeyword = "CALL ";
 
-// Stores a reference unless the current routine already holds the name (or there is none yet).
-// The name is cut to 20 characters first, unless --unlimited keeps it whole.
-void storeReference(RunContext& ctx, std::string_view name, EntryKind kind) {
-  if (!ctx.options.unlimited) name = name.substr(0, kNameWidth);
-  if (!hasCurrentRoutine(ctx.routines) || inCurrentBlock(ctx, name)) return;
-  addReference(ctx, name, kind);
-}
-
 // Whether the CALL beginning in column `i` stands inside a character constant. Pairs of
 // delimiters are taken from column 7 on, one after the other: apostrophes, and with
 // --fixed-form double quotes too, each pair closed by its own delimiter.
@@ -73,6 +65,12 @@ void recognizeFunctionReferences(RunContext& ctx, const StatementColumns& s,
 }
 
 }  // namespace
+
+void storeReference(RunContext& ctx, std::string_view name, EntryKind kind) {
+  if (!ctx.options.unlimited) name = name.substr(0, kNameWidth);
+  if (!hasCurrentRoutine(ctx.routines) || inCurrentBlock(ctx, name)) return;
+  addReference(ctx, name, kind);
+}
 
 void recognizeReferences(RunContext& ctx) {
   if (ctx.recognition.skipCalls) return;

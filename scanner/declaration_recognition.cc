@@ -112,6 +112,14 @@ void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
 
 }  // namespace
 
+void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name) {
+  declare(ctx,
+          kind == kProgramEntry    ? kProgram
+          : kind == kFunctionEntry ? kFunction
+                                   : kSubroutine,
+          name);
+}
+
 bool recognizeDeclaration(RunContext& ctx) {
   const StatementColumns s{declarationView(ctx)};
 

@@ -4,6 +4,9 @@
 // word (if any) from column 7, "FUNCTION " beginning by column 24, the name, and a "(".
 // With --fixed-form the head may be indented: the type word begins the line's text (after
 // any declaration prefixes) and "FUNCTION " begins at most 17 columns after that.
+// A free-form file is read statement by statement instead, and every FUNCTION declaration
+// counts, those in interface bodies too: a function whose body is a MODULE PROCEDURE is
+// declared as a FUNCTION only there.
 #include "scanner/function_names.h"
 
 #include <bit>
@@ -20,6 +23,8 @@
 #include "driver/run_context.h"
 #include "scanner/byte_scan.h"
 #include "scanner/fixed_form.h"
+#include "scanner/free_form_reader.h"
+#include "scanner/free_form_recognition.h"
 #include "scanner/line_reader.h"
 #include "scanner/name_list.h"
 #include "scanner/source_form.h"
@@ -165,7 +170,24 @@ void examineFunctionLine(RunContext& ctx) {
   storeFunctionName(ctx, std::string_view(line).substr(p - 1, q - p));
 }
 
+void listFreeFormFunctionNames(RunContext& ctx) {
+  ctx.reading.freeForm = FreeFormReading{};
+  while (nextFreeFormStatement(ctx)) {
+    const std::string_view name =
+        declaredFunctionName(std::string_view(ctx.reading.statement).substr(kTextColumn - 1),
+                             ctx.reading.freeForm.firstWordLength);
+    if (!name.empty()) storeFunctionName(ctx, name);
+  }
+}
+
 }  // namespace
+
+bool isKnownFunction(const FunctionNameList& list, std::string_view name) {
+  for (const std::string& text : list.functionTexts) {
+    if (text == name) return true;
+  }
+  return false;
+}
 
 void listFunctionNames(RunContext& ctx) {
   writeFree(ctx.console, {"Listing all FUNCTION names."});
@@ -177,6 +199,11 @@ void listFunctionNames(RunContext& ctx) {
     r.currentLineNumber = 0;
     r.openDelimiter = 0;
     openSource(ctx, fileName);
+    if (r.form == SourceForm::kFree) {
+      listFreeFormFunctionNames(ctx);
+      closeLineReader(r.file);
+      continue;
+    }
     std::string_view text;
     while (readSourceLineText(ctx, text)) {
       ++r.currentLineNumber;

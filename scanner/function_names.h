@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -22,7 +23,11 @@ struct FunctionNameList {
   FunctionSearch search;                   // over functionTexts, built once the pre-pass is done
 };
 
-// Phase 5: "Listing all FUNCTION names." and the names of every FUNCTION declaration line.
+// Phase 5: "Listing all FUNCTION names." and the names of every FUNCTION declaration line
+// (in a free-form file: of every FUNCTION declaration statement).
 void listFunctionNames(RunContext& ctx);
+
+// Whether the pre-pass has found a FUNCTION of this name, compared whole.
+bool isKnownFunction(const FunctionNameList& list, std::string_view name);
 
 }  // namespace callmap

@@ -135,6 +135,62 @@ TEST(FunctionPrePassTest, FiveHundredNamesFitAndTheNextIsEchoedThenStops) {
   EXPECT_EQ(full.console, echo(names) + "\r\nMaximum number of FUNCTION names exceeded\r\n\r\n");
 }
 
+TEST(FunctionPrePassTest, FreeFormStatements) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    Names expected;
+  } cases[] = {
+      {"typed and prefixed heads, in any case",
+       {"function f(x) result(y)", "  Integer Function Count_It(n)",
+        "pure real(kind=8) function dist(a, b)", "elemental character(len=*) function up(s)",
+        "recursive type(node) function walk(t)", "real*8 pure function r8(x)",
+        "module class(shape) function area(s)", "double precision function dp(x)"},
+       {"F", "COUNT_IT", "DIST", "UP", "WALK", "R8", "AREA", "DP"}},
+      {"a head across lines, after a ';' and a label",
+       {"real(kind=8) &", "  & function &", "  long_head(x)", "x = 1; integer function semi(i)",
+        "10 logical function labelled(l)"},
+       {"LONG_HEAD", "SEMI", "LABELLED"}},
+      {"interface bodies count",
+       {"module m", "  interface", "    module real function mean(x)", "    end function mean",
+        "    pure function f(x)", "    end function", "  end interface", "end module"},
+       {"MEAN", "F"}},
+      {"no heads",
+       {"! real function in_comment(x)", "#if 0", "#  define real function not_here(x)",
+        "print *, 'real function quoted(x)'", "real function", "subroutine s(x)", "x = function(1)",
+        "real x, y(10)", "end function f", "call function_of(x)"},
+       {}},
+      {"a name longer than 20 characters, kept whole",
+       {"integer function a_function_of_26_letters(i)"},
+       {"A_FUNCTION_OF_26_LETTERS"}},
+  };
+  for (const Case& c : cases) {
+    const PrePass p = prePass({{"A.f90", c.lines}});
+    EXPECT_FALSE(p.stopped) << c.what;
+    EXPECT_EQ(p.texts, c.expected) << c.what;
+    EXPECT_EQ(p.console, echo(c.expected)) << c.what;
+  }
+}
+
+TEST(FunctionPrePassTest, FreeAndFixedFormFilesShareTheList) {
+  const PrePass p = prePass({{"A.FOR", {"      FUNCTION F(X)", "      FUNCTION G(X)"}},
+                             {"B.f90", {"integer function f(x)", "real function h(x)"}}});
+  EXPECT_EQ(p.texts, (std::vector<std::string>{"F", "G", "H"}));
+  EXPECT_EQ(p.console, echo({"F", "G", "H"}));
+}
+
+TEST(FunctionPrePassTest, FreeFormCapacityAsForFixedForm) {
+  std::vector<std::string> lines, names;
+  for (int i = 1; i <= 501; ++i) {
+    names.push_back("F" + std::to_string(i));
+    lines.push_back("function " + names.back() + "(x); end function");
+  }
+  const PrePass full = prePass({{"A.f90", lines}});
+  EXPECT_TRUE(full.stopped);
+  EXPECT_EQ(full.console, echo(names) + "\r\nMaximum number of FUNCTION names exceeded\r\n\r\n");
+}
+
 TEST(FunctionPrePassTest, UnlimitedKeepsNamesWholeAndHasNoCapacity) {
   const std::string long1 = "NORM_OF_THE_RESIDUAL_VECTOR";  // differs from long2 after 20
   const std::string long2 = "NORM_OF_THE_RESIDUAL_MATRIX";

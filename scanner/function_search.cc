@@ -129,4 +129,39 @@ void findFunctionNamesPlain(FunctionSearch& search, const std::vector<std::strin
   }
 }
 
+void findFunctionOccurrences(FunctionSearch& search, const std::vector<std::string>& names,
+                             std::string_view text) {
+  search.occurrenceNames.clear();
+  search.occurrenceColumns.clear();
+  const auto note = [&](std::size_t n, std::size_t begin) {
+    search.occurrenceNames.push_back(static_cast<std::int32_t>(n));
+    search.occurrenceColumns.push_back(static_cast<std::int32_t>(begin) + 1);
+  };
+  if (!search.built) {
+    for (std::size_t n = 0; n < names.size(); ++n) {
+      for (std::size_t pos = text.find(names[n]); pos != std::string_view::npos;
+           pos = text.find(names[n], pos + 1)) {
+        note(n, pos);
+      }
+    }
+    return;
+  }
+  const std::uint32_t* next = search.next.data();
+  const std::uint8_t* byteClass = search.byteClass.data();
+  const std::uint32_t classes = search.classCount;
+  std::uint32_t row = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::uint32_t cell = next[row + byteClass[static_cast<unsigned char>(text[i])]];
+    row = cell & kRowMask;
+    if ((cell & kReports) == 0) continue;
+    const std::uint32_t state = row / classes;
+    std::int32_t s =
+        search.nameEnding[state] >= 0 ? static_cast<std::int32_t>(state) : search.suffixName[state];
+    for (; s != 0; s = search.suffixName[static_cast<std::size_t>(s)]) {
+      const auto n = static_cast<std::size_t>(search.nameEnding[static_cast<std::size_t>(s)]);
+      note(n, i + 1 - static_cast<std::size_t>(search.nameLengths[n]));
+    }
+  }
+}
+
 }  // namespace callmap

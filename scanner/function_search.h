@@ -29,6 +29,11 @@ struct FunctionSearch {
   std::vector<std::int32_t> firstColumn;
   std::vector<std::uint32_t> seenIn;  // per name: the number of the search that found it last
   std::uint32_t searchNumber = 0;
+
+  // The result of the last search for every occurrence: per occurrence the name and the column
+  // where it begins.
+  std::vector<std::int32_t> occurrenceNames;
+  std::vector<std::int32_t> occurrenceColumns;
 };
 
 // Builds the search for these names (each at least one character, no two alike).
@@ -42,5 +47,10 @@ void findFunctionNames(FunctionSearch& search, const std::vector<std::string>& n
 // The same result by one find per name, in list order.
 void findFunctionNamesPlain(FunctionSearch& search, const std::vector<std::string>& names,
                             std::string_view text);
+
+// Finds every occurrence of the names of the list in `text`: search.occurrenceNames and
+// search.occurrenceColumns.
+void findFunctionOccurrences(FunctionSearch& search, const std::vector<std::string>& names,
+                             std::string_view text);
 
 }  // namespace callmap

@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace callmap {
@@ -40,6 +41,19 @@ std::string makeStatement(std::mt19937& rng, const std::vector<std::string>& nam
   return text;
 }
 
+// Every occurrence of every name, as (name, column) pairs, by one find after another.
+std::multiset<std::pair<std::int32_t, std::int32_t>> everyOccurrence(
+    const std::vector<std::string>& names, const std::string& text) {
+  std::multiset<std::pair<std::int32_t, std::int32_t>> occurrences;
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    for (std::size_t at = text.find(names[n]); at != std::string::npos;
+         at = text.find(names[n], at + 1)) {
+      occurrences.emplace(static_cast<std::int32_t>(n), static_cast<std::int32_t>(at) + 1);
+    }
+  }
+  return occurrences;
+}
+
 void expectSameAsPlain(const std::vector<std::string>& names, std::uint32_t seed,
                        bool expectAutomaton) {
   std::mt19937 rng(seed);
@@ -57,9 +71,16 @@ void expectSameAsPlain(const std::vector<std::string>& names, std::uint32_t seed
                 plain.firstColumn[static_cast<std::size_t>(n)])
           << "name " << names[static_cast<std::size_t>(n)] << " in: " << text;
     }
+    findFunctionOccurrences(fast, names, text);
+    std::multiset<std::pair<std::int32_t, std::int32_t>> found;
+    for (std::size_t k = 0; k < fast.occurrenceNames.size(); ++k) {
+      found.emplace(fast.occurrenceNames[k], fast.occurrenceColumns[k]);
+    }
+    ASSERT_EQ(found, everyOccurrence(names, text)) << "statement: " << text;
   }
 }
 
+// Also: every occurrence, for the free-form references.
 TEST(FunctionSearch, FindsTheFirstOccurrenceOfEveryNameAsThePlainSearchDoes) {
   // Bytes that make names overlap: prefixes, suffixes and infixes of one another.
   const std::string kOverlapping = "ABCAAB0123_$X\x8E";

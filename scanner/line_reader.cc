@@ -14,6 +14,7 @@
 #include "base/line_writer.h"
 #include "base/run_stop.h"
 #include "driver/run_context.h"
+#include "scanner/byte_blocks.h"
 
 namespace callmap {
 namespace {
@@ -175,6 +176,64 @@ ReadOutcome readLineText(LineReader& reader, std::string& sourceLine, std::strin
   return outcome;
 }
 
+namespace {
+
+// The text of a line: its bytes before the first carriage return.
+std::string_view textOfLine(const char* line, std::size_t length) {
+  const void* cr = std::memchr(line, '\r', length);
+  return std::string_view(
+      line, cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - line) : length);
+}
+
+}  // namespace
+
+ReadOutcome readWholeLine(LineReader& reader, std::string_view& text) {
+  // Nearly every line lies whole in the buffer: one pass finds its first CR or LF, a block
+  // of 64 bytes at a time.
+  const char* begin = reader.buffer.data() + reader.next;
+  const std::size_t available = reader.end - reader.next;
+  for (std::size_t i = 0; i < available; i += kBlockSize) {
+    const std::uint64_t breaks = lineBreaks(begin + i) & firstBytes(available - i);
+    if (breaks == 0) continue;
+    const std::size_t at = i + lowestBit(breaks);
+    const char* lf = begin + at;
+    if (*lf != '\n') lf = static_cast<const char*>(std::memchr(lf, '\n', available - at));
+    if (lf == nullptr) break;
+    text = std::string_view(begin, at);
+    reader.next += static_cast<std::size_t>(lf - begin) + 1;
+    return ReadOutcome::kLine;
+  }
+  // The line goes on past the buffer: its bytes are gathered in the spill.
+  std::string& spill = reader.spill;
+  spill.clear();
+  bool lineFeed = false;
+  while (!lineFeed) {
+    if (reader.next == reader.end) {
+      if (reader.atEndOfFile || !refill(reader)) {
+        if (!reader.atEndOfFile) return ReadOutcome::kFailure;
+        break;  // end of file inside the line
+      }
+      continue;
+    }
+    const char* begin = reader.buffer.data() + reader.next;
+    const std::size_t available = reader.end - reader.next;
+    const char* lf = static_cast<const char*>(std::memchr(begin, '\n', available));
+    const std::size_t piece = lf != nullptr ? static_cast<std::size_t>(lf - begin) : available;
+    spill.append(begin, piece);
+    lineFeed = lf != nullptr;
+    reader.next = lineFeed ? reader.next + piece + 1 : reader.end;
+  }
+  std::size_t length = spill.size();
+  if (!lineFeed) {
+    // The last line, without a line feed. Ctrl-Z and NUL bytes at its end are not data.
+    while (length > 0 && isEndJunk(spill[length - 1])) --length;
+    if (length == 0) return ReadOutcome::kEndOfFile;
+  }
+  spill.append(kReadBufferSlack, '\0');  // the slack a block loaded past the text may read
+  text = textOfLine(spill.data(), length);
+  return ReadOutcome::kLine;
+}
+
 void closeLineReader(LineReader& reader) {
   reader.handle.closeFile();
   reader.next = reader.end = 0;
@@ -210,6 +269,10 @@ bool readSourceLine(RunContext& ctx) {
 
 bool readSourceLineText(RunContext& ctx, std::string_view& text) {
   return lineRead(ctx, readLineText(ctx.reading.file, ctx.reading.sourceLine, text));
+}
+
+bool readWholeSourceLine(RunContext& ctx, std::string_view& text) {
+  return lineRead(ctx, readWholeLine(ctx.reading.file, text));
 }
 
 }  // namespace callmap

@@ -21,8 +21,9 @@ namespace callmap {
 struct RunContext;
 
 constexpr std::size_t kReadBufferSize = 256 * 1024;
-// Bytes allocated past the read buffer, so that a 16-byte load at any byte read stays inside it.
-constexpr std::size_t kReadBufferSlack = 16;
+// Bytes allocated past the read buffer, so that a 64-byte block loaded at any byte read stays
+// inside it.
+constexpr std::size_t kReadBufferSlack = 64;
 
 struct LineReader {
   FileHandle handle;
@@ -31,6 +32,7 @@ struct LineReader {
   std::size_t end = 0;         // one past the last byte read into buffer
   bool atEndOfFile = false;    // the system has reported the end of the file
   std::size_t textLength = 0;  // of the last line read: its text's bytes in sourceLine (<= 80)
+  std::string spill;           // a whole line that does not lie in the buffer in one piece
 };
 
 enum class ReadOutcome { kLine, kEndOfFile, kFailure };
@@ -46,6 +48,12 @@ ReadOutcome readLine(LineReader& reader, std::string& sourceLine);
 // lies in it.
 ReadOutcome readLineText(LineReader& reader, std::string& sourceLine, std::string_view& text);
 
+// Reads the next line whole, of any length: `text` is all of the line's text, valid until the
+// next read. It lies in the read buffer, or in reader.spill when the line goes on past the
+// buffer or is the last one without a line feed; either way at least kReadBufferSlack bytes
+// after it may be read. sourceLine is not used.
+ReadOutcome readWholeLine(LineReader& reader, std::string_view& text);
+
 void closeLineReader(LineReader& reader);
 
 // The context-level operations with their error exits. openSource sets nothing: the caller
@@ -54,5 +62,8 @@ void closeLineReader(LineReader& reader);
 void openSource(RunContext& ctx, const std::string& fileName);
 bool readSourceLine(RunContext& ctx);                              // false at the end of the file
 bool readSourceLineText(RunContext& ctx, std::string_view& text);  // the same, by readLineText
+
+// The same, by readWholeLine.
+bool readWholeSourceLine(RunContext& ctx, std::string_view& text);
 
 }  // namespace callmap

@@ -75,6 +75,51 @@ TEST(LineReaderTest, Lines) {
   for (const Case& c : cases) EXPECT_EQ(linesOf(c.bytes), filled(c.texts)) << c.what;
 }
 
+std::vector<std::string> wholeLinesOf(const std::string& bytes) {
+  TempDir dir;
+  dir.write("F.f90", bytes);
+  LineReader reader;
+  EXPECT_TRUE(openLineReader(reader, dir.path / "F.f90"));
+  std::vector<std::string> lines;
+  std::string_view text;
+  for (;;) {
+    const ReadOutcome outcome = readWholeLine(reader, text);
+    EXPECT_NE(outcome, ReadOutcome::kFailure);
+    if (outcome != ReadOutcome::kLine) break;
+    lines.emplace_back(text);
+  }
+  return lines;
+}
+
+TEST(LineReaderTest, WholeLines) {
+  using namespace std::string_literals;
+  const std::string b81 = std::string(80, 'b') + "X";
+  const std::string huge(300000, 'h');
+  // A line that begins 10 bytes before the end of the first buffer fill and ends after it.
+  const std::string first(kReadBufferSize - 11, 'f');
+  const std::string across = "call across(" + std::string(40, 'a') + ")";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"LF and CR LF", "A\nB\r\n\n", {"A", "B", ""}},
+      {"CR in mid-line ends the text", "AB\rCD\nE\n", {"AB", "E"}},
+      {"more than 80 bytes, whole", b81 + "\nZ\n", {b81, "Z"}},
+      {"longer than the read buffer", huge + "\nX", {huge, "X"}},
+      {"across two buffer fills", first + "\n" + across + "\nZ\n", {first, across, "Z"}},
+      {"across two buffer fills, CR LF", first + "\r\n" + across + "\r\nZ", {first, across, "Z"}},
+      {"last line without LF", "A\nB", {"A", "B"}},
+      {"Ctrl-Z and NUL at the end", "A\n\x1A\0\x1A"s, {"A"}},
+      {"Ctrl-Z ending the last line", "A\x1A", {"A"}},
+      {"CR then junk at the end", "AB\r\x1A", {"AB"}},
+      {"Ctrl-Z line followed by LF", "A\n\x1A\n", {"A", "\x1A"}},
+      {"NUL inside a line", "A\0B\n"s, {"A\0B"s}},
+      {"end junk only, beyond the read buffer", "X\n" + std::string(300000, '\0'), {"X"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wholeLinesOf(c.bytes), c.texts) << c.what;
+}
+
 TEST(LineReaderTest, OpensOnlyRegularFiles) {
   TempDir dir;
   std::filesystem::create_directory(dir.path / "D.FOR");

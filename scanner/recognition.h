@@ -4,8 +4,13 @@
 // meaning here.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "scanner/free_form_recognition.h"
+#include "scanner/name_list.h"
 
 namespace callmap {
 
@@ -16,6 +21,9 @@ struct RecognitionState {
   // contribute no calls and no function references.
   bool skipCalls = false;
   std::string unprefixed;  // --fixed-form: the statement without its declaration prefixes
+  FreeFormPlace freeForm;  // free form: the place of the statement among the program units
+  std::string boundName;   // free form: a type-bound CALL's name, "%" and the binding
+  std::vector<std::int32_t> referredFunctions;  // free form, -F: a statement's references
 };
 
 // The hand-over: examines the finished statement in ctx.reading.
@@ -26,5 +34,14 @@ bool recognizeDeclaration(RunContext& ctx);
 
 // Call and function-reference recognition, for a statement that declares nothing.
 void recognizeReferences(RunContext& ctx);
+
+// The duplicate test of a declaration, then the declaration stored (and made the current
+// routine) or refused with its warning lines.
+void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name);
+
+// Stores a reference in the current routine's block unless the block holds the name already
+// (or no routine is declared yet). The name is cut to 20 characters first, unless --unlimited
+// keeps it whole.
+void storeReference(RunContext& ctx, std::string_view name, EntryKind kind);
 
 }  // namespace callmap

@@ -4,6 +4,9 @@
 //   historical  "C" or "c" in column 1 marks a comment line; any character but a blank in
 //               column 6 a continuation line; text in columns 7 to 72
 //   fixed       the standard fixed-form rules of --fixed-form (scanner/fixed_form.h)
+//   free        the free-form rules (scanner/free_form_reader.h, free_form_recognition.h), for
+//               every file whose extension is f90, f95, f03, f08 or f18 in any letter case,
+//               whatever the command line says
 // Columns count from 1.
 #pragma once
 
@@ -14,7 +17,7 @@ namespace callmap {
 
 struct RunContext;
 
-enum class SourceForm { kHistorical, kFixed };
+enum class SourceForm { kHistorical, kFixed, kFree };
 
 // The columns of a fixed-form line: a label in 1 to 5, the continuation mark in 6, the text
 // in 7 to 72; columns 73 to 80 lie outside the statement and the line layer keeps 80.

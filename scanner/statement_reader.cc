@@ -89,10 +89,13 @@ void beginFile(RunContext& ctx, const std::string& fileName) {
   r.holdsInitialLine = false;
   r.fileDone = false;
   r.openDelimiter = 0;
+  r.freeForm = FreeFormReading{};
+  ctx.recognition.freeForm = FreeFormPlace{};
 }
 
 bool nextStatement(RunContext& ctx) {
   ReadingState& r = ctx.reading;
+  if (r.form == SourceForm::kFree) return nextFreeFormStatement(ctx);
   if (r.fileDone) return false;
   if (!r.holdsInitialLine) {
     // The start of the file: the first line that is not a comment line begins a statement,

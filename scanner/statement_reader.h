@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 
+#include "scanner/free_form_reader.h"
 #include "scanner/line_reader.h"
 #include "scanner/source_form.h"
 
@@ -35,6 +36,7 @@ struct ReadingState {
   char openDelimiter = 0;      // --fixed-form: a character constant open at the end of the line
   bool fileDone = true;        // no statement is left in the file being read
   bool textAtColumn7 = false;  // the statement's text already begins in column 7
+  FreeFormReading freeForm;    // free form: what the file's last line leaves for the next statement
 };
 
 // Phase 7: reads every file of the SourceFileList in list order, handing each statement to
@@ -42,8 +44,9 @@ struct ReadingState {
 void scanSources(RunContext& ctx);
 
 // The steps for one file, usable on their own: beginFile echoes the name and opens the file;
-// nextStatement assembles and finishes the next statement and returns false when the file
-// holds no more; endFile closes it.
+// nextStatement assembles and finishes the next statement by the rules of the file's form
+// (a free-form file's by free_form_reader.h) and returns false when the file holds no more;
+// endFile closes it.
 void beginFile(RunContext& ctx, const std::string& fileName);
 bool nextStatement(RunContext& ctx);
 void endFile(RunContext& ctx);

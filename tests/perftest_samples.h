@@ -1,6 +1,7 @@
 // Sample input for the micro-benchmarks: fixed-form lines of a typical statement mix.
 #pragma once
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,38 @@ inline std::vector<std::string> sampleLines(std::size_t count) {
     }
     lines.push_back(line);
   }
+  return lines;
+}
+
+// `count` free-form source lines of a typical mix: comments, assignments, IF blocks, DO loops,
+// I/O, CALLs, ";", "&" continuations (one inside a character constant), labels, a "#" line,
+// in lower, upper and mixed case.
+inline std::vector<std::string> freeFormSampleLines(std::size_t count) {
+  static const char* const kLines[] = {
+      "    ! update the residual",
+      "    x = a(i)/c(k) * c(i) + x_max * y - y",
+      "    sweep: do l = 1, n",
+      "      dt = x_min * b(nit) - tol - a(m)   ! scaled",
+      "    end do sweep",
+      "    if (x > y) then",
+      "      y = area12(x, n) + 1.0_dp; k = k + 1",
+      "    else",
+      "      call solve(a, n)",
+      "    end if",
+      "    write (*, 200) x, n",
+      "200 format (1x, 'result ', f10.4, i6)",
+      "    s = a(i) + b(i) * &",
+      "        & c(i) - norm7(d, n)",
+      "    IF (N > 0) CALL Report(N)",
+      "    print '(a)', 'flux3 done, &",
+      "      &see the log'",
+      "#ifdef TRACE",
+      "    Call Trace(x)",
+      "#endif",
+      "",
+  };
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < count; ++i) lines.emplace_back(kLines[i % std::size(kLines)]);
   return lines;
 }
 

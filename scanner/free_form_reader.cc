@@ -1,0 +1,252 @@
+#include "scanner/free_form_reader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/text_field.h"
+#include "driver/run_context.h"
+#include "scanner/byte_blocks.h"
+#include "scanner/free_form_text.h"
+#include "scanner/line_reader.h"
+#include "scanner/source_form.h"
+
+namespace callmap {
+namespace {
+
+// Every text scanned here is a line of the line layer or a piece of one, and at least
+// kReadBufferSlack bytes after it may be read: a block may be loaded at any byte of it.
+static_assert(kReadBufferSlack >= kBlockSize);
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::size_t firstNonBlank(std::string_view text, std::size_t from = 0) {
+  std::size_t i = from;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  return i;
+}
+
+// One past the last non-blank character, or 0.
+std::size_t endOfText(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && isBlank(text[end - 1])) --end;
+  return end;
+}
+
+// Where a line's code ends: at a "!" or ";" outside character constants, or at its end.
+struct CodeEnd {
+  std::size_t at;
+  bool semicolon;  // the code ends at a ";"
+  char delimiter;  // of a character constant still open at the end of the line, or 0
+};
+
+// A line's code and the text in it.
+struct LineCode {
+  CodeEnd end;
+  std::size_t first;  // the code's first non-blank character, or end.at when it is blank
+  std::size_t last;   // one past its last non-blank character (at most `first` when blank)
+};
+
+// The position past the character constant that `delimiter` closes from `i` on (a doubled
+// delimiter standing for itself), or npos when the line ends inside it.
+std::size_t constantEnd(std::string_view line, std::size_t i, char delimiter) {
+  for (;;) {
+    const void* close = std::memchr(line.data() + i, delimiter, line.size() - i);
+    if (close == nullptr) return std::string_view::npos;
+    i = static_cast<std::size_t>(static_cast<const char*>(close) - line.data()) + 1;
+    if (i == line.size() || line[i] != delimiter) return i;
+    ++i;
+  }
+}
+
+// `delimiter` is that of a character constant the line begins inside, or 0. One pass, a block
+// at a time, finds the marks and the blanks at once.
+LineCode scanCode(std::string_view line, char delimiter) {
+  const char* p = line.data();
+  const std::size_t size = line.size();
+  constexpr std::size_t none = std::string_view::npos;
+  std::size_t first = none;
+  std::size_t last = 0;
+  std::size_t block = 0;
+  if (delimiter != 0) {
+    // The text of a continuation line inside a constant begins with its first non-blank.
+    first = firstNonBlank(line);
+    const std::size_t close = constantEnd(line, 0, delimiter);
+    if (close == none) return {{size, false, delimiter}, first, endOfText(line)};
+    last = close;
+    block = close;
+  }
+  while (block < size) {
+    const std::uint64_t valid = firstBytes(size - block);
+    const std::uint64_t marks = codeMarks(p + block) & valid;
+    const std::uint64_t text = nonBlanks(p + block) & valid;
+    const std::uint64_t before = marks == 0 ? text : text & firstBytes(lowestBit(marks));
+    if (before != 0) {
+      if (first == none) first = block + lowestBit(before);
+      last = block + pastHighestBit(before);
+    }
+    if (marks == 0) {
+      block += kBlockSize;
+      continue;
+    }
+    const std::size_t at = block + lowestBit(marks);
+    if (p[at] == '!' || p[at] == ';') {
+      return {{at, p[at] == ';', 0}, first == none ? at : first, last};
+    }
+    if (first == none) first = at;
+    const std::size_t close = constantEnd(line, at + 1, p[at]);
+    if (close == none) return {{size, false, p[at]}, first, endOfText(line)};
+    last = close;
+    block = close;  // on after the constant
+  }
+  return {{size, false, 0}, first == none ? size : first, last};
+}
+
+// Appends the piece in the normal form: capitals, and blanks for tabs. Only "a" to "z" and the
+// tab change.
+void appendNormalized(std::string& statement, std::string_view piece) {
+  const std::size_t at = statement.size();
+  const std::size_t n = piece.size();
+  // Room for whole blocks, filled by one length for the usual pieces; cut to length after.
+  statement.resize(at + (n + kBlockSize - 1) / kBlockSize * kBlockSize);
+  char* out = statement.data() + at;
+  const char* in = piece.data();
+  for (std::size_t i = 0; i < n; i += kBlockSize) {
+#if defined(__SSE2__)
+    // Loaded from the line and stored once: a load of bytes just stored would wait for them.
+    // Adding 0x80 - 0x61 maps "a" to "z" onto the 26 smallest signed bytes; a capital differs
+    // from its small letter by 0x20, a blank from a tab by 0x29.
+    for (std::size_t k = i; k < i + kBlockSize; k += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
+      const __m128i small =
+          _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
+                         _mm_set1_epi8(static_cast<char>(-128 + 26)));
+      const __m128i tabs = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
+      const __m128i flip = _mm_or_si128(_mm_and_si128(small, _mm_set1_epi8(0x20)),
+                                        _mm_and_si128(tabs, _mm_set1_epi8('\t' ^ ' ')));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_xor_si128(v, flip));
+    }
+#else
+    for (std::size_t k = i; k < i + kBlockSize; ++k) {
+      const char c = in[k];
+      out[k] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c == '\t' ? ' ' : c;
+    }
+#endif
+  }
+  statement.resize(at + n);
+}
+
+// How many name characters, letters of either case, digits and "_", the 16 bytes at p begin
+// with.
+std::size_t leadingNameLength(const char* p) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const auto within = [&](char low, int count) {
+    // Adding 0x80 - low maps low .. low + count - 1 onto the smallest signed bytes.
+    return _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - low))),
+                          _mm_set1_epi8(static_cast<char>(-128 + count)));
+  };
+  const __m128i name =
+      _mm_or_si128(_mm_or_si128(within('A', 26), within('a', 26)),
+                   _mm_or_si128(within('0', 10), _mm_cmpeq_epi8(v, _mm_set1_epi8('_'))));
+  return static_cast<std::size_t>(
+      std::countr_zero(~static_cast<unsigned>(_mm_movemask_epi8(name)) | 0x10000u));
+#else
+  std::size_t n = 0;
+  while (n < 16 && (isNameCharacter(toCapital(p[n])))) ++n;
+  return n;
+#endif
+}
+
+// Where a statement's text begins: at its first non-blank character `first`, after a label.
+std::size_t afterLabel(std::string_view code, std::size_t first) {
+  std::size_t i = first;
+  while (i < code.size() && code[i] >= '0' && code[i] <= '9') ++i;
+  return i == first ? first : firstNonBlank(code, i);
+}
+
+}  // namespace
+
+bool nextFreeFormStatement(RunContext& ctx) {
+  ReadingState& r = ctx.reading;
+  FreeFormReading& f = r.freeForm;
+  std::string& statement = r.statement;
+  statement.resize(kTextColumn - 1);
+  std::memcpy(statement.data(), "      ", kTextColumn - 1);
+  bool continued = false;  // the statement goes on at the next line that is not a comment line
+  char delimiter = 0;      // of a character constant open across the join
+  for (;;) {
+    std::string_view line;
+    const bool freshLine = !f.holdsRest;
+    if (f.holdsRest) {
+      line = f.rest;
+      f.holdsRest = false;
+    } else {
+      if (f.atEnd || !readWholeSourceLine(ctx, line)) {
+        // A statement still continued at the end of the file is handed over as it stands.
+        f.atEnd = true;
+        if (!continued) return false;
+        statement.resize(kTextColumn - 1 +
+                         endOfText(std::string_view(statement).substr(kTextColumn - 1)));
+        return statement.size() >= kTextColumn;
+      }
+      ++f.linesRead;
+      if (!line.empty() && line[0] == '#') continue;
+    }
+
+    const LineCode lineCode = scanCode(line, delimiter);
+    const CodeEnd& end = lineCode.end;
+    const std::string_view code = line.substr(0, end.at);
+    const std::size_t first = lineCode.first;
+    if (first == code.size() && freshLine && !end.semicolon) continue;  // a comment line
+    if (end.semicolon) {
+      f.rest = line.substr(end.at + 1);
+      f.holdsRest = true;
+    }
+    std::size_t last = lineCode.last;
+    const bool goesOn = !end.semicolon && last > first && code[last - 1] == '&';
+    if (goesOn) --last;
+
+    // A continuation line goes on after its first "&", or else from its first column; the
+    // first piece of a statement after its label.
+    std::size_t from = first;
+    if (!continued) {
+      from = afterLabel(code, first);
+    } else {
+      from = first < last && code[first] == '&' ? first + 1 : 0;
+      if (statement.size() < kTextColumn) from = firstNonBlank(code, from);
+    }
+    if (from < last) {
+      if (statement.size() < kTextColumn) {
+        f.firstWordLength = std::min(leadingNameLength(code.data() + from), last - from);
+      }
+      appendNormalized(statement, code.substr(from, last - from));
+    }
+    r.currentLineNumber = f.linesRead;
+
+    if (goesOn) {
+      continued = true;
+      delimiter = end.delimiter;
+      continue;
+    }
+    // Only an empty last piece leaves blanks at the end.
+    if (from >= last) {
+      while (statement.size() >= kTextColumn && statement.back() == ' ') statement.pop_back();
+    }
+    if (statement.size() >= kTextColumn) return true;
+    // A statement without text: the next one begins.
+    continued = false;
+    delimiter = 0;
+  }
+}
+
+}  // namespace callmap

@@ -1,0 +1,119 @@
+// Free-form CALLs and function references.
+//
+// A CALL statement's text begins with CALL and a blank, after a construct name ("name:") or a
+// logical IF's "IF (...)"; the name runs to a blank, "(", "%" or the end. When the procedure
+// designator holds a "%" (CALL SELF%LAYERS(N)%FORWARD(X)) the call is type-bound and is stored
+// as "%" and the name after the last "%" (%FORWARD).
+//
+// With -F, a FUNCTION name of the pre-pass is a reference where it stands as a whole word
+// outside character constants, followed by "(" (blanks allowed). Every occurrence is judged,
+// not only the first: the first one that is a reference counts. Names are stored as for fixed
+// form: the CALL first, then the functions in the order of the FunctionNameList, each name
+// once per routine.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/run_context.h"
+#include "scanner/free_form_recognition.h"
+#include "scanner/free_form_text.h"
+#include "scanner/recognition.h"
+#include "scanner/statement_error.h"
+
+namespace callmap {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// The first position from `i` on that holds a blank, "(" or "%", or text.size().
+std::size_t designatorPartEnd(std::string_view text, std::size_t i) {
+  while (i < text.size() && text[i] != ' ' && text[i] != '(' && text[i] != '%') ++i;
+  return i;
+}
+
+// Where the CALL keyword would stand: after a logical IF's condition.
+std::size_t afterLogicalIf(std::string_view text, std::size_t i) {
+  if (!wordIs(text, i, "IF")) return i;
+  const std::size_t open = skipBlanks(text, i + 2);
+  if (open >= text.size() || text[open] != '(') return npos;
+  const std::size_t close = closingParenthesis(text, open);
+  return close == npos ? npos : skipBlanks(text, close);
+}
+
+}  // namespace
+
+void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t start) {
+  const std::size_t call = afterLogicalIf(text, start);
+  if (call == npos || !wordIs(text, call, "CALL")) return;
+  const std::size_t first = skipBlanks(text, call + 4);
+  if (first == text.size()) {
+    reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
+  }
+  if (first == call + 4 || !isLetter(text[first])) return;
+  std::size_t end = designatorPartEnd(text, first);
+  std::string_view name = text.substr(first, end - first);
+
+  // A designator with parts: subscripts and "%" components up to the argument list.
+  std::string_view binding;
+  for (;;) {
+    std::size_t next = skipBlanks(text, end);
+    if (next < text.size() && text[next] == '(') {
+      const std::size_t close = closingParenthesis(text, next);
+      if (close == npos) break;
+      next = skipBlanks(text, close);
+    }
+    if (next >= text.size() || text[next] != '%') break;
+    const std::size_t part = skipBlanks(text, next + 1);
+    end = designatorPartEnd(text, part);
+    binding = text.substr(part, end - part);
+    if (binding.empty()) return;
+  }
+  if (!binding.empty()) {
+    std::string& bound = ctx.recognition.boundName;
+    bound.assign(1, '%');
+    bound.append(binding);
+    name = bound;
+  }
+  storeReference(ctx, name, kCallEntry);
+}
+
+namespace {
+
+// Whether the occurrence of a function name at `at` is a reference.
+bool isReference(std::string_view text, std::size_t at, std::size_t length) {
+  if (at > 0 && isNameCharacter(text[at - 1])) return false;
+  const std::size_t next = skipBlanks(text, at + length);
+  if (next >= text.size() || text[next] != '(') return false;
+  return !insideConstant(text, at);
+}
+
+}  // namespace
+
+void recognizeFreeFormFunctionReferences(RunContext& ctx, std::string_view text) {
+  if (!ctx.options.includeFunctions) return;
+  // A reference is followed by a "(": only the text in front of the last one can hold it.
+  const std::size_t lastParenthesis = text.rfind('(');
+  if (lastParenthesis == npos) return;
+  FunctionNameList& functions = ctx.functions;
+  FunctionSearch& search = functions.search;
+  findFunctionOccurrences(search, functions.functionTexts, text.substr(0, lastParenthesis));
+  std::vector<std::int32_t>& referred = ctx.recognition.referredFunctions;
+  referred.clear();
+  for (std::size_t k = 0; k < search.occurrenceNames.size(); ++k) {
+    const std::int32_t n = search.occurrenceNames[k];
+    if (std::find(referred.begin(), referred.end(), n) != referred.end()) continue;
+    const auto at = static_cast<std::size_t>(search.occurrenceColumns[k]) - 1;
+    if (isReference(text, at, functions.functionTexts[static_cast<std::size_t>(n)].size())) {
+      referred.push_back(n);
+    }
+  }
+  std::sort(referred.begin(), referred.end());
+  for (const std::int32_t n : referred) {
+    storeReference(ctx, functions.functionNames[static_cast<std::size_t>(n)],
+                   kFunctionReferenceEntry);
+  }
+}
+
+}  // namespace callmap
