@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes synthetic fixed-form FORTRAN 77 code bases for the callmap benchmarks.
+"""Writes synthetic FORTRAN code bases, fixed form and free form, for the callmap benchmarks.
 
 The output depends only on the arguments: every choice comes from one seeded generator.
 Every code base stays within the tool's capacities (at most 2000 NameList entries, at most
@@ -7,6 +7,7 @@ Every code base stays within the tool's capacities (at most 2000 NameList entrie
 
   generate_sources.py scan   DIR [--megabytes M] [--files N] [--functions] [--seed S]
   generate_sources.py chart  DIR [--routines R] [--seed S]
+  generate_sources.py free   DIR [--megabytes M] [--files N] [--seed S]
 
 scan: N files (MAIN.FOR, R001.FOR, ...), one routine each, about M megabytes in all, with a
 realistic statement mix. Routine i calls routines 2i+1 and 2i+2 (a binary tree, so the chart
@@ -20,6 +21,18 @@ chart: a small cyclic call graph of six references whose chart, walked to the de
 sublevels, has about ten million tree lines, and R declared routines in all (the graph's, the
 main program, and routines without references, declared before the graph so that they stand
 in front of it in the RoutineIndex). Run the tool as: callmap main -EF.
+
+free: N free-form files (main.f90 with `program main`, one module per other file), about M
+megabytes in all, in the style of modern code: lower-case keywords (every eighth file in
+capitals), `!` comments, `&` continuations, `;`, labels, construct names, character constants
+holding `!`, `;`, `&` and the word CALL, lines of up to about 470 characters, `#` lines, an
+interface block. Module i holds, after CONTAINS, the subroutine of node i of a binary tree
+(calling nodes 2i+1 and 2i+2) and a FUNCTION that it references throughout; every fifth
+subroutine has an internal subroutine after its own CONTAINS, every fifth calls a library
+routine that no file declares, every tenth calls a type-bound procedure. Within the default
+capacities: names of at most 17 characters, 1899 NameList entries for 500 files. The files
+are valid Fortran (gfortran -fsyntax-only -cpp -ffree-line-length-none accepts each, the
+modules of the higher nodes first). Run the tool as: callmap main --ext=f90.
 """
 
 import argparse
@@ -283,9 +296,369 @@ def write_chart(args):
             out.writelines(lines)
 
 
+# Free form: names in lower case in the sources (the tool stores them in capitals), at most
+# 17 characters.
+FREE_STEMS = ["flux", "grad", "heat", "pres", "visc", "dens", "mesh", "wave", "tide", "wind",
+              "soil", "cell", "edge", "face", "node", "part"]
+FREE_VERBS = ["solve", "update", "apply", "build", "reduce", "smooth", "relax", "advect"]
+FREE_FUNCTIONS = ["norm", "dot", "eval", "rate", "peak", "mean"]
+FREE_LIBRARY = ["log_event", "timer_start", "timer_stop", "halo_exchange", "write_checkpoint",
+                "trace_value", "flush_output"]
+FREE_REALS = ["x", "y", "z", "dt", "tol", "err", "rho", "vel", "area", "total"]
+FREE_INTEGERS = ["i", "j", "k", "n", "m", "ierr", "iter", "nloc"]
+FREE_ARRAYS = ["a", "b", "work", "q", "flux_in"]
+FREE_LOCALS = ["real(8) :: x, y, z, dt, tol, err, rho, vel, area, total",
+               "real(8) :: work(100), q(100), flux_in(100)",
+               "integer :: i, j, k, m, ierr, iter, nloc",
+               "character(len=80) :: msg"]
+FREE_WORDS = ["compute the", "update", "check", "loop over", "normalise", "exchange",
+              "accumulate", "apply"]
+FREE_THINGS = ["residual", "halo cells", "boundary values", "time step", "coefficients",
+               "fluxes", "error estimate", "work array"]
+
+
+class FreeRoutine:
+    """Writes the free-form lines of one file; body() fills a routine to about `target` bytes."""
+
+    def __init__(self, rng, capitals):
+        self.rng = rng
+        self.capitals = capitals  # the whole file in capitals, as older code is written
+        self.indent = 0
+        self.lines = []
+        self.size = 0
+        self.label = 100
+        self.callees = []  # every name the routine calls
+        self.children = []  # those of them that are tree subroutines
+        self.internal = None  # the internal subroutine, where there is one
+        self.function = None
+        self.typebound = False
+
+    def emit(self, text, comment=None):
+        line = " " * self.indent + text if text else ""
+        if self.capitals or self.rng.random() < 0.03:
+            line = line.upper()
+        if comment is not None:
+            line += "  ! " + comment
+        self.lines.append(line + "\n")
+        self.size += len(line) + 1
+
+    def next_label(self):
+        self.label += 10
+        return self.label
+
+    def remark(self):
+        r = self.rng
+        return f"{r.choice(FREE_WORDS)} {r.choice(FREE_THINGS)}"
+
+    def comment(self):
+        r = self.rng
+        k = r.random()
+        if k < 0.15 and self.callees:
+            self.emit(f"! call {r.choice(self.callees)} again once the {r.choice(FREE_THINGS)} "
+                      "converge")
+        elif k < 0.2:
+            self.emit("!$omp parallel do private(i, j)")
+        else:
+            self.emit("! " + self.remark())
+
+    def operand(self):
+        r = self.rng
+        k = r.random()
+        if k < 0.3:
+            return r.choice(FREE_REALS)
+        if k < 0.55:
+            return f"{r.choice(FREE_ARRAYS)}({r.choice(FREE_INTEGERS)})"
+        if k < 0.62:
+            return f"{r.choice(FREE_ARRAYS)}({r.choice(FREE_INTEGERS)} + 1)"
+        if k < 0.75 and self.function is not None:
+            return f"{self.function}({r.choice(FREE_REALS)}, {r.choice(FREE_INTEGERS)})"
+        if k < 0.85:
+            return f"{r.choice(['sqrt', 'abs', 'exp'])}({r.choice(FREE_REALS)})"
+        return f"{r.randint(1, 99)}.{r.randint(0, 9)}d0"
+
+    def expression(self, terms):
+        r = self.rng
+        parts = [self.operand()]
+        for _ in range(terms - 1):
+            parts.append(r.choice([" + ", " - ", " * ", "/", "*"]))
+            parts.append(self.operand())
+        return "".join(parts)
+
+    def target(self):
+        r = self.rng
+        if r.random() < 0.5:
+            return r.choice(FREE_REALS)
+        return f"{r.choice(FREE_ARRAYS)}({r.choice(FREE_INTEGERS)})"
+
+    def assignment(self):
+        r = self.rng
+        comment = self.remark() if r.random() < 0.2 else None
+        self.emit(f"{self.target()} = {self.expression(r.randint(1, 5))}", comment)
+
+    def semicolons(self):
+        r = self.rng
+        parts = [f"{r.choice(FREE_INTEGERS)} = {r.randint(0, 9)}" for _ in range(r.randint(2, 3))]
+        parts.append(f"{r.choice(FREE_REALS)} = 0.0d0")
+        self.emit("; ".join(parts))
+
+    def continued(self):
+        r = self.rng
+        self.emit(f"{r.choice(FREE_REALS)} = {self.expression(3)} + &")
+        self.indent += 4
+        for _ in range(r.randint(1, 3)):
+            lead = r.choice(["& ", ""])
+            if r.random() < 0.2:
+                self.emit("! a comment line between continued lines")
+            comment = self.remark() if r.random() < 0.2 else None
+            self.emit(f"{lead}{self.expression(3)} - &", comment)
+        self.emit(f"{r.choice(['& ', ''])}{self.operand()}")
+        self.indent -= 4
+
+    def long_line(self):
+        r = self.rng
+        text = f"{self.target()} = {self.expression(4)}"
+        length = r.randint(140, 400)
+        while len(text) < length:
+            text += f" + {self.expression(3)}"
+        self.emit(text)
+
+    def arguments(self, callee):
+        """Arguments that fit the callee: a tree subroutine, the internal one or a library one."""
+        r = self.rng
+        if callee in self.children:
+            return r.choice(["a, b, n", "work, q, k", "a(1:n), b, m", "b, a, nloc"])
+        return f"{r.choice(FREE_REALS)}, {r.choice(FREE_INTEGERS)}"
+
+    def call(self):
+        r = self.rng
+        callee = r.choice(self.callees)
+        args = self.arguments(callee)
+        if r.random() < 0.1:
+            callee = callee.title()  # mixed case: the same name
+        text = f"call {callee}({args})"
+        k = r.random()
+        if k < 0.25:
+            self.emit(f"if ({r.choice(FREE_INTEGERS)} > 0) {text}")
+        elif k < 0.4:
+            self.emit(f"{r.choice(FREE_REALS)} = 0.0d0; {text}")
+        elif k < 0.5:
+            self.emit(f"{self.next_label()} {text}")
+        elif k < 0.65:
+            first, rest = args.split(", ", 1)
+            self.emit(f"call {callee}({first}, &")
+            self.emit(f"     & {rest})")
+        elif k < 0.7 and self.typebound:
+            self.emit(f"call g%reset({r.choice(FREE_INTEGERS)})")
+        else:
+            self.emit(text, self.remark() if r.random() < 0.2 else None)
+
+    def io(self):
+        r = self.rng
+        k = r.random()
+        if k < 0.3:
+            label = self.next_label()
+            self.emit(f"write(6, {label}) {r.choice(FREE_REALS)}, {r.choice(FREE_INTEGERS)}")
+            self.emit(f"{label} format(1x, 'step ', es12.4, i6)")
+        elif k < 0.5:
+            self.emit(f"write(*, '(a, es12.4)') 'residual ! not a comment; still text', "
+                      f"{r.choice(FREE_REALS)}")
+        elif k < 0.65:
+            callee = r.choice(self.callees) if self.callees else "nothing"
+            self.emit(f"print *, \"call {callee} failed\", 'it''s & done'")
+        elif k < 0.8:
+            self.emit("msg = 'a message that runs &")
+            self.emit(f"    &across two lines: call {r.choice(FREE_LIBRARY)}; ok'")
+        else:
+            self.emit(f"read(5, *) {r.choice(FREE_INTEGERS)}, {r.choice(FREE_REALS)}")
+
+    def block(self, statements):
+        self.indent += 2
+        for statement in statements:
+            statement()
+        self.indent -= 2
+
+    def if_block(self):
+        r = self.rng
+        self.emit(f"if ({r.choice(FREE_REALS)} > {r.choice(FREE_REALS)}) then")
+        self.block([self.assignment])
+        self.emit(f"else if ({r.choice(FREE_INTEGERS)} == 0) then")
+        self.block([self.assignment] + ([self.call] if self.callees and r.random() < 0.3 else []))
+        self.emit("else")
+        self.block([self.assignment])
+        self.emit("end if")
+
+    def do_loop(self):
+        r = self.rng
+        k = r.random()
+        index = r.choice(["i", "j", "k"])
+        if k < 0.2:
+            label = self.next_label()
+            self.emit(f"do {label} {index} = 1, {r.choice(FREE_INTEGERS)}")
+            end = f"{label} continue"
+        elif k < 0.4:
+            name = f"sweep{self.next_label()}"
+            self.emit(f"{name}: do {index} = 1, {r.choice(FREE_INTEGERS)}")
+            end = f"end do {name}"
+        else:
+            self.emit(f"do {index} = 1, {r.choice(FREE_INTEGERS)}")
+            end = "end do"
+        self.indent += 2
+        for _ in range(r.randint(1, 5)):
+            self.assignment()
+        if r.random() < 0.2:
+            self.emit(f"if ({r.choice(FREE_REALS)} < tol) exit")
+        self.indent -= 2
+        self.emit(end)
+
+    def select_case(self):
+        r = self.rng
+        self.emit(f"select case ({r.choice(FREE_INTEGERS)})")
+        for value in ["1", "2:4"]:
+            self.emit(f"case ({value})")
+            self.block([self.assignment])
+        self.emit("case default")
+        self.block([lambda: self.emit(f"ierr = {r.randint(1, 9)}")])
+        self.emit("end select")
+
+    def preprocessor(self):
+        self.lines.append("#ifdef DEBUG_TRACE\n")
+        self.size += 19
+        self.emit(f"print *, '{self.remark()}', {self.rng.choice(FREE_REALS)}")
+        self.lines.append("#endif\n")
+        self.size += 7
+
+    def body(self, target):
+        r = self.rng
+        while self.size < target:
+            k = r.random()
+            if k < 0.12:
+                self.comment()
+            elif k < 0.36:
+                self.assignment()
+            elif k < 0.42:
+                self.semicolons()
+            elif k < 0.5:
+                self.continued()
+            elif k < 0.53:
+                self.long_line()
+            elif k < 0.62:
+                self.if_block()
+            elif k < 0.72:
+                self.do_loop()
+            elif k < 0.75:
+                self.select_case()
+            elif k < 0.85:
+                self.io()
+            elif k < 0.9 and self.callees:
+                self.call()
+            elif k < 0.91:
+                self.preprocessor()
+            elif k < 0.93:
+                self.emit("")
+            else:
+                self.assignment()
+
+
+def write_free(args):
+    rng = random.Random(args.seed)
+    files = args.files
+    os.makedirs(args.dir, exist_ok=True)
+    stems = [rng.choice(FREE_STEMS) for _ in range(files)]
+    subroutines = ["main"] + [f"{stems[i]}_{rng.choice(FREE_VERBS)}_{i:03d}"
+                              for i in range(1, files)]
+    functions = [None] + [f"{stems[i]}_{rng.choice(FREE_FUNCTIONS)}_{i:03d}"
+                          for i in range(1, files)]
+    modules = [None] + [f"{stems[i]}_mod_{i:03d}" for i in range(1, files)]
+    per_file = args.megabytes * 1_000_000 // files
+    entries = 0  # NameList entries: the declarations and each routine's distinct references
+    for i in range(files):
+        children = [c for c in (2 * i + 1, 2 * i + 2) if c < files]
+        internal = f"{stems[i]}_inner_{i:03d}" if i % 5 == 1 else None
+        reset = f"{stems[i]}_reset_{i:03d}" if i % 10 == 3 else None
+        library = rng.choice(FREE_LIBRARY) if i % 5 == 2 or i == 0 else None
+        out = FreeRoutine(rng, capitals=i % 8 == 7)
+        out.children = [subroutines[c] for c in children]
+        out.internal = internal
+        out.callees = out.children + [n for n in (internal, library) if n]
+        out.function = functions[i]
+        out.typebound = reset is not None
+        declared = [subroutines[i], functions[i], internal, reset]
+        entries += sum(1 for n in declared if n) + len(out.callees) + out.typebound  # %RESET
+        uses = [f"use {modules[c]}, only: {subroutines[c]}" for c in children]
+        out.emit(f"! {subroutines[i]}: {out.remark()}")
+        if i == 0:
+            out.emit("program main")
+            out.indent = 2
+            for line in uses + ["implicit none", "interface", "  subroutine abort_run(code)",
+                                "    integer, intent(in) :: code", "  end subroutine abort_run",
+                                "end interface", "real(8) :: a(100), b(100)", "integer :: n"]:
+                out.emit(line)
+            for line in FREE_LOCALS:
+                out.emit(line)
+            out.body(per_file)
+            out.indent = 0
+            out.emit("end program main")
+        else:
+            out.emit(f"module {modules[i]}")
+            out.indent = 2
+            for line in uses + ["implicit none", "private",
+                                f"public :: {subroutines[i]}, {functions[i]}"]:
+                out.emit(line)
+            if reset:
+                for line in ["type, public :: grid_t", "  integer :: nx = 0", "contains",
+                             f"  procedure :: reset => {reset}", "end type grid_t"]:
+                    out.emit(line)
+            out.indent = 0
+            out.emit("contains")
+            out.indent = 2
+            out.emit(f"subroutine {subroutines[i]}(a, b, n)")
+            out.indent = 4
+            out.emit("real(8), intent(inout) :: a(:), b(:)")
+            out.emit("integer, intent(inout) :: n")
+            for line in FREE_LOCALS:
+                out.emit(line)
+            if reset:
+                out.emit("type(grid_t) :: g")
+            out.body(per_file - 600)
+            out.emit("if (ierr /= 0) go to 999")
+            out.lines.append("999 continue\n")
+            if internal:
+                out.indent = 2
+                out.emit("contains")
+                out.indent = 4
+                for line in [f"subroutine {internal}(x, n)", "  real(8), intent(inout) :: x",
+                             "  integer, intent(in) :: n", "  x = x * n + 1.0d0",
+                             f"end subroutine {internal}"]:
+                    out.emit(line)
+            out.indent = 2
+            out.emit(f"end subroutine {subroutines[i]}")
+            out.emit("")
+            head = rng.choice([f"pure function {functions[i]}(x, n) result(r)",
+                               f"real(8) function {functions[i]}(x, n)",
+                               f"elemental real(8) function {functions[i]}(x, n)"])
+            result = "r" if head.endswith("(r)") else functions[i]
+            out.emit(head)
+            for line in ["  real(8), intent(in) :: x", "  integer, intent(in) :: n"] + \
+                    (["  real(8) :: r"] if result == "r" else []) + \
+                    [f"  {result} = x * 2.0d0 + n", f"end function {functions[i]}"]:
+                out.emit(line)
+            if reset:
+                for line in ["", f"subroutine {reset}(self, n)",
+                             "  class(grid_t), intent(inout) :: self",
+                             "  integer, intent(in) :: n", "  self%nx = n",
+                             f"end subroutine {reset}"]:
+                    out.emit(line)
+            out.indent = 0
+            out.emit(f"end module {modules[i]}")
+        name = "main.f90" if i == 0 else f"{stems[i]}_{i:03d}.f90"
+        with open(os.path.join(args.dir, name), "w", newline="") as f:
+            f.writelines(out.lines)
+    assert entries < 2000, entries
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("kind", choices=["scan", "chart"])
+    parser.add_argument("kind", choices=["scan", "chart", "free"])
     parser.add_argument("dir")
     parser.add_argument("--seed", type=int, default=7)
     parser.add_argument("--megabytes", type=int, default=100)
@@ -293,10 +666,12 @@ def main():
     parser.add_argument("--functions", action="store_true")
     parser.add_argument("--routines", type=int, default=20)
     args = parser.parse_args()
+    if args.kind in ("scan", "free") and not 1 <= args.files <= 500:
+        sys.exit("--files must be 1 to 500")
     if args.kind == "scan":
-        if not 1 <= args.files <= 500:
-            sys.exit("--files must be 1 to 500")
         write_scan(args)
+    elif args.kind == "free":
+        write_free(args)
     else:
         write_chart(args)
 
