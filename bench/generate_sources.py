@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes synthetic fixed-form FORTRAN 77 code bases for the callmap benchmarks.
+"""Writes synthetic fixed-form FORTRAN code bases for the callmap benchmarks.
 
 The output depends only on the arguments: every choice comes from one seeded generator.
 Every code base stays within the tool's capacities (at most 2000 NameList entries, at most
@@ -7,6 +7,7 @@ Every code base stays within the tool's capacities (at most 2000 NameList entrie
 
   generate_sources.py scan   DIR [--megabytes M] [--files N] [--functions] [--seed S]
   generate_sources.py chart  DIR [--routines R] [--seed S]
+  generate_sources.py cyclic DIR [--routines R] [--references N] [--seed S]
 
 scan: N files (MAIN.FOR, R001.FOR, ...), one routine each, about M megabytes in all, with a
 realistic statement mix. Routine i calls routines 2i+1 and 2i+2 (a binary tree, so the chart
@@ -20,6 +21,12 @@ chart: a small cyclic call graph of six references whose chart, walked to the de
 sublevels, has about ten million tree lines, and R declared routines in all (the graph's, the
 main program, and routines without references, declared before the graph so that they stand
 in front of it in the RoutineIndex). Run the tool as: callmap main -EF.
+
+cyclic: R routines that each call N/R of the others in a random order, and a main program that
+calls five of them: about N stored references, all reached, every one in many cycles. Its
+chart is the pruned walk's benchmark: run the tool as callmap main -EF --prune.
+
+The free-form code base is written by bench/generate_free_form.py.
 """
 
 import argparse
@@ -283,20 +290,50 @@ def write_chart(args):
             out.writelines(lines)
 
 
+def write_cyclic(args):
+    """Routines that call nearly all of each other: a graph whose unpruned chart has no end in
+    sight (every cycle repeats down to 50 sublevels), and whose pruned chart has one line per
+    stored reference that the walk reaches."""
+    rng = random.Random(args.seed)
+    os.makedirs(args.dir, exist_ok=True)
+    names = [f"R{k:03d}" for k in range(args.routines)]
+    per_routine = args.references // args.routines
+    assert 1 <= per_routine < args.routines
+    assert 1 + args.routines + 5 + args.routines * per_routine <= 2000
+    lines = [card("", "PROGRAM MAIN")]
+    for callee in names[:5]:
+        lines.append(card("", f"CALL {callee}"))
+    lines.append(card("", "END"))
+    with open(os.path.join(args.dir, "MAIN.FOR"), "w", newline="") as out:
+        out.writelines(lines)
+    for k, name in enumerate(names):
+        others = [n for n in names if n != name]
+        rng.shuffle(others)
+        lines = [card("", f"SUBROUTINE {name}(X)")]
+        for callee in others[:per_routine]:
+            lines.append(card("", f"CALL {callee}(X)"))
+        lines.append(card("", "END"))
+        with open(os.path.join(args.dir, f"{name}.FOR"), "w", newline="") as out:
+            out.writelines(lines)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("kind", choices=["scan", "chart"])
+    parser.add_argument("kind", choices=["scan", "chart", "cyclic"])
     parser.add_argument("dir")
     parser.add_argument("--seed", type=int, default=7)
     parser.add_argument("--megabytes", type=int, default=100)
     parser.add_argument("--files", type=int, default=500)
     parser.add_argument("--functions", action="store_true")
     parser.add_argument("--routines", type=int, default=20)
+    parser.add_argument("--references", type=int, default=1500)
     args = parser.parse_args()
+    if args.kind == "scan" and not 1 <= args.files <= 500:
+        sys.exit("--files must be 1 to 500")
     if args.kind == "scan":
-        if not 1 <= args.files <= 500:
-            sys.exit("--files must be 1 to 500")
         write_scan(args)
+    elif args.kind == "cyclic":
+        write_cyclic(args)
     else:
         write_chart(args)
 
