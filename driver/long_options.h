@@ -37,7 +37,7 @@ inline constexpr LongOptionName kLongOptions[] = {
     {"--prune", LongOption::kPrune,
      "  --prune        shows each routine's calls once, then refers to their line."},
     {"--ext=", LongOption::kExt,
-     "  --ext=LIST     reads the files of these extensions, not -E's (--ext=f,for)."},
+     "  --ext=LIST     reads these extensions, not -E's; .f90 and such: free form."},
     {"--dir=", LongOption::kDir,
      "  --dir=DIR      also reads the files of directory DIR (may be repeated)."},
     {"--unlimited", LongOption::kUnlimited,

@@ -175,7 +175,7 @@ const std::vector<std::string> kLongOptionLines = {
     "  --dot          also writes the call graph as a Graphviz file <program>.DOT.",
     "  --utf8         with -R, writes the line characters in UTF-8.",
     "  --prune        shows each routine's calls once, then refers to their line.",
-    "  --ext=LIST     reads the files of these extensions, not -E's (--ext=f,for).",
+    "  --ext=LIST     reads these extensions, not -E's; .f90 and such: free form.",
     "  --dir=DIR      also reads the files of directory DIR (may be repeated).",
     "  --unlimited    lifts the limits of tables and listings; keeps names whole.",
     "  --help         shows this text.",
