@@ -13,70 +13,96 @@
 namespace callmap {
 namespace {
 
-// The last column in `first`..72 of sourceLine holding a non-blank character, or 0. Only the
-// text of the line read can hold one: the rest of sourceLine is blank-filled.
-std::size_t lastNonBlank(const ReadingState& r, std::size_t first) {
-  const std::size_t last = std::min(r.file.textLength, kLastTextColumn);
-  return endOfNonBlank(r.sourceLine.data(), first - 1, last);
+// The last column in `first`..72 of the line holding a non-blank character, or 0. Only its text
+// can hold one: the columns after it are blanks.
+std::size_t lastNonBlank(std::string_view line, std::size_t first) {
+  return endOfNonBlank(line.data(), first - 1, std::min(line.size(), kLastTextColumn));
+}
+
+// The first column in `first`..`last` of the line holding a non-blank character, or last + 1.
+std::size_t firstNonBlank(std::string_view line, std::size_t first, std::size_t last) {
+  const std::size_t end = std::min(last, line.size());
+  if (first <= end && line[first - 1] != ' ') return first;  // text from column 7, as is usual
+  while (first <= end && line[first - 1] == ' ') ++first;
+  return first <= end ? first : last + 1;
+}
+
+// Appends columns first..last of the line, in capitals; columns after its text are blanks.
+void appendColumns(std::string& s, std::string_view line, std::size_t first, std::size_t last) {
+  const std::size_t at = s.size();
+  if (last <= line.size()) {
+    s.append(line.data() + first - 1, last - first + 1);
+  } else {
+    const std::size_t inText = first <= line.size() ? line.size() - first + 1 : 0;
+    s.append(line.data() + first - 1, inText);
+    s.append(last - first + 1 - inText, ' ');
+  }
+  capitalize(s.data() + at, s.size() - at);
 }
 
 // Takes the first line's columns 1 to 6 and its text, trimmed after its last non-blank
 // character in columns 9 to 72 (so a text ending in column 7 keeps the blank of column 8).
-// When the text holds a non-blank
-// character, the statement's text is moved to column 7 here; otherwise finishStatement does
-// it, as the continuation lines may then decide where it begins.
+// When the text holds a non-blank character, the statement's text is moved to column 7 here;
+// otherwise finishStatement does it, as the continuation lines may then decide where it begins.
+// The line is read where it lies; only the statement is copied, in capitals.
 void beginStatement(ReadingState& r) {
-  const char* line = r.sourceLine.data();
-  const std::size_t last = lastNonBlank(r, kTextColumn + 2);
+  const std::string_view line = r.lineText;
+  const std::size_t last = lastNonBlank(line, kTextColumn + 2);
   const std::size_t length = last != 0 ? last : kTextColumn + 1;
-  std::size_t first = kTextColumn;
-  while (first <= length && line[first - 1] == ' ') ++first;
+  std::size_t first = firstNonBlank(line, kTextColumn, length);
   r.textAtColumn7 = first <= length;
   if (!r.textAtColumn7) first = kTextColumn;
   std::string& s = r.statement;
-  if (first == kTextColumn) {
-    s.assign(line, length);
-  } else {
-    s.assign(line, kTextColumn - 1);
-    s.append(line + first - 1, length - first + 1);
+  if (first == kTextColumn && length <= line.size()) {
+    s.assign(line.data(), length);  // the whole statement lies in the line's text
+    capitalize(s.data(), length);
+    return;
   }
+  s.clear();
+  appendColumns(s, line, 1, kTextColumn - 1);
+  appendColumns(s, line, first, length);
 }
 
 // Appends the text of a continuation line without its leading and trailing blanks.
 void appendContinuation(ReadingState& r) {
-  const char* line = r.sourceLine.data();
-  std::size_t end = lastNonBlank(r, kTextColumn + 1);
+  const std::string_view line = r.lineText;
+  std::size_t end = lastNonBlank(line, kTextColumn + 1);
   if (end == 0) end = kTextColumn;
-  std::size_t start = kTextColumn;
-  while (start < end && line[start - 1] == ' ') ++start;
-  r.statement.append(line + start - 1, end - start + 1);
+  const std::size_t start = std::min(firstNonBlank(line, kTextColumn, end - 1), end);
+  appendColumns(r.statement, line, start, end);
 }
 
 void finishStatement(ReadingState& r) {
+  if (r.textAtColumn7) return;
+  // Move the text to column 7.
   std::string& s = r.statement;
-  capitalize(s.data(), s.size());
-  if (!r.textAtColumn7) {
-    // Move the text to column 7.
-    const std::size_t length = s.size();
-    std::size_t i = kTextColumn;
-    while (i < length && s[i - 1] == ' ') ++i;
-    s.erase(kTextColumn - 1, i - kTextColumn);
-  }
+  const std::size_t length = s.size();
+  std::size_t i = kTextColumn;
+  while (i < length && s[i - 1] == ' ') ++i;
+  s.erase(kTextColumn - 1, i - kTextColumn);
 }
 
 }  // namespace
 
-LineKind classifyLine(ReadingState& r) {
-  std::string& line = r.sourceLine;
-  const bool continued = line[kContinuationColumn - 1] != ' ';
-  if (r.form == SourceForm::kHistorical) {
-    if (isHistoricalComment(line[0])) return LineKind::kComment;
-    return continued ? LineKind::kContinuation : LineKind::kInitial;
-  }
+namespace {
+
+// The next line, read where it lies: into ctx.reading.lineText.
+bool readStatementLine(RunContext& ctx) {
+  ReadingState& r = ctx.reading;
+  if (takeBufferedLine(r.file, r.lineText)) return true;
+  std::string_view text;
+  return readSourceLineText(ctx, text);
+}
+
+}  // namespace
+
+LineKind classifyFixedFormLine(ReadingState& r) {
+  const std::string_view line = r.lineText;
+  const bool continued = line.size() >= kContinuationColumn && line[kContinuationColumn - 1] != ' ';
   if (isFixedFormComment(line)) return LineKind::kComment;
   const LineKind kind = continued ? LineKind::kContinuation : LineKind::kInitial;
   if (kind == LineKind::kInitial) r.openDelimiter = 0;
-  blankTrailingComment(line, r.openDelimiter);
+  r.lineText = line.substr(0, trailingCommentStart(line, r.openDelimiter));
   return kind;
 }
 
@@ -97,13 +123,13 @@ bool nextStatement(RunContext& ctx) {
   if (!r.holdsInitialLine) {
     // The start of the file: the first line that is not a comment line begins a statement,
     // whatever its column 6 holds.
-    if (!readSourceLine(ctx)) {
+    if (!readStatementLine(ctx)) {
       r.fileDone = true;
       return false;
     }
     r.currentLineNumber = 0;
     while (classifyLine(r) == LineKind::kComment) {
-      if (!readSourceLine(ctx)) {
+      if (!readStatementLine(ctx)) {
         r.fileDone = true;
         return false;
       }
@@ -112,7 +138,7 @@ bool nextStatement(RunContext& ctx) {
   }
   beginStatement(r);
   for (;;) {
-    if (!readSourceLine(ctx)) {
+    if (!readStatementLine(ctx)) {
       // The last statement of the file is handed over like any other.
       r.fileDone = true;
       r.holdsInitialLine = false;
