@@ -15,6 +15,7 @@
 #include "scanner/source_form.h"
 #include "scanner/statement_columns.h"
 #include "scanner/statement_error.h"
+#include "scanner/statement_scan.h"
 #include "scanner/type_names.h"
 
 namespace callmap {
@@ -64,10 +65,9 @@ std::string_view routineName(RunContext& ctx, const StatementColumns& s, const D
 
 // The statement the declaration tests see: with --fixed-form, without declaration prefixes,
 // as if the rest began in column 7.
-std::string_view declarationView(RunContext& ctx) {
+const std::string& unprefixedView(RunContext& ctx) {
   const std::string& statement = ctx.reading.statement;
-  if (ctx.reading.form != SourceForm::kFixed || statement.size() <= kTextColumn - 1)
-    return statement;
+  if (statement.size() <= kTextColumn - 1) return statement;
   const std::size_t prefix =
       declarationPrefixLength(std::string_view(statement).substr(kTextColumn - 1));
   if (prefix == 0) return statement;
@@ -77,13 +77,15 @@ std::string_view declarationView(RunContext& ctx) {
   return view;
 }
 
+const std::string& declarationView(RunContext& ctx) {
+  return ctx.reading.form == SourceForm::kFixed ? unprefixedView(ctx) : ctx.reading.statement;
+}
+
 // The column of the FUNCTION keyword when the statement is a FUNCTION declaration, else 0.
-std::size_t functionKeyword(const StatementColumns& s) {
-  // Only a first occurrence by column 24 counts, and it lies within the first 32 columns.
-  const StatementColumns head{
-      s.text.substr(0, kLastFunctionKeywordColumn + kFunction.keyword.size() - 1)};
-  const std::size_t p = head.find(kFunction.keyword);
-  if (p < 1 || p > kLastFunctionKeywordColumn || s.find("(") == 0) return 0;
+// `p` is the column of the first "FUNCTION " when it begins by column 24 (else 0): only that
+// occurrence counts.
+std::size_t functionKeyword(const StatementColumns& s, std::size_t p) {
+  if (p == 0 || s.find("(") == 0) return 0;
   if (p > kTextColumn) {
     bool typed = false;
     for (std::string_view typeWord : kTypeNameTable) {
@@ -110,11 +112,11 @@ void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
   addDeclaration(ctx, name, d.kind);
 }
 
-}  // namespace
-
-bool recognizeDeclaration(RunContext& ctx) {
-  const StatementColumns s{declarationView(ctx)};
-
+// The rest of the tests once the statement may be a declaration: SUBROUTINE and PROGRAM when
+// column 7 holds their first letter, then FUNCTION when its keyword begins by column 24.
+[[gnu::noinline]] bool recognizeCandidate(RunContext& ctx, const std::string& statement,
+                                          std::size_t p) {
+  const StatementColumns s{statement};
   if (s.holdsAt(kTextColumn, kSubroutine.keyword)) {
     declare(ctx, kSubroutine, routineName(ctx, s, kSubroutine));
     return true;
@@ -124,7 +126,7 @@ bool recognizeDeclaration(RunContext& ctx) {
     return true;
   }
 
-  const std::size_t p = functionKeyword(s);
+  p = functionKeyword(s, p);
   if (p == 0) return false;
   const std::size_t first = s.skipBlanks(p + kFunction.keyword.size());
   if (first > s.length()) reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
@@ -132,6 +134,17 @@ bool recognizeDeclaration(RunContext& ctx) {
   if (s.at(first) == '(') return false;
   declare(ctx, kFunction, s.columns(first, s.nameEnd(first)));
   return true;
+}
+
+}  // namespace
+
+bool recognizeDeclaration(RunContext& ctx) {
+  const std::string& statement = declarationView(ctx);
+  // Most statements are passed over on column 7 and one look at their first 32 columns.
+  const char column7 = statement.size() >= kTextColumn ? statement[kTextColumn - 1] : ' ';
+  const std::size_t p = findEarlyFunctionKeyword(statement);
+  if (column7 != kSubroutine.keyword[0] && column7 != kProgram.keyword[0] && p == 0) return false;
+  return recognizeCandidate(ctx, statement, p);
 }
 
 }  // namespace callmap
