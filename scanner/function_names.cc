@@ -173,10 +173,11 @@ void listFunctionNames(RunContext& ctx) {
     r.currentLineNumber = 0;
     r.openDelimiter = 0;
     openSource(ctx, fileName);
-    std::string_view text;
-    while (readSourceLineText(ctx, text)) {
+    // Each line is read where it lies in the read buffer, and nearly every one is passed over
+    // there.
+    while (takeBufferedLine(r.file, r.lineText) || readSourceLineText(ctx, r.lineText)) {
       ++r.currentLineNumber;
-      if (r.form == SourceForm::kHistorical && !mayHoldFunctionHead(text)) continue;
+      if (r.form == SourceForm::kHistorical && !mayHoldFunctionHead(r.lineText)) continue;
       examineFunctionLine(ctx);
     }
     closeLineReader(r.file);
