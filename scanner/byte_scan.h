@@ -74,6 +74,43 @@ inline void capitalize(char* text, std::size_t length) {
   }
 }
 
+// Copies n bytes by the capitals rule: the same as a copy and capitalize() after it, in one pass
+// that reads and writes only the n bytes.
+inline void copyCapitalized(char* to, const char* from, std::size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
+    const __m128i bound = _mm_set1_epi8(static_cast<char>(-128 + 26));
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const auto copy16 = [&](std::size_t i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+      const __m128i small = _mm_cmplt_epi8(_mm_add_epi8(v, shift), bound);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                       _mm_xor_si128(v, _mm_and_si128(small, caseBit)));
+    };
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) copy16(i);
+    if (i < n) copy16(n - 16);  // the last sixteen again, overlapping
+    return;
+  }
+#endif
+  if (n >= 8) {
+    const auto copy8 = [&](std::size_t i) {
+      const std::uint64_t w = loadWord(from + i);
+      const std::uint64_t upper = w ^ (smallLetterBits(w) >> 2);  // 0x80 >> 2 is 0x20
+      std::memcpy(to + i, &upper, sizeof upper);
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) copy8(i);
+    if (i < n) copy8(n - 8);
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = from[i];
+    to[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+  }
+}
+
 // One past the last byte of text[first, last) that is not a blank; 0 when all are blanks.
 inline std::size_t endOfNonBlank(const char* text, std::size_t first, std::size_t last) {
 #if defined(__SSE2__)

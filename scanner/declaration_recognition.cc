@@ -65,7 +65,7 @@ std::string_view routineName(RunContext& ctx, const StatementColumns& s, const D
 
 // The statement the declaration tests see: with --fixed-form, without declaration prefixes,
 // as if the rest began in column 7.
-const std::string& unprefixedView(RunContext& ctx) {
+[[gnu::noinline]] const std::string& unprefixedView(RunContext& ctx) {
   const std::string& statement = ctx.reading.statement;
   if (statement.size() <= kTextColumn - 1) return statement;
   const std::size_t prefix =

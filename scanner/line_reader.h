@@ -4,8 +4,9 @@
 //
 // A line is the run of bytes up to and including the next line feed. Its text is the bytes
 // before the first carriage return or line feed, at most 80 of them; the columns after the text
-// count as blanks (readLine fills sourceLine with them). Bytes are taken as they are. A last line without a line feed is still a line, but
-// Ctrl-Z and NUL bytes at the very end of the file are not data.
+// count as blanks (readLine fills sourceLine with them). Bytes are taken as they are. A last line
+// without a line feed is still a line, but Ctrl-Z and NUL bytes at the very end of the file are not
+// data.
 #pragma once
 
 #include <bit>

@@ -30,14 +30,22 @@ std::size_t firstNonBlank(std::string_view line, std::size_t first, std::size_t 
 // Appends columns first..last of the line, in capitals; columns after its text are blanks.
 void appendColumns(std::string& s, std::string_view line, std::size_t first, std::size_t last) {
   const std::size_t at = s.size();
-  if (last <= line.size()) {
-    s.append(line.data() + first - 1, last - first + 1);
-  } else {
-    const std::size_t inText = first <= line.size() ? line.size() - first + 1 : 0;
-    s.append(line.data() + first - 1, inText);
-    s.append(last - first + 1 - inText, ' ');
-  }
-  capitalize(s.data() + at, s.size() - at);
+  const std::size_t inText = first <= line.size() ? std::min(last, line.size()) - first + 1 : 0;
+  s.resize(at + last - first + 1, ' ');
+  copyCapitalized(s.data() + at, line.data() + first - 1, inText);
+}
+
+// beginStatement for a first line whose text does not begin in column 7 or that ends before
+// column 8.
+[[gnu::noinline]] void beginStatementSlowly(ReadingState& r, std::size_t length) {
+  const std::string_view line = r.lineText;
+  std::size_t first = firstNonBlank(line, kTextColumn, length);
+  r.textAtColumn7 = first <= length;
+  if (!r.textAtColumn7) first = kTextColumn;
+  std::string& s = r.statement;
+  s.clear();
+  appendColumns(s, line, 1, kTextColumn - 1);
+  appendColumns(s, line, first, length);
 }
 
 // Takes the first line's columns 1 to 6 and its text, trimmed after its last non-blank
@@ -45,26 +53,23 @@ void appendColumns(std::string& s, std::string_view line, std::size_t first, std
 // When the text holds a non-blank character, the statement's text is moved to column 7 here;
 // otherwise finishStatement does it, as the continuation lines may then decide where it begins.
 // The line is read where it lies; only the statement is copied, in capitals.
-void beginStatement(ReadingState& r) {
+inline void beginStatement(ReadingState& r) {
   const std::string_view line = r.lineText;
   const std::size_t last = lastNonBlank(line, kTextColumn + 2);
   const std::size_t length = last != 0 ? last : kTextColumn + 1;
-  std::size_t first = firstNonBlank(line, kTextColumn, length);
-  r.textAtColumn7 = first <= length;
-  if (!r.textAtColumn7) first = kTextColumn;
-  std::string& s = r.statement;
-  if (first == kTextColumn && length <= line.size()) {
-    s.assign(line.data(), length);  // the whole statement lies in the line's text
-    capitalize(s.data(), length);
+  if (length > line.size() || line[kTextColumn - 1] == ' ') {
+    beginStatementSlowly(r, length);
     return;
   }
-  s.clear();
-  appendColumns(s, line, 1, kTextColumn - 1);
-  appendColumns(s, line, first, length);
+  // The usual: the text begins in column 7 and the statement lies whole in the line.
+  r.textAtColumn7 = true;
+  std::string& s = r.statement;
+  s.resize(length);
+  copyCapitalized(s.data(), line.data(), length);
 }
 
 // Appends the text of a continuation line without its leading and trailing blanks.
-void appendContinuation(ReadingState& r) {
+[[gnu::noinline]] void appendContinuation(ReadingState& r) {
   const std::string_view line = r.lineText;
   std::size_t end = lastNonBlank(line, kTextColumn + 1);
   if (end == 0) end = kTextColumn;
@@ -72,9 +77,8 @@ void appendContinuation(ReadingState& r) {
   appendColumns(r.statement, line, start, end);
 }
 
-void finishStatement(ReadingState& r) {
-  if (r.textAtColumn7) return;
-  // Move the text to column 7.
+// Moves the text to column 7 when beginStatement could not.
+[[gnu::noinline]] void moveTextToColumn7(ReadingState& r) {
   std::string& s = r.statement;
   const std::size_t length = s.size();
   std::size_t i = kTextColumn;
@@ -87,11 +91,22 @@ void finishStatement(ReadingState& r) {
 namespace {
 
 // The next line, read where it lies: into ctx.reading.lineText.
-bool readStatementLine(RunContext& ctx) {
+inline bool readStatementLine(RunContext& ctx) {
   ReadingState& r = ctx.reading;
-  if (takeBufferedLine(r.file, r.lineText)) return true;
-  std::string_view text;
-  return readSourceLineText(ctx, text);
+  return takeBufferedLine(r.file, r.lineText) || readSourceLineText(ctx, r.lineText);
+}
+
+// The start of the file: the first line that is not a comment line begins a statement, whatever
+// its column 6 holds. False when the file holds no such line.
+[[gnu::noinline]] bool findFirstStatementLine(RunContext& ctx) {
+  ReadingState& r = ctx.reading;
+  if (!readStatementLine(ctx)) return false;
+  r.currentLineNumber = 0;
+  while (classifyLine(r) == LineKind::kComment) {
+    if (!readStatementLine(ctx)) return false;
+    ++r.currentLineNumber;
+  }
+  return true;
 }
 
 }  // namespace
@@ -120,21 +135,9 @@ void beginFile(RunContext& ctx, const std::string& fileName) {
 bool nextStatement(RunContext& ctx) {
   ReadingState& r = ctx.reading;
   if (r.fileDone) return false;
-  if (!r.holdsInitialLine) {
-    // The start of the file: the first line that is not a comment line begins a statement,
-    // whatever its column 6 holds.
-    if (!readStatementLine(ctx)) {
-      r.fileDone = true;
-      return false;
-    }
-    r.currentLineNumber = 0;
-    while (classifyLine(r) == LineKind::kComment) {
-      if (!readStatementLine(ctx)) {
-        r.fileDone = true;
-        return false;
-      }
-      ++r.currentLineNumber;
-    }
+  if (!r.holdsInitialLine && !findFirstStatementLine(ctx)) {
+    r.fileDone = true;
+    return false;
   }
   beginStatement(r);
   for (;;) {
@@ -154,7 +157,7 @@ bool nextStatement(RunContext& ctx) {
     r.holdsInitialLine = true;
     break;
   }
-  finishStatement(r);
+  if (!r.textAtColumn7) moveTextToColumn7(r);
   return true;
 }
 
