@@ -77,11 +77,16 @@ bool insideConstant(const StatementColumns& s, std::size_t i, bool doubleQuotes)
 
 void recognizeReferences(RunContext& ctx) {
   if (ctx.recognition.skipCalls) return;
-  const StatementColumns s{ctx.reading.statement};
-  const bool functions = ctx.options.includeFunctions;
   // One pass finds the first "CALL " and, with -F, how far references can reach.
-  const ReferenceMarks marks = markReferences(
-      ctx.reading.statement, functions ? &ctx.functions.search.nameEndBytes : nullptr);
+  const bool functions = ctx.options.includeFunctions;
+  recognizeReferences(ctx,
+                      markReferences(ctx.reading.statement,
+                                     functions ? &ctx.functions.search.nameEndBytes : nullptr));
+}
+
+void recognizeReferences(RunContext& ctx, const StatementMarks& marks) {
+  if (ctx.recognition.skipCalls) return;
+  const StatementColumns s{ctx.reading.statement};
   if (marks.callColumn != 0) recognizeCall(ctx, s, marks.callColumn);
   if (marks.referencePrefix != 0) recognizeFunctionReferences(ctx, s, marks.referencePrefix);
 }

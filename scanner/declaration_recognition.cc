@@ -136,15 +136,22 @@ void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
   return true;
 }
 
+// Most statements are passed over on column 7 and on where "FUNCTION " begins (p, or 0).
+inline bool recognizeDeclarationAt(RunContext& ctx, const std::string& statement, std::size_t p) {
+  static_assert(kSubroutine.keyword[0] == 'S' && kProgram.keyword[0] == 'P');
+  if (p == 0 && !mayBeginRoutineDeclaration(statement)) return false;
+  return recognizeCandidate(ctx, statement, p);
+}
+
 }  // namespace
 
 bool recognizeDeclaration(RunContext& ctx) {
   const std::string& statement = declarationView(ctx);
-  // Most statements are passed over on column 7 and one look at their first 32 columns.
-  const char column7 = statement.size() >= kTextColumn ? statement[kTextColumn - 1] : ' ';
-  const std::size_t p = findEarlyFunctionKeyword(statement);
-  if (column7 != kSubroutine.keyword[0] && column7 != kProgram.keyword[0] && p == 0) return false;
-  return recognizeCandidate(ctx, statement, p);
+  return recognizeDeclarationAt(ctx, statement, findEarlyFunctionKeyword(statement));
+}
+
+bool recognizeDeclaration(RunContext& ctx, const StatementMarks& marks) {
+  return recognizeDeclarationAt(ctx, ctx.reading.statement, marks.functionKeyword);
 }
 
 }  // namespace callmap

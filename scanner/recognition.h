@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "scanner/statement_scan.h"
+
 namespace callmap {
 
 struct RunContext;
@@ -26,5 +28,16 @@ bool recognizeDeclaration(RunContext& ctx);
 
 // Call and function-reference recognition, for a statement that declares nothing.
 void recognizeReferences(RunContext& ctx);
+
+// Whether column 7 of the statement holds the first letter of SUBROUTINE or PROGRAM, the
+// declarations that begin there (a FUNCTION declaration needs its keyword by column 24).
+inline bool mayBeginRoutineDeclaration(const std::string& statement) {
+  return statement.size() >= 7 && (statement[6] == 'S' || statement[6] == 'P');
+}
+
+// The same two steps on the marks of one pass over the statement (markStatement), as
+// examineStatement runs them where the declaration tests see the statement as it is.
+bool recognizeDeclaration(RunContext& ctx, const StatementMarks& marks);
+void recognizeReferences(RunContext& ctx, const StatementMarks& marks);
 
 }  // namespace callmap

@@ -14,8 +14,8 @@ std::size_t plainFunctionKeyword(const std::string& s) {
   return p != std::string::npos && p < 24 ? p + 1 : 0;
 }
 
-ReferenceMarks plainMarks(const std::string& s, const std::array<std::uint8_t, 256>* ends) {
-  ReferenceMarks marks;
+StatementMarks plainMarks(const std::string& s, const std::array<std::uint8_t, 256>* ends) {
+  StatementMarks marks;
   const std::size_t call = s.find("CALL ");
   marks.callColumn = call == std::string::npos ? 0 : call + 1;
   if (ends == nullptr) return marks;
@@ -38,11 +38,19 @@ std::array<std::uint8_t, 256> endBytes(const std::string& bytes) {
 
 void expectPlain(const std::string& s, const std::array<std::uint8_t, 256>& ends) {
   EXPECT_EQ(findEarlyFunctionKeyword(s), plainFunctionKeyword(s)) << '"' << s << '"';
-  const ReferenceMarks withNames = markReferences(s, &ends);
-  const ReferenceMarks expected = plainMarks(s, &ends);
+  const StatementMarks withNames = markReferences(s, &ends);
+  const StatementMarks expected = plainMarks(s, &ends);
   EXPECT_EQ(withNames.callColumn, expected.callColumn) << '"' << s << '"';
   EXPECT_EQ(withNames.referencePrefix, expected.referencePrefix) << '"' << s << '"';
   EXPECT_EQ(markReferences(s, nullptr).callColumn, expected.callColumn) << '"' << s << '"';
+  // The pass of both steps at once.
+  for (const auto* names : {&ends, static_cast<const std::array<std::uint8_t, 256>*>(nullptr)}) {
+    const StatementMarks both = markStatement(s, names);
+    EXPECT_EQ(both.functionKeyword, plainFunctionKeyword(s)) << '"' << s << '"';
+    EXPECT_EQ(both.callColumn, expected.callColumn) << '"' << s << '"';
+    EXPECT_EQ(both.referencePrefix, names != nullptr ? expected.referencePrefix : 0)
+        << '"' << s << '"';
+  }
 }
 
 // The passes take 16 columns at a time and end on an overlapping chunk: every word is placed at
@@ -82,7 +90,7 @@ TEST(StatementScanTest, Statements) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(findEarlyFunctionKeyword(c.statement), c.functionKeyword) << c.what;
-    const ReferenceMarks marks = markReferences(c.statement, &ends);
+    const StatementMarks marks = markReferences(c.statement, &ends);
     EXPECT_EQ(marks.callColumn, c.callColumn) << c.what;
     EXPECT_EQ(marks.referencePrefix, c.referencePrefix) << c.what;
     expectPlain(c.statement, ends);
