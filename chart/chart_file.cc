@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "base/run_stop.h"
 #include "base/text_field.h"
@@ -12,6 +13,10 @@
 
 namespace callmap {
 namespace {
+
+// The longest tree line text put together in one piece: 50 levels of margin, the branch, a name
+// of 20 characters and the marker. A longer one is laid out from its pieces.
+constexpr std::size_t kTreeLineRoom = 2 * 50 + 2 + 20 + 4;
 
 // Opens an existing chart for writing without changing it, or creates it empty. The file is
 // opened without blocking so that a FIFO nobody reads fails here instead of hanging; the flag
@@ -116,6 +121,7 @@ void openChart(RunContext& ctx) {
   chart.written = false;
   chart.out = LineOutput{};
   chart.out.fd = fd;
+  chart.out.deliverySize = kChartDeliverySize;
   chart.utf8Lines = ctx.options.utf8 && ctx.options.rectangular;
   chart.out.countColumns = chart.utf8Lines;
 }
@@ -135,12 +141,26 @@ void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::i
                    std::string_view marker) {
   const RunOptions& o = ctx.options;
   beginLine(ctx);
-  const std::string_view margin =
-      std::string_view(o.indentString).substr(0, 2 * static_cast<std::size_t>(level));
+  const std::string_view indent(o.indentString);
+  const std::string_view margin = indent.substr(0, 2 * static_cast<std::size_t>(level));
   const std::string_view branch = lastOfBlock ? o.lastBranchString : o.branchString;
   const std::string_view name = nameAt(ctx.names, entry);
   if (ctx.chart.utf8Lines) {
     writeFreePieces(ctx.chart.out, {utf8LineStrings(ctx.chart, margin, branch), name, marker});
+  } else if (const std::size_t length = margin.size() + branch.size() + name.size() + marker.size();
+             length <= kTreeLineRoom && margin.size() + 16 <= indent.size()) {
+    // The line is put together where its records are built: the margin sixteen bytes at a time
+    // (the indentation string goes on past it), then the other pieces.
+    char records[freeRecordsSize(kTreeLineRoom) + 16];
+    char* text = records + 1;
+    for (std::size_t i = 0; i < margin.size(); i += 16)
+      std::memcpy(text + i, margin.data() + i, 16);
+    char* p = text + margin.size();
+    for (const std::string_view piece : {branch, name, marker}) {
+      std::memcpy(p, piece.data(), piece.size());
+      p += piece.size();
+    }
+    writeFreeInPlace(ctx.chart.out, records, length);
   } else {
     writeFreePieces(ctx.chart.out, {margin, branch, name, marker});
   }
