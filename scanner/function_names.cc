@@ -173,11 +173,15 @@ void listFunctionNames(RunContext& ctx) {
     r.currentLineNumber = 0;
     r.openDelimiter = 0;
     openSource(ctx, fileName);
-    // Each line is read where it lies in the read buffer, and nearly every one is passed over
-    // there.
-    while (takeBufferedLine(r.file, r.lineText) || readSourceLineText(ctx, r.lineText)) {
+    // By the historical rules each line is examined by itself, so the lines without the letters
+    // "FU" are passed over in the read buffer, only counted. The others are read where they
+    // lie, and most of them passed over there.
+    const bool historical = r.form == SourceForm::kHistorical;
+    for (;;) {
+      if (historical) r.currentLineNumber += skipLinesWithoutPair(r.file, 'F', 'U');
+      if (!takeBufferedLine(r.file, r.lineText) && !readSourceLineText(ctx, r.lineText)) break;
       ++r.currentLineNumber;
-      if (r.form == SourceForm::kHistorical && !mayHoldFunctionHead(r.lineText)) continue;
+      if (historical && !mayHoldFunctionHead(r.lineText)) continue;
       examineFunctionLine(ctx);
     }
     closeLineReader(r.file);

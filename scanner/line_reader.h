@@ -83,6 +83,12 @@ inline bool takeBufferedLine(LineReader& reader, std::string_view& text) {
   return true;
 }
 
+// Passes over the whole lines ahead in the buffer that hold no byte pair of the letters `first`
+// and `second`, in either case, and returns how many: for a reader that looks only at lines that
+// hold one. The line holding the first such pair, and a line that goes on past the bytes read,
+// are left to be read.
+std::size_t skipLinesWithoutPair(LineReader& reader, char first, char second);
+
 // Opens an existing regular file for reading. False when it cannot be opened.
 bool openLineReader(LineReader& reader, const std::filesystem::path& path);
 
