@@ -35,8 +35,8 @@ void appendColumns(std::string& s, std::string_view line, std::size_t first, std
   copyCapitalized(s.data() + at, line.data() + first - 1, inText);
 }
 
-// beginStatement for a first line whose text does not begin in column 7 or that ends before
-// column 8.
+// beginStatement for a first line whose text does not begin in column 7, or is shorter than the
+// statement taken from it (a text of fewer than 8 columns).
 [[gnu::noinline]] void beginStatementSlowly(ReadingState& r, std::size_t length) {
   const std::string_view line = r.lineText;
   std::size_t first = firstNonBlank(line, kTextColumn, length);
@@ -51,8 +51,9 @@ void appendColumns(std::string& s, std::string_view line, std::size_t first, std
 // Takes the first line's columns 1 to 6 and its text, trimmed after its last non-blank
 // character in columns 9 to 72 (so a text ending in column 7 keeps the blank of column 8).
 // When the text holds a non-blank character, the statement's text is moved to column 7 here;
-// otherwise finishStatement does it, as the continuation lines may then decide where it begins.
-// The line is read where it lies; only the statement is copied, in capitals.
+// otherwise moveTextToColumn7 does it once the statement is whole, as the continuation lines may
+// then decide where it begins. The line is read where it lies; only the statement is copied, in
+// capitals.
 inline void beginStatement(ReadingState& r) {
   const std::string_view line = r.lineText;
   const std::size_t last = lastNonBlank(line, kTextColumn + 2);

@@ -54,14 +54,12 @@ void beginFile(RunContext& ctx, const std::string& fileName);
 bool nextStatement(RunContext& ctx);
 void endFile(RunContext& ctx);
 
-// The kind of the last line read (lineText) by the rules of the file's form. By the fixed-form
-// rules it also cuts off the line's trailing comment, following the character constants of the
-// statement from line to line.
-LineKind classifyLine(ReadingState& r);
-
 // classifyLine by the fixed-form rules.
 LineKind classifyFixedFormLine(ReadingState& r);
 
+// The kind of the last line read (lineText) by the rules of the file's form. By the fixed-form
+// rules it also cuts off the line's trailing comment, following the character constants of the
+// statement from line to line.
 inline LineKind classifyLine(ReadingState& r) {
   if (r.form != SourceForm::kHistorical) return classifyFixedFormLine(r);
   // The historical rules look at columns 1 and 6 alone.
