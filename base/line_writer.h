@@ -27,6 +27,12 @@ struct LineItem {
   bool isNumber = false;
 };
 
+// Output is delivered in pieces of about this size (LineOutput::deliverySize).
+constexpr std::size_t kDeliverySize = 64 * 1024;
+// The chart's pieces: writes of a chart of 550 MB were measured to cost the system a third less
+// in pieces of 512 KB than in pieces of 64 KB.
+constexpr std::size_t kChartDeliverySize = 512 * 1024;
+
 // A destination of the line writer: the console or one output file. Laid-out bytes collect
 // in `bytes` and are handed on by deliverOutput().
 struct LineOutput {
@@ -40,6 +46,7 @@ struct LineOutput {
   bool failed = false;             // a delivery to the file failed
   bool countColumns = false;       // UTF-8 text: the free layout counts characters, not bytes
   std::int64_t records = 0;        // records ended so far: a file's lines, the console's lines
+  std::size_t deliverySize = kDeliverySize;  // bytes collected before they are delivered
 };
 
 constexpr std::string_view kLineEnd = "\r\n";
@@ -55,6 +62,17 @@ void writeFree(LineOutput& out, std::initializer_list<LineItem> items);
 // straight into `bytes`, so a chart line is copied once.
 void writeFreePieces(LineOutput& out, std::initializer_list<std::string_view> pieces);
 
+// The bytes of the free-layout records of one text item of `length` characters in a file.
+constexpr std::size_t freeRecordsSize(std::size_t length) {
+  return length + (length / static_cast<std::size_t>(kRecordRoom) + 1) * (1 + kLineEnd.size());
+}
+
+// Free layout of one text item for a file, from a buffer that holds the item's characters from
+// buffer[1] on and has room for freeRecordsSize(length) bytes: the records' leading blanks and
+// line ends are put in place around the characters, and the records go to `bytes` in one copy.
+// The same bytes as writeFree(out, {item}); not for the console nor counted UTF-8 columns.
+void writeFreeInPlace(LineOutput& out, char* buffer, std::size_t length);
+
 // Fixed layout: `text` unchanged, then `number` right-aligned in 3 columns, no leading blank.
 void writeFixed(LineOutput& out, std::string_view text, std::int32_t number);
 
@@ -65,11 +83,8 @@ void stopMessage(LineOutput& console, std::string_view text);
 // file write fails. Called whenever `bytes` has grown large, and at every end.
 bool deliverOutput(LineOutput& out);
 
-// Output is delivered in pieces of about this size.
-constexpr std::size_t kDeliverySize = 64 * 1024;
-
 inline void deliverWhenFull(LineOutput& out) {
-  if (out.bytes.size() >= kDeliverySize) deliverOutput(out);
+  if (out.bytes.size() >= out.deliverySize) deliverOutput(out);
 }
 
 }  // namespace callmap

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstring>
 
 #include "base/run_stop.h"
 #include "base/text_field.h"
@@ -10,6 +11,11 @@
 
 namespace callmap {
 namespace {
+
+// The longest tree line text put together in one piece: 50 levels of margin, the branch, a name
+// of 20 characters, the marker and a reference " [see N]". A longer one is laid out from its
+// pieces.
+constexpr std::size_t kTreeLineRoom = 2 * 50 + 2 + 20 + 4 + 26;
 
 // A chart that cannot be cut, written, flushed or closed ends the run: the chart is not
 // complete, and the console says which file failed.
@@ -102,6 +108,7 @@ void openChart(RunContext& ctx) {
   chart.written = false;
   chart.out = LineOutput{};
   chart.out.fd = fd;
+  chart.out.deliverySize = kChartDeliverySize;
   chart.utf8Lines = ctx.options.utf8 && ctx.options.rectangular;
   chart.out.countColumns = chart.utf8Lines;
 }
@@ -121,13 +128,27 @@ void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::i
                    std::string_view marker, std::int64_t seeLine) {
   const RunOptions& o = ctx.options;
   beginLine(ctx);
-  const std::string_view margin =
-      std::string_view(o.indentString).substr(0, 2 * static_cast<std::size_t>(level));
+  const std::string_view indent(o.indentString);
+  const std::string_view margin = indent.substr(0, 2 * static_cast<std::size_t>(level));
   const std::string_view branch = lastOfBlock ? o.lastBranchString : o.branchString;
   const std::string_view name = nameAt(ctx.names, entry);
   const std::string_view tail = seeLine == 0 ? marker : markerAndSee(ctx.chart, marker, seeLine);
   if (ctx.chart.utf8Lines) {
     writeFreePieces(ctx.chart.out, {utf8LineStrings(ctx.chart, margin, branch), name, tail});
+  } else if (const std::size_t length = margin.size() + branch.size() + name.size() + tail.size();
+             length <= kTreeLineRoom && margin.size() + 16 <= indent.size()) {
+    // The line is put together where its records are built: the margin sixteen bytes at a time
+    // (the indentation string goes on past it), then the other pieces.
+    char records[freeRecordsSize(kTreeLineRoom) + 16];
+    char* text = records + 1;
+    for (std::size_t i = 0; i < margin.size(); i += 16)
+      std::memcpy(text + i, margin.data() + i, 16);
+    char* p = text + margin.size();
+    for (const std::string_view piece : {branch, name, tail}) {
+      std::memcpy(p, piece.data(), piece.size());
+      p += piece.size();
+    }
+    writeFreeInPlace(ctx.chart.out, records, length);
   } else {
     writeFreePieces(ctx.chart.out, {margin, branch, name, tail});
   }

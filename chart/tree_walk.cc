@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/line_writer.h"
@@ -50,8 +51,9 @@ std::int32_t lastReference(const RunContext& ctx, std::int32_t routine) {
 }
 
 // Pair p of the indentation string (characters 2p - 1 and 2p) is the margin of level p - 1.
+// `two` is two characters: they are written over the pair in place.
 void setPair(RunContext& ctx, std::int32_t pair, std::string_view two) {
-  ctx.options.indentString.replace(2 * at(pair - 1), 2, two);
+  std::memcpy(ctx.options.indentString.data() + 2 * at(pair - 1), two.data(), 2);
 }
 
 // The first routine, in index order, whose declaration carries the program's name, whatever

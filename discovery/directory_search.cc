@@ -39,9 +39,13 @@ int searchDirectoryPosix(const std::filesystem::path& directory, std::string_vie
     if (entry == nullptr) break;  // the end, or a failing read: keep what was found
     const std::string_view name(entry->d_name);
     if (!nameMatchesPattern(name, pattern)) continue;
-    struct stat info {};
-    // Flags 0: links are followed, so a link to a regular file counts and a broken one fails.
-    if (::fstatat(dirFd, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
+    // The entry's type where the directory gives it; a link, or a type not given, is looked up
+    // with links followed, so a link to a regular file counts and a broken one fails.
+    if (entry->d_type != DT_REG) {
+      if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) continue;
+      struct stat info {};
+      if (::fstatat(dirFd, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
+    }
     names.emplace_back(name);
     ++found;
   }

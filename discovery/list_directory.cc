@@ -1,10 +1,13 @@
 #include "discovery/list_directory.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <numeric>
 #include <utility>
 
 #include "base/text_field.h"
 #include "discovery/directory_search.h"
+#include "discovery/listing_order.h"
 #include "discovery/name_pattern.h"
 
 namespace callmap {
@@ -20,12 +23,35 @@ bool listedNameBefore(std::string_view a, std::string_view b) {
 }
 
 void sortListedNames(std::vector<std::string>& names, std::size_t first, std::size_t count) {
-  const std::size_t end = first + count;
-  for (std::size_t i = first; i + 1 < end; ++i) {
-    for (std::size_t j = i + 1; j < end; ++j) {
-      if (listedNameBefore(names[j], names[i])) std::swap(names[j], names[i]);
+  if (count < 2) return;
+  const auto name = [&](std::size_t position) -> const std::string& {
+    return names[first + position];
+  };
+  // The listing positions in sorted order, equal names first in their listed order; then each
+  // run of equal names in the exchange sort's order of them.
+  std::vector<std::size_t> order(count);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return listedNameBefore(name(a), name(b));
+  });
+  PositionCounts smaller;
+  resetPositionCounts(smaller, count);
+  std::vector<std::size_t> run;
+  for (std::size_t k = 0; k < count;) {
+    std::size_t end = k + 1;
+    while (end < count && !listedNameBefore(name(order[k]), name(order[end]))) ++end;
+    if (end - k > 1) {
+      run.assign(order.begin() + static_cast<std::ptrdiff_t>(k),
+                 order.begin() + static_cast<std::ptrdiff_t>(end));
+      orderEqualNames(run, smaller, count);
+      std::copy(run.begin(), run.end(), order.begin() + static_cast<std::ptrdiff_t>(k));
     }
+    for (; k < end; ++k) addPosition(smaller, order[k]);
   }
+  std::vector<std::string> sorted;
+  sorted.reserve(count);
+  for (const std::size_t position : order) sorted.push_back(std::move(names[first + position]));
+  std::move(sorted.begin(), sorted.end(), names.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
 int listDirectory(const std::filesystem::path& directory, std::string_view pattern, int maxCount,

@@ -23,8 +23,10 @@ int listDirectory(const std::filesystem::path& directory, std::string_view patte
 // characters or to the longer name's length. So A.FOR < A1.FOR < AB.FOR.
 bool listedNameBefore(std::string_view a, std::string_view b);
 
-// Exchange sort of names[first, first + count) by listedNameBefore: each position from the
-// first on takes the smallest of the later names; equal names are never exchanged.
+// Sorts names[first, first + count) by listedNameBefore into the order of an exchange sort
+// (each position from the first on exchanged with every later name that is smaller; equal names
+// never exchanged), in O(n log n): equal names come out as that sort leaves them
+// (discovery/listing_order.h).
 void sortListedNames(std::vector<std::string>& names, std::size_t first, std::size_t count);
 
 }  // namespace callmap

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,54 @@ TEST(ListedNameOrderTest, SortTouchesOnlyItsRange) {
   Names names = {"Z.029", "B.FOR", "A.FOR", "0.Q"};
   sortListedNames(names, 1, 2);
   EXPECT_EQ(names, (Names{"Z.029", "A.FOR", "B.FOR", "0.Q"}));
+}
+
+// The exchange sort the listing's order is defined by.
+void exchangeSort(Names& names) {
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    for (std::size_t j = i + 1; j < names.size(); ++j) {
+      if (listedNameBefore(names[j], names[i])) std::swap(names[j], names[i]);
+    }
+  }
+}
+
+// Names that compare equal once filled with blanks ("A.FOR", "A.FOR ", "A.FOR  ") come out of
+// the exchange sort in an order of their own, which depends on the smaller names around them.
+TEST(ListedNameOrderTest, EqualNamesInTheExchangeSortsOrder) {
+  struct Case {
+    const char* what;
+    Names listing;
+    Names expected;
+  } cases[] = {
+      {"a smaller name after two equal ones turns them", {"B", "B ", "A"}, {"A", "B ", "B"}},
+      {"between them it does not", {"B", "A", "B "}, {"A", "B", "B "}},
+      {"no smaller name: listed order", {"B  ", "B", "B "}, {"B  ", "B", "B "}},
+  };
+  for (const Case& c : cases) {
+    Names names = c.listing;
+    sortListedNames(names, 0, names.size());
+    EXPECT_EQ(names, c.expected) << c.what;
+    Names slow = c.listing;
+    exchangeSort(slow);
+    EXPECT_EQ(slow, c.expected) << c.what;
+  }
+  // Listings of every size to 60 and of 500, drawn from few base names with up to three trailing
+  // blanks, so that most names have equal ones.
+  std::mt19937 rng(21);
+  for (const std::size_t size : {2, 3, 5, 8, 13, 21, 34, 60, 500}) {
+    for (int round = 0; round < (size < 100 ? 40 : 4); ++round) {
+      Names names;
+      const std::size_t bases = 1 + rng() % 6;
+      for (std::size_t i = 0; i < size; ++i) {
+        names.push_back(std::string(1, static_cast<char>('A' + rng() % bases)) + ".FOR" +
+                        std::string(rng() % 4, ' '));
+      }
+      Names slow = names;
+      exchangeSort(slow);
+      sortListedNames(names, 0, names.size());
+      ASSERT_EQ(names, slow) << size << " " << round;
+    }
+  }
 }
 
 // A directory holding every kind of entry, many of them named like a source file.

@@ -1,5 +1,5 @@
-// Word-at-a-time helpers for the hot loops of the scanner: eight bytes are tested or changed
-// at once, with the same result as the plain byte loops they replace.
+// Word-at-a-time helpers for the hot loops of the scanner: eight or sixteen bytes are tested or
+// changed at once, with the same result as the plain byte loops they replace.
 #pragma once
 
 #include <bit>
@@ -74,8 +74,55 @@ inline void capitalize(char* text, std::size_t length) {
   }
 }
 
+// Copies n bytes by the capitals rule: the same as a copy and capitalize() after it, in one pass
+// that reads and writes only the n bytes.
+inline void copyCapitalized(char* to, const char* from, std::size_t n) {
+#if defined(__SSE2__)
+  if (n >= 16) {
+    const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
+    const __m128i bound = _mm_set1_epi8(static_cast<char>(-128 + 26));
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const auto copy16 = [&](std::size_t i) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+      const __m128i small = _mm_cmplt_epi8(_mm_add_epi8(v, shift), bound);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                       _mm_xor_si128(v, _mm_and_si128(small, caseBit)));
+    };
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) copy16(i);
+    if (i < n) copy16(n - 16);  // the last sixteen again, overlapping
+    return;
+  }
+#endif
+  if (n >= 8) {
+    const auto copy8 = [&](std::size_t i) {
+      const std::uint64_t w = loadWord(from + i);
+      const std::uint64_t upper = w ^ (smallLetterBits(w) >> 2);  // 0x80 >> 2 is 0x20
+      std::memcpy(to + i, &upper, sizeof upper);
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) copy8(i);
+    if (i < n) copy8(n - 8);
+    return;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = from[i];
+    to[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+  }
+}
+
 // One past the last byte of text[first, last) that is not a blank; 0 when all are blanks.
 inline std::size_t endOfNonBlank(const char* text, std::size_t first, std::size_t last) {
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(' ');
+  while (last >= first + 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + last - 16));
+    const auto nonBlank =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, blank))) ^ 0xFFFFu;
+    if (nonBlank != 0) return last - 16 + static_cast<std::size_t>(std::bit_width(nonBlank));
+    last -= 16;
+  }
+#endif
   const std::uint64_t blanks = 0x20 * kEveryByte;
   while (last >= first + 8) {
     const std::uint64_t nonBlank = loadWord(text + last - 8) ^ blanks;
@@ -89,6 +136,44 @@ inline std::size_t endOfNonBlank(const char* text, std::size_t first, std::size_
   }
   while (last > first && text[last - 1] == ' ') --last;
   return last > first ? last : 0;
+}
+
+// The bytes of p[0, 64) equal to `a` or `b`, one bit each (bit k for p[k]).
+inline std::uint64_t bitsOf(const char* p, char a, char b) {
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a);
+  const __m128i vb = _mm_set1_epi8(b);
+  std::uint64_t bits = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))));
+    bits |= static_cast<std::uint64_t>(mask) << (16 * k);
+  }
+  return bits;
+#else
+  std::uint64_t bits = 0;
+  for (int k = 0; k < 64; ++k) {
+    if (p[k] == a || p[k] == b) bits |= std::uint64_t{1} << k;
+  }
+  return bits;
+#endif
+}
+
+// The bytes of p[0, 64) equal to `a`, one bit each.
+inline std::uint64_t bitsOf(const char* p, char a) {
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(a);
+  std::uint64_t bits = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, va)));
+    bits |= static_cast<std::uint64_t>(mask) << (16 * k);
+  }
+  return bits;
+#else
+  return bitsOf(p, a, a);
+#endif
 }
 
 }  // namespace callmap

@@ -14,6 +14,7 @@
 #include "scanner/source_form.h"
 #include "scanner/statement_columns.h"
 #include "scanner/statement_error.h"
+#include "scanner/statement_scan.h"
 
 namespace callmap {
 namespace {
@@ -23,22 +24,22 @@ constexpr std::string_view kCallKeyword = "CALL ";
 // Whether the CALL beginning in column `i` stands inside a character constant. Pairs of
 // delimiters are taken from column 7 on, one after the other: apostrophes, and with
 // --fixed-form double quotes too, each pair closed by its own delimiter.
-bool insideConstant(const StatementColumns& s, std::size_t i, std::string_view delimiters) {
-  std::size_t from = kTextColumn;
+bool insideConstant(const StatementColumns& s, std::size_t i, bool doubleQuotes) {
+  const std::string_view text = s.text;
+  std::size_t open = kTextColumn - 1;
   for (;;) {
-    const std::size_t open = s.findAny(delimiters, from);
-    if (open == 0) return false;
-    const std::size_t close = s.find(std::string_view(&s.text[open - 1], 1), open + 1);
-    if (close == 0) return false;
-    if (open < i && close > i + 3) return true;
-    from = close + 1;
+    while (open < text.size() && text[open] != '\'' && !(doubleQuotes && text[open] == '"')) ++open;
+    if (open >= text.size()) return false;
+    const std::size_t close = text.find(text[open], open + 1);
+    if (close == std::string_view::npos) return false;
+    // As columns: open + 1 and close + 1.
+    if (open + 1 < i && close + 1 > i + 3) return true;
+    open = close + 1;
   }
 }
 
-void recognizeCall(RunContext& ctx, const StatementColumns& s) {
-  const std::size_t i = s.find(kCallKeyword);
-  const std::string_view delimiters = ctx.reading.form == SourceForm::kFixed ? "'\"" : "'";
-  if (i == 0 || insideConstant(s, i, delimiters)) return;
+[[gnu::noinline]] void recognizeCall(RunContext& ctx, const StatementColumns& s, std::size_t i) {
+  if (i == 0 || insideConstant(s, i, ctx.reading.form == SourceForm::kFixed)) return;
   const std::size_t first = s.skipBlanks(i + kCallKeyword.size());
   if (first > s.length()) reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
   if (!isCapitalLetter(s.at(first))) return;
@@ -46,14 +47,15 @@ void recognizeCall(RunContext& ctx, const StatementColumns& s) {
 }
 
 // Each name is judged at its first occurrence only; the search yields those occurrences for
-// all names at once, in list order, and skips the names that do not occur. Only the text in
-// front of the last "(" is searched: a name (which holds no "(") whose first occurrence does not
-// end there has no "(" after it, and is no reference, found or not.
-void recognizeFunctionReferences(RunContext& ctx, const StatementColumns& s,
-                                 std::size_t lastParenthesis) {
+// all names at once, in list order, and skips the names that do not occur. Only the columns
+// that can hold a reference are searched: a reference ends, before blanks and a "(", in a byte
+// that ends a name; a name (which holds no blank and no "(") whose first occurrence does not
+// end within them is no reference, found or not.
+[[gnu::noinline]] void recognizeFunctionReferences(RunContext& ctx, const StatementColumns& s,
+                                                   std::size_t referencePrefix) {
   FunctionNameList& functions = ctx.functions;
   FunctionSearch& search = functions.search;
-  findFunctionNames(search, functions.functionTexts, s.text.substr(0, lastParenthesis));
+  findFunctionNames(search, functions.functionTexts, s.text.substr(0, referencePrefix));
   for (const std::int32_t f : search.found) {
     const auto n = static_cast<std::size_t>(f);
     const std::size_t j = static_cast<std::size_t>(search.firstColumn[n]);
@@ -74,12 +76,18 @@ void storeReference(RunContext& ctx, std::string_view name, EntryKind kind) {
 
 void recognizeReferences(RunContext& ctx) {
   if (ctx.recognition.skipCalls) return;
+  // One pass finds the first "CALL " and, with -F, how far references can reach.
+  const bool functions = ctx.options.includeFunctions;
+  recognizeReferences(ctx,
+                      markReferences(ctx.reading.statement,
+                                     functions ? &ctx.functions.search.nameEndBytes : nullptr));
+}
+
+void recognizeReferences(RunContext& ctx, const StatementMarks& marks) {
+  if (ctx.recognition.skipCalls) return;
   const StatementColumns s{ctx.reading.statement};
-  recognizeCall(ctx, s);
-  if (!ctx.options.includeFunctions) return;
-  const std::size_t lastParenthesis = s.text.rfind('(');
-  if (lastParenthesis != std::string_view::npos)
-    recognizeFunctionReferences(ctx, s, lastParenthesis);
+  if (marks.callColumn != 0) recognizeCall(ctx, s, marks.callColumn);
+  if (marks.referencePrefix != 0) recognizeFunctionReferences(ctx, s, marks.referencePrefix);
 }
 
 }  // namespace callmap

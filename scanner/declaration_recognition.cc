@@ -15,6 +15,7 @@
 #include "scanner/source_form.h"
 #include "scanner/statement_columns.h"
 #include "scanner/statement_error.h"
+#include "scanner/statement_scan.h"
 #include "scanner/type_names.h"
 
 namespace callmap {
@@ -64,10 +65,9 @@ std::string_view routineName(RunContext& ctx, const StatementColumns& s, const D
 
 // The statement the declaration tests see: with --fixed-form, without declaration prefixes,
 // as if the rest began in column 7.
-std::string_view declarationView(RunContext& ctx) {
+[[gnu::noinline]] const std::string& unprefixedView(RunContext& ctx) {
   const std::string& statement = ctx.reading.statement;
-  if (ctx.reading.form != SourceForm::kFixed || statement.size() <= kTextColumn - 1)
-    return statement;
+  if (statement.size() <= kTextColumn - 1) return statement;
   const std::size_t prefix =
       declarationPrefixLength(std::string_view(statement).substr(kTextColumn - 1));
   if (prefix == 0) return statement;
@@ -77,13 +77,15 @@ std::string_view declarationView(RunContext& ctx) {
   return view;
 }
 
+const std::string& declarationView(RunContext& ctx) {
+  return ctx.reading.form == SourceForm::kFixed ? unprefixedView(ctx) : ctx.reading.statement;
+}
+
 // The column of the FUNCTION keyword when the statement is a FUNCTION declaration, else 0.
-std::size_t functionKeyword(const StatementColumns& s) {
-  // Only a first occurrence by column 24 counts, and it lies within the first 32 columns.
-  const StatementColumns head{
-      s.text.substr(0, kLastFunctionKeywordColumn + kFunction.keyword.size() - 1)};
-  const std::size_t p = head.find(kFunction.keyword);
-  if (p < 1 || p > kLastFunctionKeywordColumn || s.find("(") == 0) return 0;
+// `p` is the column of the first "FUNCTION " when it begins by column 24 (else 0): only that
+// occurrence counts.
+std::size_t functionKeyword(const StatementColumns& s, std::size_t p) {
+  if (p == 0 || s.find("(") == 0) return 0;
   if (p > kTextColumn) {
     bool typed = false;
     for (std::string_view typeWord : kTypeNameTable) {
@@ -110,6 +112,37 @@ void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
   addDeclaration(ctx, name, d.kind);
 }
 
+// The rest of the tests once the statement may be a declaration: SUBROUTINE and PROGRAM when
+// column 7 holds their first letter, then FUNCTION when its keyword begins by column 24.
+[[gnu::noinline]] bool recognizeCandidate(RunContext& ctx, const std::string& statement,
+                                          std::size_t p) {
+  const StatementColumns s{statement};
+  if (s.holdsAt(kTextColumn, kSubroutine.keyword)) {
+    declare(ctx, kSubroutine, routineName(ctx, s, kSubroutine));
+    return true;
+  }
+  if (s.holdsAt(kTextColumn, kProgram.keyword)) {
+    declare(ctx, kProgram, routineName(ctx, s, kProgram));
+    return true;
+  }
+
+  p = functionKeyword(s, p);
+  if (p == 0) return false;
+  const std::size_t first = s.skipBlanks(p + kFunction.keyword.size());
+  if (first > s.length()) reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
+  // A "(" right after the keyword and its blanks names nothing, as in an array FUNCTION(5).
+  if (s.at(first) == '(') return false;
+  declare(ctx, kFunction, s.columns(first, s.nameEnd(first)));
+  return true;
+}
+
+// Most statements are passed over on column 7 and on where "FUNCTION " begins (p, or 0).
+inline bool recognizeDeclarationAt(RunContext& ctx, const std::string& statement, std::size_t p) {
+  static_assert(kSubroutine.keyword[0] == 'S' && kProgram.keyword[0] == 'P');
+  if (p == 0 && !mayBeginRoutineDeclaration(statement)) return false;
+  return recognizeCandidate(ctx, statement, p);
+}
+
 }  // namespace
 
 void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name) {
@@ -121,25 +154,12 @@ void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name) {
 }
 
 bool recognizeDeclaration(RunContext& ctx) {
-  const StatementColumns s{declarationView(ctx)};
+  const std::string& statement = declarationView(ctx);
+  return recognizeDeclarationAt(ctx, statement, findEarlyFunctionKeyword(statement));
+}
 
-  if (s.holdsAt(kTextColumn, kSubroutine.keyword)) {
-    declare(ctx, kSubroutine, routineName(ctx, s, kSubroutine));
-    return true;
-  }
-  if (s.holdsAt(kTextColumn, kProgram.keyword)) {
-    declare(ctx, kProgram, routineName(ctx, s, kProgram));
-    return true;
-  }
-
-  const std::size_t p = functionKeyword(s);
-  if (p == 0) return false;
-  const std::size_t first = s.skipBlanks(p + kFunction.keyword.size());
-  if (first > s.length()) reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
-  // A "(" right after the keyword and its blanks names nothing, as in an array FUNCTION(5).
-  if (s.at(first) == '(') return false;
-  declare(ctx, kFunction, s.columns(first, s.nameEnd(first)));
-  return true;
+bool recognizeDeclaration(RunContext& ctx, const StatementMarks& marks) {
+  return recognizeDeclarationAt(ctx, ctx.reading.statement, marks.functionKeyword);
 }
 
 }  // namespace callmap

@@ -1,5 +1,7 @@
 #include "scanner/fixed_form.h"
 
+#include <algorithm>
+
 #include "scanner/source_form.h"
 
 namespace callmap {
@@ -10,20 +12,21 @@ constexpr std::string_view kDeclarationPrefixes[] = {"RECURSIVE", "PURE",       
 
 }  // namespace
 
-bool isFixedFormComment(const std::string& line) {
-  const char first = line[0];
+bool isFixedFormComment(std::string_view line) {
+  const char first = line.empty() ? ' ' : line[0];
   if (first == 'C' || first == 'c' || first == '*' || first == '!') return true;
   const std::size_t column = line.find_first_not_of(' ') + 1;  // 0 when all blank
   if (column == 0 || column > kLastTextColumn) return true;
   return line[column - 1] == '!' && column != kContinuationColumn;
 }
 
-void blankTrailingComment(std::string& line, char& openDelimiter) {
-  for (std::size_t i = kTextColumn - 1; i < kLastTextColumn; ++i) {
+std::size_t trailingCommentStart(std::string_view line, char& openDelimiter) {
+  const std::size_t last = std::min(line.size(), kLastTextColumn);
+  for (std::size_t i = kTextColumn - 1; i < last; ++i) {
     const char c = line[i];
     if (openDelimiter != 0) {
       if (c != openDelimiter) continue;
-      if (i + 1 < kLastTextColumn && line[i + 1] == openDelimiter) {
+      if (i + 1 < last && line[i + 1] == openDelimiter) {
         ++i;  // a doubled delimiter stands for itself
       } else {
         openDelimiter = 0;
@@ -31,10 +34,15 @@ void blankTrailingComment(std::string& line, char& openDelimiter) {
     } else if (c == '\'' || c == '"') {
       openDelimiter = c;
     } else if (c == '!') {
-      line.replace(i, line.size() - i, line.size() - i, ' ');
-      return;
+      return i;
     }
   }
+  return line.size();
+}
+
+void blankTrailingComment(std::string& line, char& openDelimiter) {
+  const std::size_t start = trailingCommentStart(line, openDelimiter);
+  line.replace(start, line.size() - start, line.size() - start, ' ');
 }
 
 std::size_t declarationPrefixLength(std::string_view text) {

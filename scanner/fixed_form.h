@@ -12,12 +12,18 @@
 
 namespace callmap {
 
-// Whether the 80-column line is a comment line by the standard rules.
-bool isFixedFormComment(const std::string& line);
+// Whether the line is a comment line by the standard rules. `line` is its text, or the whole
+// 80-column line: the columns after the text count as blanks.
+bool isFixedFormComment(std::string_view line);
 
-// Blanks a trailing comment from its "!" to the end of the line. `openDelimiter` is the
-// delimiter of a character constant still open at the end of the previous line of the same
-// statement (0 when none), and is updated for the next line.
+// Where a trailing comment begins: the offset of its "!" in the line (columns after the text
+// count as blanks), or the line's size when there is none. `openDelimiter` is the delimiter of
+// a character constant still open at the end of the previous line of the same statement (0 when
+// none), and is updated for the next line.
+std::size_t trailingCommentStart(std::string_view line, char& openDelimiter);
+
+// Blanks a trailing comment from its "!" to the end of the line, as trailingCommentStart finds
+// it.
 void blankTrailingComment(std::string& line, char& openDelimiter);
 
 // The number of characters at the start of `text` taken by declaration prefixes, each word

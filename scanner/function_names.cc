@@ -81,42 +81,45 @@ bool beginsWithTypeWord(const std::string& line, std::size_t column, bool fixedF
   return false;
 }
 
-// Whether "FUNCTION " begins at line[i] once the line is in capitals.
-bool beginsFunctionKeyword(const char* line, std::size_t i) {
+// Whether "FUNCTION " begins at offset i of the line once it is in capitals; the columns after
+// the line's text count as blanks.
+bool beginsFunctionKeyword(std::string_view text, std::size_t i) {
   for (std::size_t k = 0; k < kFunctionKeyword.size(); ++k) {
-    if (toCapital(line[i + k]) != kFunctionKeyword[k]) return false;
+    const char c = i + k < text.size() ? toCapital(text[i + k]) : ' ';
+    if (c != kFunctionKeyword[k]) return false;
   }
   return true;
 }
 
-// Whether "FUNCTION " begins in columns 1 to 24 once the line is in capitals: a quick test
-// that passes over most lines before they are put into capitals. Reads the first 32 columns.
-bool mayBeginFunctionKeyword(const char* line) {
+// Whether "FUNCTION " begins in columns 1 to 24 once the line is in capitals: a quick test on the
+// line where it lies, which passes over nearly every line before it is copied into sourceLine.
+// Up to 33 bytes are loaded from text.data(), which the read buffer's slack or the 80 bytes of
+// sourceLine hold.
+bool mayBeginFunctionKeyword(std::string_view text) {
+  if (text.size() < 2) return false;
+  // Candidates: "F" or "f" followed by "U" or "u", the "U" within the text.
+  const std::size_t limit = std::min(kLastFunctionKeywordColumn, text.size() - 1);
 #if defined(__SSE2__)
-  // The columns holding "F" or "f" (the only bytes that are "f" with the 0x20 bit set), 16 at
-  // a time.
+  // A byte is "f" with the 0x20 bit set only when it is "F" or "f"; the same for "u".
+  const char* p = text.data();
   const __m128i caseBit = _mm_set1_epi8(0x20);
-  const __m128i small = _mm_set1_epi8('f');
-  const auto fColumns = [&](const char* p) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const auto columnsOf = [&](const char* at, char small) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     return static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, caseBit), small)));
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, caseBit), _mm_set1_epi8(small))));
   };
-  std::uint32_t candidates = fColumns(line) | fColumns(line + 16) << 16;
-  candidates &= (1u << kLastFunctionKeywordColumn) - 1;
+  std::uint32_t candidates = (columnsOf(p, 'f') | columnsOf(p + 16, 'f') << 16) &
+                             (columnsOf(p + 1, 'u') | columnsOf(p + 17, 'u') << 16);
+  candidates &= (std::uint32_t{1} << limit) - 1;
   for (; candidates != 0; candidates &= candidates - 1) {
-    if (beginsFunctionKeyword(line, static_cast<std::size_t>(std::countr_zero(candidates)))) {
+    if (beginsFunctionKeyword(text, static_cast<std::size_t>(std::countr_zero(candidates)))) {
       return true;
     }
   }
   return false;
 #else
-  static_assert(kLastFunctionKeywordColumn % 8 == 0);
-  for (std::size_t word = 0; word < kLastFunctionKeywordColumn; word += 8) {
-    if (!holdsLetter(loadWord(line + word), 'F')) continue;
-    for (std::size_t i = word; i < word + 8; ++i) {
-      if (beginsFunctionKeyword(line, i)) return true;
-    }
+  for (std::size_t i = 0; i < limit; ++i) {
+    if (beginsFunctionKeyword(text, i)) return true;
   }
   return false;
 #endif
@@ -126,18 +129,11 @@ bool mayBeginFunctionKeyword(const char* line) {
 // line's text as read, so that most lines are passed over before they are copied into sourceLine.
 bool mayHoldFunctionHead(std::string_view text) {
   if (!text.empty() && isHistoricalComment(text[0])) return false;
-  char head[kLastFunctionKeywordColumn + 8];
-  const char* first32 = text.data();
-  if (text.size() < sizeof head) {
-    std::memcpy(head, text.data(), text.size());
-    std::memset(head + text.size(), ' ', sizeof head - text.size());
-    first32 = head;
-  }
-  if (!mayBeginFunctionKeyword(first32)) return false;
-  return text.find('(') != std::string_view::npos;
+  return mayBeginFunctionKeyword(text) && text.find('(') != std::string_view::npos;
 }
 
-// Puts the line's text into sourceLine, blank-filled to 80 columns (a no-op when it is there).
+// Puts the line's text into sourceLine, blank-filled to 80 columns (only the blanks when the
+// text lies there already).
 void fillSourceLine(std::string& sourceLine, std::string_view text) {
   sourceLine.resize(kSourceLineWidth);
   if (text.data() != sourceLine.data()) std::memcpy(sourceLine.data(), text.data(), text.size());
@@ -145,10 +141,13 @@ void fillSourceLine(std::string& sourceLine, std::string_view text) {
 }
 
 void examineFunctionLine(RunContext& ctx) {
-  // By the fixed-form rules this also blanks the line's trailing comment.
+  // By the fixed-form rules this also cuts off the line's trailing comment.
   if (classifyLine(ctx.reading) == LineKind::kComment) return;
+  const std::string_view text = ctx.reading.lineText;
+  if (text.find('(') == std::string_view::npos) return;
+  // The declaration tests and the error report see the 80-column line.
   std::string& line = ctx.reading.sourceLine;
-  if (line.find('(') == std::string::npos) return;
+  fillSourceLine(line, text);
   capitalize(line.data(), kLastTextColumn);
 
   // "FUNCTION " must begin by column 24; with --fixed-form, within the same 18 columns
@@ -204,11 +203,15 @@ void listFunctionNames(RunContext& ctx) {
       closeLineReader(r.file);
       continue;
     }
-    std::string_view text;
-    while (readSourceLineText(ctx, text)) {
+    // By the historical rules each line is examined by itself, so the lines without the letters
+    // "FU" are passed over in the read buffer, only counted. The others are read where they
+    // lie, and most of them passed over there.
+    const bool historical = r.form == SourceForm::kHistorical;
+    for (;;) {
+      if (historical) r.currentLineNumber += skipLinesWithoutPair(r.file, 'F', 'U');
+      if (!takeBufferedLine(r.file, r.lineText) && !readSourceLineText(ctx, r.lineText)) break;
       ++r.currentLineNumber;
-      if (r.form == SourceForm::kHistorical && !mayHoldFunctionHead(text)) continue;
-      fillSourceLine(r.sourceLine, text);
+      if (historical && !mayHoldFunctionHead(r.lineText)) continue;
       examineFunctionLine(ctx);
     }
     closeLineReader(r.file);

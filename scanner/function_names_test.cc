@@ -119,6 +119,41 @@ TEST(FunctionPrePassTest, MissingNameStopsWithTheSourceLine) {
   }
 }
 
+// Lines without the letters "FU" are passed over in the read buffer, only counted: the line
+// number of the report stays right over many reads, with "FU" in other lines, CR LF line ends
+// and long lines.
+TEST(FunctionPrePassTest, LineNumberAfterManyLinesPassedOver) {
+  const std::string bad = "      CHARACTER*(*) FUNCTION";
+  struct Case {
+    const char* what;
+    std::string line;  // repeated before the bad line
+    std::string end;   // each line's end
+  } cases[] = {
+      {"plain lines", "      X = A(I) + B(J)", "\n"},
+      {"FU in other lines", "C     fUNNY: X = FU(1) + 2", "\n"},
+      {"CR LF line ends", "      X = A(I) + B(J)", "\r\n"},
+      {"long lines", "      X = " + std::string(150, 'Q'), "\n"},
+      {"empty lines", "", "\n"},
+  };
+  for (const Case& c : cases) {
+    for (const int before : {0, 1, 5000, 20011}) {
+      std::string bytes;
+      for (int i = 0; i < before; ++i) bytes += c.line + c.end;
+      bytes += bad + c.end + "     1UP(S)" + c.end;
+      TempDir dir;
+      dir.write("A.FOR", bytes);
+      PhaseRun run(dir.path, {"M", "-F"});
+      run.ctx.sources.fileNames.push_back("A.FOR");
+      EXPECT_TRUE(run.stops([&] { listFunctionNames(run.ctx); })) << c.what;
+      EXPECT_NE(
+          run.console().find("LINE# " + std::string(11 - std::to_string(before + 1).size(), ' ') +
+                             std::to_string(before + 1) + ": "),
+          std::string::npos)
+          << c.what << " " << before;
+    }
+  }
+}
+
 TEST(FunctionPrePassTest, FiveHundredNamesFitAndTheNextIsEchoedThenStops) {
   std::vector<std::string> lines, names;
   for (int i = 1; i <= 501; ++i) {

@@ -30,6 +30,7 @@ void buildFunctionSearch(FunctionSearch& search, const std::vector<std::string>&
   search = FunctionSearch{};
   for (const std::string& name : names) {
     search.nameLengths.push_back(static_cast<std::int32_t>(name.size()));
+    if (!name.empty()) search.nameEndBytes[static_cast<unsigned char>(name.back())] = 1;
     for (char c : name) {
       std::uint8_t& cls = search.byteClass[static_cast<unsigned char>(c)];
       if (cls == 0) cls = static_cast<std::uint8_t>(search.classCount++);

@@ -21,6 +21,7 @@ struct FunctionSearch {
   std::vector<std::int32_t> suffixName;  // per state: the longest proper suffix state that
                                          // spells a name, or 0
   std::vector<std::int32_t> nameLengths;
+  std::array<std::uint8_t, 256> nameEndBytes{};  // per byte value: 1 when some name ends in it
   bool built = false;  // false: too large a table; the plain search is used
 
   // The result of the last search: the names found, in list order, and per name the column

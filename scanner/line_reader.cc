@@ -15,36 +15,13 @@
 #include "base/run_stop.h"
 #include "driver/run_context.h"
 #include "scanner/byte_blocks.h"
+#include "scanner/byte_scan.h"
 
 namespace callmap {
 namespace {
 
 bool isEndJunk(char c) {
   return c == '\x1A' || c == '\0';
-}
-
-// The bytes the first pass over a line looks at: 80 columns of text and a sequence number's
-// line end, rounded up to whole 16-byte loads.
-constexpr std::size_t kScanWindow = 96;
-
-// The offset of the first line feed or carriage return in p[0, limit), or `limit` when there is
-// none. Up to 15 bytes past `limit` may be loaded; the read buffer's slack keeps them inside it.
-std::size_t findLineBreak(const char* p, std::size_t limit) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  for (std::size_t i = 0; i < limit; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-    if (mask != 0) return std::min(limit, i + static_cast<std::size_t>(std::countr_zero(mask)));
-  }
-  return limit;
-#else
-  std::size_t i = 0;
-  while (i < limit && p[i] != '\n' && p[i] != '\r') ++i;
-  return i;
-#endif
 }
 
 // Fills the buffer with the next bytes of the file. False on a read failure.
@@ -55,6 +32,8 @@ bool refill(LineReader& reader) {
       reader.next = 0;
       reader.end = static_cast<std::size_t>(n);
       if (n == 0) reader.atEndOfFile = true;
+      reader.carriageReturns = std::memchr(reader.buffer.data(), '\r', reader.end) != nullptr;
+      findBreaksFrom(reader, 0);
       return true;
     }
     if (errno != EINTR) return false;
@@ -62,6 +41,79 @@ bool refill(LineReader& reader) {
 }
 
 }  // namespace
+
+bool takeBufferedLineSlowly(LineReader& reader, std::string_view& text) {
+  const auto nextBreak = [&reader] {
+    while (reader.breaks == 0) {
+      if (reader.breakBase + 64 >= reader.end) return reader.end;
+      findBreaksFrom(reader, reader.breakBase + 64);
+    }
+    return reader.breakBase + static_cast<std::size_t>(std::countr_zero(reader.breaks));
+  };
+  const std::size_t first = reader.next;
+  std::size_t at = nextBreak();
+  if (at == reader.end) return false;
+  const std::size_t textEnd = at;
+  while (reader.buffer[at] != '\n') {  // a carriage return ends the text; the line goes on
+    reader.breaks &= reader.breaks - 1;
+    at = nextBreak();
+    if (at == reader.end) return false;
+  }
+  reader.breaks &= reader.breaks - 1;
+  text =
+      std::string_view(reader.buffer.data() + first, std::min(textEnd - first, kSourceLineWidth));
+  reader.textLength = text.size();
+  reader.next = at + 1;
+  return true;
+}
+
+std::size_t skipLinesWithoutPair(LineReader& reader, char first, char second) {
+  const char* p = reader.buffer.data();
+  const auto isPair = [&](std::size_t i) {
+    return (p[i] | 0x20) == (first | 0x20) && (p[i + 1] | 0x20) == (second | 0x20);
+  };
+  // Where the first pair begins, or the end of the bytes read: lines end before it.
+  std::size_t stop = reader.next;
+  std::size_t lines = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time (and the byte after them, which the buffer's slack holds): the pair's
+  // places, and the line feeds counted in byte counters. A letter is the byte with its 0x20 bit
+  // set.
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  const __m128i a = _mm_set1_epi8(static_cast<char>(first | 0x20));
+  const __m128i b = _mm_set1_epi8(static_cast<char>(second | 0x20));
+  __m128i counters = _mm_setzero_si128();
+  unsigned counted = 0;  // chunks in the counters, at most 255
+  const auto flush = [&] {
+    const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+    lines += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    counters = _mm_setzero_si128();
+    counted = 0;
+  };
+  for (; stop + 16 <= reader.end; stop += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stop));
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stop + 1));
+    const __m128i pairs = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(v, caseBit), a),
+                                        _mm_cmpeq_epi8(_mm_or_si128(w, caseBit), b));
+    if (_mm_movemask_epi8(pairs) != 0) break;
+    counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(v, lf));
+    if (++counted == 255) flush();
+  }
+  flush();
+#endif
+  for (; stop < reader.end && !(stop + 1 < reader.end && isPair(stop)); ++stop) {
+    if (p[stop] == '\n') ++lines;
+  }
+  if (lines == 0) return 0;
+  // Only whole lines are passed over: up to the last line feed before the stop.
+  std::size_t resume = stop;
+  while (p[resume - 1] != '\n') --resume;
+  reader.next = resume;
+  findBreaksFrom(reader, resume);
+  return lines;
+}
 
 bool openLineReader(LineReader& reader, const std::filesystem::path& path) {
   closeLineReader(reader);
@@ -75,30 +127,11 @@ bool openLineReader(LineReader& reader, const std::filesystem::path& path) {
   if (reader.buffer.empty()) reader.buffer.resize(kReadBufferSize + kReadBufferSlack);
   reader.next = reader.end = 0;
   reader.atEndOfFile = false;
+  findBreaksFrom(reader, 0);
   return true;
 }
 
 namespace {
-
-// Takes the next line when it lies whole in the buffer, line feed included (nearly every line
-// does): one pass over its first 96 bytes finds where its text ends, and nearly always its line
-// feed too. `text` is then the line's text in the buffer (at most 80 bytes).
-bool takeBufferedLine(LineReader& reader, std::string_view& text) {
-  if (reader.next >= reader.end) return false;
-  const char* begin = reader.buffer.data() + reader.next;
-  const std::size_t available = reader.end - reader.next;
-  const std::size_t window = std::min(available, kScanWindow);
-  const std::size_t at = findLineBreak(begin, window);
-  const char* lf = begin + at;
-  if (at == window || *lf != '\n') {
-    lf = static_cast<const char*>(std::memchr(lf, '\n', available - at));
-    if (lf == nullptr) return false;
-  }
-  text = std::string_view(begin, std::min(at, kSourceLineWidth));
-  reader.textLength = text.size();
-  reader.next += static_cast<std::size_t>(lf - begin) + 1;
-  return true;
-}
 
 // Any other line: one that goes on past the buffer, or the last one without a line feed.
 ReadOutcome readSpanningLine(LineReader& reader, std::string& sourceLine) {
@@ -159,21 +192,33 @@ ReadOutcome readSpanningLine(LineReader& reader, std::string& sourceLine) {
 
 }  // namespace
 
-ReadOutcome readLine(LineReader& reader, std::string& sourceLine) {
-  sourceLine.resize(kSourceLineWidth);
-  std::string_view text;
-  if (!takeBufferedLine(reader, text)) return readSpanningLine(reader, sourceLine);
-  std::memcpy(sourceLine.data(), text.data(), text.size());
-  std::memset(sourceLine.data() + text.size(), ' ', kSourceLineWidth - text.size());
-  return ReadOutcome::kLine;
-}
+namespace {
 
-ReadOutcome readLineText(LineReader& reader, std::string& sourceLine, std::string_view& text) {
+// The next line: taken in the buffer where it lies whole in it, else assembled by
+// readSpanningLine into sourceLine. A spanning line leaves the breaks to be found anew.
+ReadOutcome nextLine(LineReader& reader, std::string& sourceLine, std::string_view& text) {
   if (takeBufferedLine(reader, text)) return ReadOutcome::kLine;
   sourceLine.resize(kSourceLineWidth);
   const ReadOutcome outcome = readSpanningLine(reader, sourceLine);
+  findBreaksFrom(reader, reader.next);
   text = std::string_view(sourceLine).substr(0, reader.textLength);
   return outcome;
+}
+
+}  // namespace
+
+ReadOutcome readLine(LineReader& reader, std::string& sourceLine) {
+  std::string_view text;
+  const ReadOutcome outcome = nextLine(reader, sourceLine, text);
+  if (outcome != ReadOutcome::kLine || text.data() == sourceLine.data()) return outcome;
+  sourceLine.resize(kSourceLineWidth);
+  std::memcpy(sourceLine.data(), text.data(), text.size());
+  std::memset(sourceLine.data() + text.size(), ' ', kSourceLineWidth - text.size());
+  return outcome;
+}
+
+ReadOutcome readLineText(LineReader& reader, std::string& sourceLine, std::string_view& text) {
+  return nextLine(reader, sourceLine, text);
 }
 
 namespace {
@@ -238,6 +283,8 @@ void closeLineReader(LineReader& reader) {
   reader.handle.closeFile();
   reader.next = reader.end = 0;
   reader.atEndOfFile = false;
+  reader.breakBase = 0;
+  reader.breaks = 0;
 }
 
 void openSource(RunContext& ctx, const std::string& fileName) {
@@ -264,11 +311,17 @@ bool lineRead(RunContext& ctx, ReadOutcome outcome) {
 }  // namespace
 
 bool readSourceLine(RunContext& ctx) {
-  return lineRead(ctx, readLine(ctx.reading.file, ctx.reading.sourceLine));
+  ReadingState& r = ctx.reading;
+  const bool read = lineRead(ctx, readLine(r.file, r.sourceLine));
+  r.lineText = std::string_view(r.sourceLine).substr(0, read ? r.file.textLength : 0);
+  return read;
 }
 
 bool readSourceLineText(RunContext& ctx, std::string_view& text) {
-  return lineRead(ctx, readLineText(ctx.reading.file, ctx.reading.sourceLine, text));
+  ReadingState& r = ctx.reading;
+  const bool read = lineRead(ctx, readLineText(r.file, r.sourceLine, text));
+  r.lineText = text;
+  return read;
 }
 
 bool readWholeSourceLine(RunContext& ctx, std::string_view& text) {

@@ -120,6 +120,41 @@ TEST(LineReaderTest, WholeLines) {
   for (const Case& c : cases) EXPECT_EQ(wholeLinesOf(c.bytes), c.texts) << c.what;
 }
 
+// Lines are taken from breaks found 64 bytes at a time, in 64 KB reads: lines of every length
+// from 0 to 140, ending in LF, CR LF or a CR in mid-line, over several reads, give what the
+// plain rule gives.
+TEST(LineReaderTest, LinesOfEveryLengthOverManyReads) {
+  std::string bytes;
+  std::vector<std::string> texts;
+  for (int i = 0; bytes.size() < 300000; ++i) {
+    std::string text;
+    for (int k = 0; k < i % 141; ++k) text += static_cast<char>('A' + (i + k) % 26);
+    const int ending = i % 7;
+    bytes += text;
+    if (ending == 5) {
+      bytes += "\r\n";
+    } else if (ending == 6) {
+      bytes += "\rTAIL\n";
+    } else {
+      bytes += "\n";
+    }
+    texts.push_back(text.substr(0, 80));
+  }
+  EXPECT_EQ(linesOf(bytes), filled(texts));
+  // Without any CR only line feeds are looked for. Files of short lines, of several sizes, so
+  // that the last read ends anywhere in a 64-byte window, with older bytes after it.
+  for (std::size_t size = 140000; size < 140064; size += 9) {
+    std::string lf;
+    std::vector<std::string> lfTexts;
+    for (int i = 0; lf.size() < size; ++i) {
+      const std::string text(static_cast<std::size_t>(i % 13), 'L');
+      lf += text + "\n";
+      lfTexts.push_back(text);
+    }
+    EXPECT_EQ(linesOf(lf), filled(lfTexts)) << size;
+  }
+}
+
 TEST(LineReaderTest, OpensOnlyRegularFiles) {
   TempDir dir;
   std::filesystem::create_directory(dir.path / "D.FOR");

@@ -3,6 +3,7 @@
 #include "driver/run_context.h"
 #include "scanner/free_form_recognition.h"
 #include "scanner/source_form.h"
+#include "scanner/statement_scan.h"
 
 namespace callmap {
 
@@ -11,8 +12,23 @@ void examineStatement(RunContext& ctx) {
     examineFreeFormStatement(ctx);
     return;
   }
-  if (recognizeDeclaration(ctx)) return;
-  recognizeReferences(ctx);
+  if (ctx.reading.form == SourceForm::kFixed) {
+    // The declaration tests see the statement without its declaration prefixes.
+    if (recognizeDeclaration(ctx)) return;
+    recognizeReferences(ctx);
+    return;
+  }
+  // One pass over the statement finds what both steps look for.
+  const StatementMarks marks =
+      markStatement(ctx.reading.statement,
+                    ctx.options.includeFunctions ? &ctx.functions.search.nameEndBytes : nullptr);
+  // Most statements hold none of the words: neither step has anything to do then.
+  if (marks.functionKeyword == 0 && marks.callColumn == 0 && marks.referencePrefix == 0 &&
+      !mayBeginRoutineDeclaration(ctx.reading.statement)) {
+    return;
+  }
+  if (recognizeDeclaration(ctx, marks)) return;
+  recognizeReferences(ctx, marks);
 }
 
 }  // namespace callmap

@@ -11,6 +11,7 @@
 
 #include "scanner/free_form_recognition.h"
 #include "scanner/name_list.h"
+#include "scanner/statement_scan.h"
 
 namespace callmap {
 
@@ -43,5 +44,16 @@ void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name);
 // (or no routine is declared yet). The name is cut to 20 characters first, unless --unlimited
 // keeps it whole.
 void storeReference(RunContext& ctx, std::string_view name, EntryKind kind);
+
+// Whether column 7 of the statement holds the first letter of SUBROUTINE or PROGRAM, the
+// declarations that begin there (a FUNCTION declaration needs its keyword by column 24).
+inline bool mayBeginRoutineDeclaration(const std::string& statement) {
+  return statement.size() >= 7 && (statement[6] == 'S' || statement[6] == 'P');
+}
+
+// The same two steps on the marks of one pass over the statement (markStatement), as
+// examineStatement runs them where the declaration tests see the statement as it is.
+bool recognizeDeclaration(RunContext& ctx, const StatementMarks& marks);
+void recognizeReferences(RunContext& ctx, const StatementMarks& marks);
 
 }  // namespace callmap

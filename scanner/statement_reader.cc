@@ -13,70 +13,112 @@
 namespace callmap {
 namespace {
 
-// The last column in `first`..72 of sourceLine holding a non-blank character, or 0. Only the
-// text of the line read can hold one: the rest of sourceLine is blank-filled.
-std::size_t lastNonBlank(const ReadingState& r, std::size_t first) {
-  const std::size_t last = std::min(r.file.textLength, kLastTextColumn);
-  return endOfNonBlank(r.sourceLine.data(), first - 1, last);
+// The last column in `first`..72 of the line holding a non-blank character, or 0. Only its text
+// can hold one: the columns after it are blanks.
+std::size_t lastNonBlank(std::string_view line, std::size_t first) {
+  return endOfNonBlank(line.data(), first - 1, std::min(line.size(), kLastTextColumn));
+}
+
+// The first column in `first`..`last` of the line holding a non-blank character, or last + 1.
+std::size_t firstNonBlank(std::string_view line, std::size_t first, std::size_t last) {
+  const std::size_t end = std::min(last, line.size());
+  if (first <= end && line[first - 1] != ' ') return first;  // text from column 7, as is usual
+  while (first <= end && line[first - 1] == ' ') ++first;
+  return first <= end ? first : last + 1;
+}
+
+// Appends columns first..last of the line, in capitals; columns after its text are blanks.
+void appendColumns(std::string& s, std::string_view line, std::size_t first, std::size_t last) {
+  const std::size_t at = s.size();
+  const std::size_t inText = first <= line.size() ? std::min(last, line.size()) - first + 1 : 0;
+  s.resize(at + last - first + 1, ' ');
+  copyCapitalized(s.data() + at, line.data() + first - 1, inText);
+}
+
+// beginStatement for a first line whose text does not begin in column 7, or is shorter than the
+// statement taken from it (a text of fewer than 8 columns).
+[[gnu::noinline]] void beginStatementSlowly(ReadingState& r, std::size_t length) {
+  const std::string_view line = r.lineText;
+  std::size_t first = firstNonBlank(line, kTextColumn, length);
+  r.textAtColumn7 = first <= length;
+  if (!r.textAtColumn7) first = kTextColumn;
+  std::string& s = r.statement;
+  s.clear();
+  appendColumns(s, line, 1, kTextColumn - 1);
+  appendColumns(s, line, first, length);
 }
 
 // Takes the first line's columns 1 to 6 and its text, trimmed after its last non-blank
 // character in columns 9 to 72 (so a text ending in column 7 keeps the blank of column 8).
-// When the text holds a non-blank
-// character, the statement's text is moved to column 7 here; otherwise finishStatement does
-// it, as the continuation lines may then decide where it begins.
-void beginStatement(ReadingState& r) {
-  const char* line = r.sourceLine.data();
-  const std::size_t last = lastNonBlank(r, kTextColumn + 2);
+// When the text holds a non-blank character, the statement's text is moved to column 7 here;
+// otherwise moveTextToColumn7 does it once the statement is whole, as the continuation lines may
+// then decide where it begins. The line is read where it lies; only the statement is copied, in
+// capitals.
+inline void beginStatement(ReadingState& r) {
+  const std::string_view line = r.lineText;
+  const std::size_t last = lastNonBlank(line, kTextColumn + 2);
   const std::size_t length = last != 0 ? last : kTextColumn + 1;
-  std::size_t first = kTextColumn;
-  while (first <= length && line[first - 1] == ' ') ++first;
-  r.textAtColumn7 = first <= length;
-  if (!r.textAtColumn7) first = kTextColumn;
-  std::string& s = r.statement;
-  if (first == kTextColumn) {
-    s.assign(line, length);
-  } else {
-    s.assign(line, kTextColumn - 1);
-    s.append(line + first - 1, length - first + 1);
+  if (length > line.size() || line[kTextColumn - 1] == ' ') {
+    beginStatementSlowly(r, length);
+    return;
   }
+  // The usual: the text begins in column 7 and the statement lies whole in the line.
+  r.textAtColumn7 = true;
+  std::string& s = r.statement;
+  s.resize(length);
+  copyCapitalized(s.data(), line.data(), length);
 }
 
 // Appends the text of a continuation line without its leading and trailing blanks.
-void appendContinuation(ReadingState& r) {
-  const char* line = r.sourceLine.data();
-  std::size_t end = lastNonBlank(r, kTextColumn + 1);
+[[gnu::noinline]] void appendContinuation(ReadingState& r) {
+  const std::string_view line = r.lineText;
+  std::size_t end = lastNonBlank(line, kTextColumn + 1);
   if (end == 0) end = kTextColumn;
-  std::size_t start = kTextColumn;
-  while (start < end && line[start - 1] == ' ') ++start;
-  r.statement.append(line + start - 1, end - start + 1);
+  const std::size_t start = std::min(firstNonBlank(line, kTextColumn, end - 1), end);
+  appendColumns(r.statement, line, start, end);
 }
 
-void finishStatement(ReadingState& r) {
+// Moves the text to column 7 when beginStatement could not.
+[[gnu::noinline]] void moveTextToColumn7(ReadingState& r) {
   std::string& s = r.statement;
-  capitalize(s.data(), s.size());
-  if (!r.textAtColumn7) {
-    // Move the text to column 7.
-    const std::size_t length = s.size();
-    std::size_t i = kTextColumn;
-    while (i < length && s[i - 1] == ' ') ++i;
-    s.erase(kTextColumn - 1, i - kTextColumn);
-  }
+  const std::size_t length = s.size();
+  std::size_t i = kTextColumn;
+  while (i < length && s[i - 1] == ' ') ++i;
+  s.erase(kTextColumn - 1, i - kTextColumn);
 }
 
 }  // namespace
 
-LineKind classifyLine(ReadingState& r) {
-  std::string& line = r.sourceLine;
-  const bool continued = line[kContinuationColumn - 1] != ' ';
-  if (r.form == SourceForm::kHistorical) {
-    if (isHistoricalComment(line[0])) return LineKind::kComment;
-    return continued ? LineKind::kContinuation : LineKind::kInitial;
+namespace {
+
+// The next line, read where it lies: into ctx.reading.lineText.
+inline bool readStatementLine(RunContext& ctx) {
+  ReadingState& r = ctx.reading;
+  return takeBufferedLine(r.file, r.lineText) || readSourceLineText(ctx, r.lineText);
+}
+
+// The start of the file: the first line that is not a comment line begins a statement, whatever
+// its column 6 holds. False when the file holds no such line.
+[[gnu::noinline]] bool findFirstStatementLine(RunContext& ctx) {
+  ReadingState& r = ctx.reading;
+  if (!readStatementLine(ctx)) return false;
+  r.currentLineNumber = 0;
+  while (classifyLine(r) == LineKind::kComment) {
+    if (!readStatementLine(ctx)) return false;
+    ++r.currentLineNumber;
   }
+  return true;
+}
+
+}  // namespace
+
+LineKind classifyFixedFormLine(ReadingState& r) {
+  const std::string_view line = r.lineText;
+  const bool continued = line.size() >= kContinuationColumn && line[kContinuationColumn - 1] != ' ';
   if (isFixedFormComment(line)) return LineKind::kComment;
   const LineKind kind = continued ? LineKind::kContinuation : LineKind::kInitial;
   if (kind == LineKind::kInitial) r.openDelimiter = 0;
-  blankTrailingComment(line, r.openDelimiter);
+  r.lineText = line.substr(0, trailingCommentStart(line, r.openDelimiter));
   return kind;
 }
 
@@ -97,25 +139,13 @@ bool nextStatement(RunContext& ctx) {
   ReadingState& r = ctx.reading;
   if (r.form == SourceForm::kFree) return nextFreeFormStatement(ctx);
   if (r.fileDone) return false;
-  if (!r.holdsInitialLine) {
-    // The start of the file: the first line that is not a comment line begins a statement,
-    // whatever its column 6 holds.
-    if (!readSourceLine(ctx)) {
-      r.fileDone = true;
-      return false;
-    }
-    r.currentLineNumber = 0;
-    while (classifyLine(r) == LineKind::kComment) {
-      if (!readSourceLine(ctx)) {
-        r.fileDone = true;
-        return false;
-      }
-      ++r.currentLineNumber;
-    }
+  if (!r.holdsInitialLine && !findFirstStatementLine(ctx)) {
+    r.fileDone = true;
+    return false;
   }
   beginStatement(r);
   for (;;) {
-    if (!readSourceLine(ctx)) {
+    if (!readStatementLine(ctx)) {
       // The last statement of the file is handed over like any other.
       r.fileDone = true;
       r.holdsInitialLine = false;
@@ -131,7 +161,7 @@ bool nextStatement(RunContext& ctx) {
     r.holdsInitialLine = true;
     break;
   }
-  finishStatement(r);
+  if (!r.textAtColumn7) moveTextToColumn7(r);
   return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "scanner/free_form_reader.h"
 #include "scanner/line_reader.h"
@@ -28,7 +29,12 @@ enum class LineKind { kComment, kContinuation, kInitial };
 struct ReadingState {
   std::string currentFileName;  // the file being read, blank-filled to 20 characters
   std::int32_t currentLineNumber = 0;
-  std::string sourceLine;                     // the last line read: 80 characters
+  std::string sourceLine;  // the last line read, 80 characters: filled only where it is needed
+                           // (a line spanning two buffer fills, an error report)
+  // The text of the last line read where it lies (the read buffer or sourceLine), valid until
+  // the next read; at most 80 bytes, the columns after it count as blanks. By the fixed-form
+  // rules classifyLine cuts off a trailing comment.
+  std::string_view lineText;
   std::string statement;                      // the statement: its significant characters
   SourceForm form = SourceForm::kHistorical;  // the rules the file being read is read by
   LineReader file;                            // the open source file
@@ -51,10 +57,20 @@ void beginFile(RunContext& ctx, const std::string& fileName);
 bool nextStatement(RunContext& ctx);
 void endFile(RunContext& ctx);
 
-// The kind of ctx.reading.sourceLine by the rules of the file's form. By the fixed-form rules
-// it also blanks the line's trailing comment, following the character constants of the
+// classifyLine by the fixed-form rules.
+LineKind classifyFixedFormLine(ReadingState& r);
+
+// The kind of the last line read (lineText) by the rules of the file's form. By the fixed-form
+// rules it also cuts off the line's trailing comment, following the character constants of the
 // statement from line to line.
-LineKind classifyLine(ReadingState& r);
+inline LineKind classifyLine(ReadingState& r) {
+  if (r.form != SourceForm::kHistorical) return classifyFixedFormLine(r);
+  // The historical rules look at columns 1 and 6 alone.
+  const std::string_view line = r.lineText;
+  if (!line.empty() && isHistoricalComment(line[0])) return LineKind::kComment;
+  const bool continued = line.size() >= kContinuationColumn && line[kContinuationColumn - 1] != ' ';
+  return continued ? LineKind::kContinuation : LineKind::kInitial;
+}
 
 // Closes the source file being read, if any.
 void closeSourceFile(RunContext& ctx);

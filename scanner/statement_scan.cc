@@ -1,0 +1,263 @@
+#include "scanner/statement_scan.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "scanner/source_form.h"
+
+namespace callmap {
+namespace {
+
+constexpr std::string_view kCallKeyword = "CALL ";
+
+// The columns at p[0, 16) holding `first` where p[1, 17) holds `second`, one bit each. Reads
+// p[0, 17).
+inline unsigned pairBits(const char* p, char first, char second) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+      _mm_cmpeq_epi8(v, _mm_set1_epi8(first)), _mm_cmpeq_epi8(w, _mm_set1_epi8(second)))));
+#else
+  unsigned bits = 0;
+  for (int k = 0; k < 16; ++k) {
+    if (p[k] == first && p[k + 1] == second) bits |= 1u << k;
+  }
+  return bits;
+#endif
+}
+
+// The columns at p[0, 16) holding `c`, one bit each.
+inline unsigned byteBits(const char* p, char c) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+#else
+  unsigned bits = 0;
+  for (int k = 0; k < 16; ++k) {
+    if (p[k] == c) bits |= 1u << k;
+  }
+  return bits;
+#endif
+}
+
+// A statement of fewer than 16 bytes copied into 32 zeros, so that 17 bytes can be read.
+inline void copyShort(char* to, const std::string& s) {
+  std::memset(to, 0, 32);
+  const std::size_t n = s.size();
+  if (n >= 8) {  // two overlapping words cover it
+    std::memcpy(to, s.data(), 8);
+    std::memcpy(to + n - 8, s.data() + n - 8, 8);
+  } else {
+    std::memcpy(to, s.data(), n);
+  }
+}
+
+// A "(" at offset q: the name it follows (blanks allowed) ends before the blanks. True when a
+// name may end there.
+inline bool takeParenthesis(const std::string& s, std::size_t q,
+                            const std::array<std::uint8_t, 256>& nameEndBytes,
+                            StatementMarks& marks) {
+  std::size_t end = q;
+  while (end > 0 && s[end - 1] == ' ') --end;
+  if (end == 0 || nameEndBytes[static_cast<unsigned char>(s[end - 1])] == 0) return false;
+  marks.referencePrefix = end;
+  return true;
+}
+
+// Whether s[i, i + word.size()) holds the word; word.size() is 5 or 9, and the bytes lie in s.
+inline bool holdsWord(const char* s, std::size_t i, std::string_view word) {
+  std::uint32_t have, want;  // compared four bytes at a time, with no call
+  std::memcpy(&have, s + i, 4);
+  std::memcpy(&want, word.data(), 4);
+  if (have != want) return false;
+  if (word.size() > 5) {
+    std::memcpy(&have, s + i + 4, 4);
+    std::memcpy(&want, word.data() + 4, 4);
+    if (have != want) return false;
+  }
+  return s[i + word.size() - 1] == word.back();
+}
+
+// The first "CALL " among the candidate columns `starts` of the chunk at `at`: its column, or 0.
+inline std::size_t verifyCall(const std::string& s, std::size_t at, unsigned starts) {
+  for (; starts != 0; starts &= starts - 1) {
+    const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(starts));
+    if (i + kCallKeyword.size() <= s.size() && holdsWord(s.data(), i, kCallKeyword)) return i + 1;
+  }
+  return 0;
+}
+
+// The first "FUNCTION " among the candidate columns `starts`: its column, or 0.
+std::size_t verifyFunctionKeyword(const std::string& s, unsigned starts) {
+  // Only a keyword beginning by column 24 and lying whole in the statement counts.
+  const std::size_t n = s.size();
+  if (n < kFunctionKeyword.size()) return 0;
+  const std::size_t limit = std::min(kLastFunctionKeywordColumn, n - kFunctionKeyword.size() + 1);
+  starts &= (1u << limit) - 1;
+  for (; starts != 0; starts &= starts - 1) {
+    const auto i = static_cast<std::size_t>(std::countr_zero(starts));
+    if (holdsWord(s.data(), i, kFunctionKeyword)) return i + 1;
+  }
+  return 0;
+}
+
+// The same scans over a padded copy of a statement of fewer than 16 bytes: one chunk.
+[[gnu::noinline]] unsigned shortPairBits(const std::string& s, char first, char second) {
+  alignas(16) char copy[32];
+  copyShort(copy, s);
+  return pairBits(copy, first, second);
+}
+
+[[gnu::noinline]] StatementMarks markShortReferences(
+    const std::string& s, const std::array<std::uint8_t, 256>* nameEndBytes) {
+  alignas(16) char copy[32];
+  copyShort(copy, s);
+  StatementMarks marks;
+  marks.callColumn = verifyCall(s, 0, pairBits(copy, 'C', 'A'));
+  if (nameEndBytes == nullptr) return marks;
+  if (const unsigned starts = pairBits(copy, 'F', 'U'); starts != 0) {
+    marks.functionKeyword = verifyFunctionKeyword(s, starts);
+  }
+  for (unsigned open = byteBits(copy, '('); open != 0; open &= open - 1) {
+    takeParenthesis(s, static_cast<std::size_t>(std::countr_zero(open)), *nameEndBytes, marks);
+  }
+  return marks;
+}
+
+// The first "CALL " alone.
+StatementMarks markCall(const std::string& s) {
+  StatementMarks marks;
+  const std::size_t n = s.size();
+  const char* p = s.data();
+  std::size_t o = 0;
+  for (; o + 16 <= n; o += 16) {
+    if (const unsigned starts = pairBits(p + o, 'C', 'A'); starts != 0) {
+      marks.callColumn = verifyCall(s, o, starts);
+      if (marks.callColumn != 0) return marks;
+    }
+  }
+  if (o < n) {
+    // The rest, by the chunk that ends with the statement: its columns before `o` are done.
+    const std::size_t t = n - 16;
+    marks.callColumn = verifyCall(s, t, pairBits(p + t, 'C', 'A') & (0xFFFFu << (o - t)));
+  }
+  return marks;
+}
+
+// The first "CALL " in the chunks from column o + 1 on, o a multiple of 16 (0 when it is not
+// there).
+std::size_t findCallFrom(const std::string& s, std::size_t o) {
+  const std::size_t n = s.size();
+  const char* p = s.data();
+  for (; o + 16 <= n; o += 16) {
+    if (const unsigned starts = pairBits(p + o, 'C', 'A'); starts != 0) {
+      if (const std::size_t column = verifyCall(s, o, starts); column != 0) return column;
+    }
+  }
+  if (o >= n) return 0;
+  // The rest, by the chunk that ends with the statement: its columns before `o` are done.
+  const std::size_t t = n - 16;
+  return verifyCall(s, t, pairBits(p + t, 'C', 'A') & (0xFFFFu << (o - t)));
+}
+
+// Both words in the first 16 columns of p, the statement or its padded copy.
+inline StatementMarks markFirstChunk(const std::string& s, const char* p) {
+  StatementMarks marks;
+  if (const unsigned starts = pairBits(p, 'F', 'U'); starts != 0) {
+    marks.functionKeyword = verifyFunctionKeyword(s, starts);
+  }
+  if (const unsigned starts = pairBits(p, 'C', 'A'); starts != 0) {
+    marks.callColumn = verifyCall(s, 0, starts);
+  }
+  return marks;
+}
+
+[[gnu::noinline]] StatementMarks markShortStatement(const std::string& s) {
+  alignas(16) char copy[32];
+  copyShort(copy, s);
+  return markFirstChunk(s, copy);
+}
+
+// "FUNCTION " and "CALL " for a statement of 16 bytes or more: the first chunks are looked at
+// for both with the same loads.
+StatementMarks markLongStatement(const std::string& s) {
+  const std::size_t n = s.size();
+  const char* p = s.data();
+  StatementMarks marks = markFirstChunk(s, p);
+  // The second chunk ends with the statement when that comes before column 33.
+  const std::size_t second = std::min<std::size_t>(16, n - 16);
+  const unsigned functionStarts = pairBits(p + second, 'F', 'U') << second;
+  if (functionStarts != 0 && marks.functionKeyword == 0) {
+    marks.functionKeyword = verifyFunctionKeyword(s, functionStarts);
+  }
+  if (marks.callColumn != 0) return marks;
+  const unsigned callStarts = pairBits(p + second, 'C', 'A') & (0xFFFFu << (16 - second));
+  if (callStarts != 0) marks.callColumn = verifyCall(s, second, callStarts);
+  if (marks.callColumn == 0 && n > 32) marks.callColumn = findCallFrom(s, 32);
+  return marks;
+}
+
+// The first "CALL ", "FUNCTION " by column 24, and every "(".
+StatementMarks markCallAndParentheses(const std::string& s,
+                                      const std::array<std::uint8_t, 256>& nameEndBytes) {
+  StatementMarks marks;
+  const std::size_t n = s.size();
+  const char* p = s.data();
+  unsigned functionStarts = 0;
+  const auto take = [&](std::size_t at, unsigned keep) {
+    if (at < kLastFunctionKeywordColumn) functionStarts |= pairBits(p + at, 'F', 'U') << at;
+    if (marks.callColumn == 0) {
+      marks.callColumn = verifyCall(s, at, pairBits(p + at, 'C', 'A') & keep);
+    }
+    for (unsigned open = byteBits(p + at, '(') & keep; open != 0; open &= open - 1) {
+      takeParenthesis(s, at + static_cast<std::size_t>(std::countr_zero(open)), nameEndBytes,
+                      marks);
+    }
+  };
+  std::size_t o = 0;
+  for (; o + 16 <= n; o += 16) take(o, 0xFFFF);
+  if (o < n) take(n - 16, 0xFFFFu << (o - (n - 16)) & 0xFFFF);
+  if (functionStarts != 0) marks.functionKeyword = verifyFunctionKeyword(s, functionStarts);
+  return marks;
+}
+
+}  // namespace
+
+std::size_t findEarlyFunctionKeyword(const std::string& statement) {
+  const std::size_t n = statement.size();
+  if (n < kFunctionKeyword.size()) return 0;
+  // "F" followed by "U" in the first 24 columns: two chunks, the second one ending at the
+  // statement's end when that comes before column 33.
+  unsigned starts;
+  if (n < 16) {
+    starts = shortPairBits(statement, 'F', 'U');
+  } else {
+    const char* p = statement.data();
+    const std::size_t second = std::min<std::size_t>(16, n - 16);
+    starts = pairBits(p, 'F', 'U') | pairBits(p + second, 'F', 'U') << second;
+  }
+  return starts == 0 ? 0 : verifyFunctionKeyword(statement, starts);
+}
+
+StatementMarks markReferences(const std::string& statement,
+                              const std::array<std::uint8_t, 256>* nameEndBytes) {
+  // Chunks of 16 columns; the last one ends with the statement, and a short statement is one
+  // chunk of a padded copy.
+  if (statement.size() < 16) return markShortReferences(statement, nameEndBytes);
+  return nameEndBytes == nullptr ? markCall(statement)
+                                 : markCallAndParentheses(statement, *nameEndBytes);
+}
+
+StatementMarks markStatement(const std::string& statement,
+                             const std::array<std::uint8_t, 256>* nameEndBytes) {
+  if (nameEndBytes != nullptr) return markReferences(statement, nameEndBytes);
+  return statement.size() < 16 ? markShortStatement(statement) : markLongStatement(statement);
+}
+
+}  // namespace callmap
