@@ -126,14 +126,11 @@ edge: { sourcename: "dgram_" targetname: "__powidf2" }
     def test_procedure_kinds(self):
         dump = """procedure name = m
   symtree: 'bump'        || symbol: 'bump'
-    type spec : (UNKNOWN 0)
     attributes: (PROCEDURE MODULE-PROC  SUBROUTINE CONTAINED)
   symtree: 'gen'         || symbol: 'gen'
-    type spec : (UNKNOWN 0)
     attributes: (PROCEDURE  ARRAY-OUTER-DEPENDENCY)
     Generic interfaces: gr gi
   symtree: 'sq'          || symbol: 'sq'
-    type spec : (INTEGER 4)
     attributes: (PROCEDURE MODULE-PROC  FUNCTION PURE CONTAINED)
   symtree: 'x'           || symbol: 'x'
     attributes: (VARIABLE  DUMMY(IN))
