@@ -24,6 +24,27 @@ void startSearch(FunctionSearch& search, std::size_t nameCount) {
   }
 }
 
+// Runs the automaton over `text` and calls noteEnd(n, i) for every name n that ends at byte i,
+// the names ending at one byte from the longest to the shortest.
+template <typename NoteEnd>
+inline void walkNameEnds(const FunctionSearch& search, std::string_view text, NoteEnd noteEnd) {
+  const std::uint32_t* next = search.next.data();
+  const std::uint8_t* byteClass = search.byteClass.data();
+  const std::uint32_t classes = search.classCount;
+  std::uint32_t row = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::uint32_t cell = next[row + byteClass[static_cast<unsigned char>(text[i])]];
+    row = cell & kRowMask;
+    if ((cell & kReports) == 0) continue;
+    const std::uint32_t state = row / classes;
+    std::int32_t s =
+        search.nameEnding[state] >= 0 ? static_cast<std::int32_t>(state) : search.suffixName[state];
+    for (; s != 0; s = search.suffixName[static_cast<std::size_t>(s)]) {
+      noteEnd(static_cast<std::size_t>(search.nameEnding[static_cast<std::size_t>(s)]), i);
+    }
+  }
+}
+
 }  // namespace
 
 void buildFunctionSearch(FunctionSearch& search, const std::vector<std::string>& names) {
@@ -96,26 +117,13 @@ void findFunctionNames(FunctionSearch& search, const std::vector<std::string>& n
     return;
   }
   startSearch(search, names.size());
-  const std::uint32_t* next = search.next.data();
-  const std::uint8_t* byteClass = search.byteClass.data();
-  const std::uint32_t classes = search.classCount;
-  std::uint32_t row = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::uint32_t cell = next[row + byteClass[static_cast<unsigned char>(text[i])]];
-    row = cell & kRowMask;
-    if ((cell & kReports) == 0) continue;
-    const std::uint32_t state = row / classes;
-    // Every name ending at this byte; the first time a name ends is its first occurrence.
-    std::int32_t s =
-        search.nameEnding[state] >= 0 ? static_cast<std::int32_t>(state) : search.suffixName[state];
-    for (; s != 0; s = search.suffixName[static_cast<std::size_t>(s)]) {
-      const auto n = static_cast<std::size_t>(search.nameEnding[static_cast<std::size_t>(s)]);
-      if (search.seenIn[n] == search.searchNumber) continue;
-      search.seenIn[n] = search.searchNumber;
-      search.firstColumn[n] = static_cast<std::int32_t>(i) + 2 - search.nameLengths[n];
-      search.found.push_back(static_cast<std::int32_t>(n));
-    }
-  }
+  // The first time a name ends is its first occurrence.
+  walkNameEnds(search, text, [&search](std::size_t n, std::size_t i) {
+    if (search.seenIn[n] == search.searchNumber) return;
+    search.seenIn[n] = search.searchNumber;
+    search.firstColumn[n] = static_cast<std::int32_t>(i) + 2 - search.nameLengths[n];
+    search.found.push_back(static_cast<std::int32_t>(n));
+  });
   std::sort(search.found.begin(), search.found.end());
 }
 
@@ -147,22 +155,9 @@ void findFunctionOccurrences(FunctionSearch& search, const std::vector<std::stri
     }
     return;
   }
-  const std::uint32_t* next = search.next.data();
-  const std::uint8_t* byteClass = search.byteClass.data();
-  const std::uint32_t classes = search.classCount;
-  std::uint32_t row = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const std::uint32_t cell = next[row + byteClass[static_cast<unsigned char>(text[i])]];
-    row = cell & kRowMask;
-    if ((cell & kReports) == 0) continue;
-    const std::uint32_t state = row / classes;
-    std::int32_t s =
-        search.nameEnding[state] >= 0 ? static_cast<std::int32_t>(state) : search.suffixName[state];
-    for (; s != 0; s = search.suffixName[static_cast<std::size_t>(s)]) {
-      const auto n = static_cast<std::size_t>(search.nameEnding[static_cast<std::size_t>(s)]);
-      note(n, i + 1 - static_cast<std::size_t>(search.nameLengths[n]));
-    }
-  }
+  walkNameEnds(search, text, [&](std::size_t n, std::size_t i) {
+    note(n, i + 1 - static_cast<std::size_t>(search.nameLengths[n]));
+  });
 }
 
 }  // namespace callmap

@@ -133,6 +133,23 @@ bool openLineReader(LineReader& reader, const std::filesystem::path& path) {
 
 namespace {
 
+// The next piece of the line being read: its bytes up to its line feed (which is taken too) or
+// to the end of the bytes read, the buffer filled first when it is used up. kEndOfFile at the
+// end of the file, kFailure when a read fails.
+ReadOutcome takeLinePiece(LineReader& reader, std::string_view& piece, bool& lineFeed) {
+  while (reader.next == reader.end) {
+    if (reader.atEndOfFile) return ReadOutcome::kEndOfFile;
+    if (!refill(reader)) return ReadOutcome::kFailure;
+  }
+  const char* begin = reader.buffer.data() + reader.next;
+  const std::size_t available = reader.end - reader.next;
+  const char* lf = static_cast<const char*>(std::memchr(begin, '\n', available));
+  lineFeed = lf != nullptr;
+  piece = std::string_view(begin, lineFeed ? static_cast<std::size_t>(lf - begin) : available);
+  reader.next = lineFeed ? reader.next + piece.size() + 1 : reader.end;
+  return ReadOutcome::kLine;
+}
+
 // Any other line: one that goes on past the buffer, or the last one without a line feed.
 ReadOutcome readSpanningLine(LineReader& reader, std::string& sourceLine) {
   char* text = sourceLine.data();
@@ -142,17 +159,13 @@ ReadOutcome readSpanningLine(LineReader& reader, std::string& sourceLine) {
   std::size_t dataBytes = 0;  // bytes of this line up to its last one that is not end junk
 
   for (;;) {
-    if (reader.next == reader.end) {
-      if (reader.atEndOfFile || !refill(reader)) {
-        if (!reader.atEndOfFile) return ReadOutcome::kFailure;
-        break;  // end of file inside the line
-      }
-      continue;
-    }
-    const char* begin = reader.buffer.data() + reader.next;
-    const std::size_t available = reader.end - reader.next;
-    const char* lf = static_cast<const char*>(std::memchr(begin, '\n', available));
-    const std::size_t piece = lf != nullptr ? static_cast<std::size_t>(lf - begin) : available;
+    std::string_view bytes;
+    bool lineFeed = false;
+    const ReadOutcome outcome = takeLinePiece(reader, bytes, lineFeed);
+    if (outcome == ReadOutcome::kFailure) return outcome;
+    if (outcome == ReadOutcome::kEndOfFile) break;  // end of file inside the line
+    const char* begin = bytes.data();
+    const std::size_t piece = bytes.size();
 
     if (!textEnded) {
       std::size_t take = std::min(piece, kSourceLineWidth - textLength);
@@ -165,8 +178,7 @@ ReadOutcome readSpanningLine(LineReader& reader, std::string& sourceLine) {
       if (textLength == kSourceLineWidth) textEnded = true;
     }
 
-    if (lf != nullptr) {
-      reader.next += piece + 1;
+    if (lineFeed) {
       std::memset(text + textLength, ' ', kSourceLineWidth - textLength);
       reader.textLength = textLength;
       return ReadOutcome::kLine;
@@ -179,7 +191,6 @@ ReadOutcome readSpanningLine(LineReader& reader, std::string& sourceLine) {
       }
     }
     lineBytes += piece;
-    reader.next = reader.end;
   }
 
   // The last line, without a line feed. Ctrl-Z and NUL bytes at its end are not data.
@@ -253,20 +264,11 @@ ReadOutcome readWholeLine(LineReader& reader, std::string_view& text) {
   spill.clear();
   bool lineFeed = false;
   while (!lineFeed) {
-    if (reader.next == reader.end) {
-      if (reader.atEndOfFile || !refill(reader)) {
-        if (!reader.atEndOfFile) return ReadOutcome::kFailure;
-        break;  // end of file inside the line
-      }
-      continue;
-    }
-    const char* begin = reader.buffer.data() + reader.next;
-    const std::size_t available = reader.end - reader.next;
-    const char* lf = static_cast<const char*>(std::memchr(begin, '\n', available));
-    const std::size_t piece = lf != nullptr ? static_cast<std::size_t>(lf - begin) : available;
-    spill.append(begin, piece);
-    lineFeed = lf != nullptr;
-    reader.next = lineFeed ? reader.next + piece + 1 : reader.end;
+    std::string_view piece;
+    const ReadOutcome outcome = takeLinePiece(reader, piece, lineFeed);
+    if (outcome == ReadOutcome::kFailure) return outcome;
+    if (outcome == ReadOutcome::kEndOfFile) break;  // end of file inside the line
+    spill.append(piece);
   }
   std::size_t length = spill.size();
   if (!lineFeed) {

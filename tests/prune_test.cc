@@ -30,23 +30,12 @@ const Program kShared = {{"PROGRAM MAIN", {"A", "B", "D"}},
                          {"SUBROUTINE B", {"A"}},
                          {"SUBROUTINE D", {"B"}}};
 
-// The console of a run of main with -EF on one file MAIN.FOR.
+// The console of a run of main with -EF on one file MAIN.FOR: the worked example's, without
+// its second file.
 Lines oneFileConsole() {
-  return {"",
-          "Extensions used:       *.for|" + std::string(18, ' '),
-          "Maximum sublevels:  50",
-          "Searching for MAIN.FOR" + b12,
-          "Found.",
-          "",
-          "",
-          "Listing all SUBROUTINE calls.",
-          "MAIN.FOR    ",
-          "Capitalizing all names...",
-          "",
-          "Deriving TREE structure",
-          "",
-          "CALLMAP complete",
-          "Output in files: MAIN.TRE" + b12};
+  Lines console = testing::workedExampleConsole();
+  std::erase(console, "UTIL.FOR    ");
+  return console;
 }
 
 TEST(PruneTest, SharedRoutinesConsoleChartAndGraph) {
