@@ -113,7 +113,7 @@ void writeTreeLine(RunContext& ctx, std::string_view margins, std::int32_t level
   const std::string_view name = nameAt(ctx.names, entry);
   const std::string_view tail = seeLine == 0 ? marker : markerAndSee(ctx.chart, marker, seeLine);
   if (ctx.chart.utf8Lines) {
-    writeFreePieces(ctx.chart.file.out, {utf8LineStrings(ctx.chart, margin, branch), name, tail});
+    writeFree(ctx.chart.file.out, {utf8LineStrings(ctx.chart, margin, branch), name, tail});
   } else if (const std::size_t length = margin.size() + branch.size() + name.size() + tail.size();
              length <= kTreeLineRoom && margin.size() + 16 <= margins.size()) {
     // The line is put together where its records are built: the margin sixteen bytes at a time
@@ -129,7 +129,7 @@ void writeTreeLine(RunContext& ctx, std::string_view margins, std::int32_t level
     }
     writeFreeInPlace(ctx.chart.file.out, records, length);
   } else {
-    writeFreePieces(ctx.chart.file.out, {margin, branch, name, tail});
+    writeFree(ctx.chart.file.out, {margin, branch, name, tail});
   }
   endLine(ctx);
 }
