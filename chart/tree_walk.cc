@@ -8,8 +8,8 @@
 #include "base/line_writer.h"
 #include "base/run_stop.h"
 #include "base/text_field.h"
-#include "chart/call_graph.h"
 #include "chart/chart_file.h"
+#include "chart/chart_graph.h"
 #include "chart/expansion_lookup.h"
 #include "driver/run_context.h"
 
@@ -71,7 +71,7 @@ void showEntry(RunContext& ctx, const TreeWalk& w, bool last, std::int32_t entry
   const std::string_view marker =
       ctx.names.kinds[at(entry)] > kCallEntry ? w.functionMarker : kCallMarker;
   writeTreeLine(ctx, w.level, last, entry, marker, seeLine);
-  if (ctx.options.dotGraph) noteTreeLine(ctx.graph, w.levelCaller[at(w.level)], entry);
+  if (ctx.options.dotGraph) noteTreeLine(ctx.chartGraph, w.levelCaller[at(w.level)], entry);
 }
 
 bool belowDepthLimit(const RunContext& ctx, const TreeWalk& w) {
@@ -167,7 +167,7 @@ void deriveTree(RunContext& ctx) {
   w.currentEntry = 0;
   w.lookup = buildExpansionLookup(ctx.names, ctx.routines);
   w.levelCaller[0] = ctx.routines.decl[at(w.mainRoutine)];
-  if (o.dotGraph) startCallGraph(ctx.graph, w.lookup.nameOf, ctx.routines, w.levelCaller[0]);
+  if (o.dotGraph) startChartGraph(ctx.chartGraph, w.lookup.nameOf, ctx.routines, w.levelCaller[0]);
 
   // 5. Main loop over the main program's block.
   const std::int32_t lastK = lastReference(ctx, w.mainRoutine);
