@@ -1,15 +1,15 @@
 #include "chart/dot_file.h"
 
 #include "base/output_file.h"
-#include "chart/call_graph.h"
 #include "chart/chart_file.h"
+#include "chart/chart_graph.h"
 #include "driver/run_context.h"
 #include "scanner/name_list.h"
 
 namespace callmap {
 namespace {
 
-void appendNode(std::string& text, const CallGraph& graph, const NameList& names,
+void appendNode(std::string& text, const ChartGraph& graph, const NameList& names,
                 std::int32_t name) {
   text += "  ";
   text += dotQuoted(nameAt(names, name));
@@ -21,11 +21,14 @@ void appendNode(std::string& text, const CallGraph& graph, const NameList& names
   text += ";\n";
 }
 
-void appendEdge(std::string& text, const NameList& names, const CallGraphEdge& edge) {
+void appendEdge(std::string& text, const NameList& names, const ChartGraphEdge& edge,
+                bool callers) {
+  // The callers chart shows a callee's block with its callers: the edge still points from
+  // caller to callee.
   text += "  ";
-  text += dotQuoted(nameAt(names, edge.caller));
+  text += dotQuoted(nameAt(names, callers ? edge.entry : edge.caller));
   text += " -> ";
-  text += dotQuoted(nameAt(names, edge.entry));
+  text += dotQuoted(nameAt(names, callers ? edge.caller : edge.entry));
   if (names.kinds[at(edge.entry)] == kFunctionReferenceEntry) text += " [style=dashed]";
   text += ";\n";
 }
@@ -42,12 +45,12 @@ std::string dotQuoted(std::string_view name) {
   return quoted;
 }
 
-std::string dotText(const CallGraph& graph, const NameList& names) {
+std::string dotText(const ChartGraph& graph, const NameList& names, bool callers) {
   std::string text = "digraph " + dotQuoted(nameAt(names, graph.mainProgram)) + " {\n";
   text += "  charset=\"latin1\";\n";
   text += "  node [shape=box];\n";
   for (const std::int32_t node : graph.nodes) appendNode(text, graph, names, node);
-  for (const CallGraphEdge& edge : graph.edges) appendEdge(text, names, edge);
+  for (const ChartGraphEdge& edge : graph.edges) appendEdge(text, names, edge, callers);
   text += "}\n";
   return text;
 }
@@ -56,7 +59,7 @@ void writeDotFile(RunContext& ctx) {
   ctx.dot.dotFileName =
       formOutputFileName(ctx.mainProgramName, ctx.options.programNameLength, kDotExtension);
   writeWholeOutputFile(ctx.console, ctx.workDir, ctx.dot.dotFileName,
-                       dotText(ctx.graph, ctx.names));
+                       dotText(ctx.chartGraph, ctx.names, ctx.options.callers));
 }
 
 }  // namespace callmap

@@ -21,7 +21,7 @@
 namespace callmap {
 
 struct RunContext;
-struct CallGraph;
+struct ChartGraph;
 struct NameList;
 
 constexpr std::string_view kDotExtension = ".DOT";
@@ -33,8 +33,10 @@ struct DotFile {
 // A name as a DOT quoted ID: in double quotes, with '"' and '\' escaped by a backslash.
 std::string dotQuoted(std::string_view name);
 
-// The whole DOT text of the graph gathered by the walk, its names as `names` holds them.
-std::string dotText(const CallGraph& graph, const NameList& names);
+// The whole DOT text of the graph gathered by the walk, its names as `names` holds them. With
+// `callers` the graph is that of the callers chart (--callers), whose edges the walk gathered
+// from callee to caller: each is turned to point from caller to callee.
+std::string dotText(const ChartGraph& graph, const NameList& names, bool callers);
 
 // After the chart is closed: writes the DOT text to the DOT file, an output file written whole
 // (base/output_file.h). Stops with "Error opening file " or "Error writing file " and the

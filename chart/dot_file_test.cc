@@ -21,7 +21,7 @@ TEST(DotFileTest, TextOfTheWalkedGraph) {
                                 {"B\\S", {"A"}},
                                 {"F", {"A"}, kFunctionEntry}});
   ASSERT_TRUE(run.chartPhases());
-  EXPECT_EQ(dotText(run.ctx.graph, run.ctx.names),
+  EXPECT_EQ(dotText(run.ctx.chartGraph, run.ctx.names, false),
             "digraph \"MAIN\" {\n"
             "  charset=\"latin1\";\n"
             "  node [shape=box];\n"
