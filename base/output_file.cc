@@ -49,21 +49,17 @@ void abandonOutputFile(OutputFile& file) {
   file.handle.closeFile();
 }
 
-void writeWholeOutputFile(LineOutput& console, const std::filesystem::path& dir, std::string name,
-                          std::string text) {
+void writeWholeOutputFile(const std::filesystem::path& dir, std::string name, std::string text) {
   OutputFile file;
-  if (!openOutputFile(file, dir, std::move(name))) {
-    writeFree(console, {"Error opening file ", file.name});
-    stopAfterReport();
-  }
-  if (!replaceOutputFile(file)) stopWritingFailed(console, file.name);
+  if (!openOutputFile(file, dir, std::move(name)))
+    stopWithReport("Error opening file " + file.name);
+  if (!replaceOutputFile(file)) stopWritingFailed(file.name);
   file.out.bytes = std::move(text);
-  if (!closeOutputFile(file)) stopWritingFailed(console, file.name);
+  if (!closeOutputFile(file)) stopWritingFailed(file.name);
 }
 
-void stopWritingFailed(LineOutput& console, std::string_view name) {
-  writeFree(console, {"Error writing file ", name});
-  stopAfterReport();
+void stopWritingFailed(std::string_view name) {
+  stopWithReport("Error writing file " + std::string(name));
 }
 
 }  // namespace callmap

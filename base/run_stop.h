@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace callmap {
 
@@ -13,17 +14,26 @@ struct RunContext;
 
 // Thrown by a stop; caught only by the run entry (and by tests that run single phases).
 struct RunStopped {
+  std::string report;  // a console line written before the message (hasReport)
+  bool hasReport = false;
   std::string message;  // the stop message, written when the run entry ends the run
 };
 
 // A stop with a message text, such as "Program-name wrong".
 [[noreturn]] inline void stop(std::string_view text) {
-  throw RunStopped{std::string(text)};
+  throw RunStopped{{}, false, std::string(text)};
 }
 
-// The stop that closes a multi-line report: a stop message of a single blank.
+// The stop that closes a multi-line report the phase has written: a stop message of a single
+// blank.
 [[noreturn]] inline void stopAfterReport() {
   stop(" ");
+}
+
+// The stop after a report of one line, such as "Error writing file " and a name: the line is
+// written by the run entry, then the stop message of a single blank.
+[[noreturn]] inline void stopWithReport(std::string line) {
+  throw RunStopped{std::move(line), true, " "};
 }
 
 // The plain stop: "Stop - Program terminated.".

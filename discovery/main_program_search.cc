@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "base/line_writer.h"
+#include "base/run_options.h"
 #include "base/run_stop.h"
 #include "base/text_field.h"
 #include "discovery/source_files.h"
-#include "driver/run_context.h"
 
 namespace callmap {
 namespace {
@@ -54,13 +54,14 @@ std::vector<std::string> candidateExtensions(const RunOptions& o) {
 
 }  // namespace
 
-void searchMainProgram(RunContext& ctx) {
-  for (const std::string& extension : candidateExtensions(ctx.options)) {
-    const std::string candidate = blankFilled(ctx.searchBaseName + extension, kNameWidth);
-    writeFree(ctx.console, {"Searching for ", candidate});
-    if (isListed(ctx.sources, candidate)) {
-      writeFree(ctx.console, {"Found."});
-      writeFree(ctx.console, {});
+void searchMainProgram(LineOutput& console, const RunOptions& o, const SourceFileList& sources,
+                       std::string_view sourceStem) {
+  for (const std::string& extension : candidateExtensions(o)) {
+    const std::string candidate = blankFilled(std::string(sourceStem) + extension, kNameWidth);
+    writeFree(console, {"Searching for ", candidate});
+    if (isListed(sources, candidate)) {
+      writeFree(console, {"Found."});
+      writeFree(console, {});
       return;
     }
   }
@@ -68,13 +69,12 @@ void searchMainProgram(RunContext& ctx) {
   // the program among the declarations of every file. Not for a name holding a path
   // separator, whose chart would be written outside the current directory.
   // So with --callers, whose root may be any routine, or a name only called.
-  const RunOptions& o = ctx.options;
-  if ((!o.extensions.empty() || o.callers) && !holdsPathSeparator(ctx.searchBaseName)) {
-    writeFree(ctx.console, {"Not found; the program is looked for in every file."});
-    writeFree(ctx.console, {});
+  if ((!o.extensions.empty() || o.callers) && !holdsPathSeparator(sourceStem)) {
+    writeFree(console, {"Not found; the program is looked for in every file."});
+    writeFree(console, {});
     return;
   }
-  stop(ctx, "Program source not found in this directory.");
+  stop("Program source not found in this directory.");
 }
 
 }  // namespace callmap

@@ -2,20 +2,19 @@
 
 #include <limits>
 
+#include "base/run_options.h"
 #include "base/run_stop.h"
 #include "base/text_field.h"
 #include "discovery/directory_search.h"
 #include "discovery/list_directory.h"
-#include "driver/run_context.h"
 
 namespace callmap {
 namespace {
 
 // Appends the listings of one directory; each name found there gets `prefix` in front.
-void listInto(RunContext& ctx, const std::filesystem::path& directory, const std::string& prefix,
-              const std::vector<std::string>& patterns) {
-  std::vector<std::string>& names = ctx.sources.fileNames;
-  const int maxCount = ctx.options.unlimited ? std::numeric_limits<int>::max() : kListingCapacity;
+void listInto(std::vector<std::string>& names, const std::filesystem::path& directory,
+              const std::string& prefix, const std::vector<std::string>& patterns, bool unlimited) {
+  const int maxCount = unlimited ? std::numeric_limits<int>::max() : kListingCapacity;
   const std::size_t first = names.size();
   for (const std::string& pattern : patterns) listDirectory(directory, pattern, maxCount, names);
   if (prefix.empty()) return;
@@ -44,22 +43,24 @@ std::string_view fileNamePart(std::string_view listedName) {
   return slash == std::string_view::npos ? listedName : listedName.substr(slash + 1);
 }
 
-void buildSourceFileList(RunContext& ctx) {
-  ctx.sources.fileNames.clear();
-  const std::vector<std::string> patterns = listingPatterns(ctx.options);
-  listInto(ctx, ctx.workDir, "", patterns);
+SourceFileList listSourceFiles(const RunOptions& options, const std::filesystem::path& workDir) {
+  SourceFileList sources;
+  const std::vector<std::string> patterns = listingPatterns(options);
+  listInto(sources.fileNames, workDir, "", patterns, options.unlimited);
 
   // A directory named twice (or the current one) is listed once, where it first comes.
-  std::vector<std::filesystem::path> listed = {ctx.workDir};
-  for (const std::string& dir : ctx.options.directories) {
-    const std::filesystem::path path = ctx.workDir / dir;
-    if (!canListDirectory(path)) stop(ctx, "Cannot list directory " + dir);
+  std::vector<std::filesystem::path> listed = {workDir};
+  for (const std::string& dir : options.directories) {
+    const std::filesystem::path path = workDir / dir;
+    if (!canListDirectory(path)) stop("Cannot list directory " + dir);
     bool seen = false;
     for (const std::filesystem::path& earlier : listed) seen = seen || sameDirectory(earlier, path);
     if (seen) continue;
     listed.push_back(path);
-    listInto(ctx, path, dir.ends_with('/') ? dir : dir + "/", patterns);
+    listInto(sources.fileNames, path, dir.ends_with('/') ? dir : dir + "/", patterns,
+             options.unlimited);
   }
+  return sources;
 }
 
 }  // namespace callmap

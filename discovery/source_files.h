@@ -2,13 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace callmap {
 
-struct RunContext;
 struct RunOptions;
 
 // The files a run reads, in this order: those of the current directory, then those of each
@@ -34,8 +34,8 @@ std::vector<std::string> listingPatterns(const RunOptions& options);
 // The file-name part of a listed name: what follows "DIR/", or the whole name.
 std::string_view fileNamePart(std::string_view listedName);
 
-// Phase 2: lists the current directory and each --dir directory into ctx.sources; stops with
-// "Cannot list directory " and the directory as typed when one of those cannot be listed.
-void buildSourceFileList(RunContext& ctx);
+// Phase 2: lists `workDir` and each --dir directory; stops with "Cannot list directory " and
+// the directory as typed when one of those cannot be listed.
+SourceFileList listSourceFiles(const RunOptions& options, const std::filesystem::path& workDir);
 
 }  // namespace callmap

@@ -27,7 +27,7 @@ namespace {
 // Closes every file the run holds open, without writing more to it.
 void closeOpenFiles(RunContext& ctx) {
   closeSourceFile(ctx);
-  abandonChart(ctx);
+  abandonChart(ctx.chart);
 }
 
 void runPhases(RunContext& ctx) {
@@ -48,9 +48,9 @@ void runPhases(RunContext& ctx) {
   writeOptionReport(ctx);
 
   // 2 to 4. Source files, program-name forms, main-program search.
-  buildSourceFileList(ctx);
-  makeProgramNameForms(ctx);
-  searchMainProgram(ctx);
+  ctx.sources = listSourceFiles(ctx.options, ctx.workDir);
+  ctx.programNames = programNamesOf(ctx.options);
+  searchMainProgram(ctx.console, ctx.options, ctx.sources, ctx.programNames.sourceStem);
 
   // 5. Function pre-pass.
   if (ctx.options.includeFunctions) listFunctionNames(ctx);
@@ -61,7 +61,8 @@ void runPhases(RunContext& ctx) {
                                                        : "Listing all SUBROUTINE calls."});
   resetNameList(ctx);
   ctx.sites.recording = asksForGraph(ctx.options);
-  openChart(ctx);
+  const ProgramNames& names = ctx.programNames;
+  openChart(ctx.chart, ctx.options, ctx.workDir, names.fileStem, names.chartHeading);
 
   // 7. Scanning pass.
   scanSources(ctx);
@@ -74,24 +75,27 @@ void runPhases(RunContext& ctx) {
   // the scanned ones.
   const RunOptions& o = ctx.options;
   if (asksForGraph(o)) {
-    ctx.callGraph = buildCallGraph(ctx.sites, ctx.routines, ctx.sources.fileNames,
-                                   ctx.mainProgramName, o.includeFunctions, o.excluded);
+    ctx.callGraph = buildCallGraph(ctx.sites, ctx.routines, ctx.sources.fileNames, names.rootName,
+                                   o.includeFunctions, o.excluded);
   }
   leaveOutExcluded(ctx.names, ctx.routines, o.excluded);
   if (o.callers) turnCallsAround(ctx.names, ctx.routines);
 
   // 9. Tree derivation and chart writing, then the DOT file and the views.
-  deriveTree(ctx);
-  if (o.dotGraph) writeDotFile(ctx);
-  std::vector<std::string> viewFiles;
-  writeViews(ctx, viewFiles);
+  deriveTree(ctx.console, o, ctx.names, ctx.routines, names.rootName, ctx.chart, ctx.chartGraph);
+  // The files written after the chart, in the order of the completion lines.
+  std::vector<std::string> laterFiles;
+  if (o.dotGraph) {
+    laterFiles.push_back(
+        writeDotFile(ctx.workDir, names.fileStem, ctx.chartGraph, ctx.names, o.callers));
+  }
+  writeViews(o, ctx.callGraph, ctx.workDir, names.fileStem, laterFiles);
 
   // 10. Completion.
   writeFree(ctx.console, {});
   writeFree(ctx.console, {"CALLMAP complete"});
   writeFree(ctx.console, {"Output in files: ", ctx.chart.file.name});
-  if (o.dotGraph) writeFree(ctx.console, {std::string(17, ' '), ctx.dot.dotFileName});
-  for (const std::string& name : viewFiles) writeFree(ctx.console, {std::string(17, ' '), name});
+  for (const std::string& name : laterFiles) writeFree(ctx.console, {std::string(17, ' '), name});
 }
 
 }  // namespace
@@ -114,6 +118,7 @@ int run(const std::vector<std::string>& arguments, const std::filesystem::path& 
 }
 
 void endStoppedRun(RunContext& ctx, const RunStopped& stopped) {
+  if (stopped.hasReport) writeFree(ctx.console, {stopped.report});
   stopMessage(ctx.console, stopped.message);
   endOfRun(ctx);
 }

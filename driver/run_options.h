@@ -1,4 +1,4 @@
-// RunOptions: the settings of a run, taken from the command line.
+// The reading of the command line into RunOptions (base/run_options.h).
 //
 //   callmap <program name> [-E[0/F/Q]] [-N#] [-F] [-S] [-R] [-L] [long options]
 //
@@ -8,9 +8,9 @@
 // ignored, and so is every one that names no option.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
+#include <cstddef>
+
+#include "base/run_options.h"
 
 namespace callmap {
 
@@ -19,43 +19,7 @@ struct RunContext;
 constexpr int kArgumentsRead = 7;
 constexpr int kMaxProgramNameLength = 8;
 constexpr int kMaxUnlimitedProgramNameLength = 63;  // --unlimited
-constexpr std::int32_t kDefaultMaxSublevels = 50;
-constexpr std::size_t kMaxExtensionLength = 16;  // an extension of --ext, without its dot
-
-struct RunOptions {
-  // 20 characters: the first argument as typed, blank-filled; with --unlimited it is kept
-  // whole when longer.
-  std::string programName;
-  std::int32_t programNameLength = 0;  // the first argument's full length
-  // Five 4-character slots: .029 .FOR .for .Q   .q  (all blank with --ext).
-  std::string extensionList;
-  // Three 6-character slots, then 12 blanks: *.029| *.for| *.q|  ; with --ext, its patterns
-  // *.EXT| one after the other, blank-filled to 30, as the console shows them.
-  std::string patternList;
-  std::int32_t maxSublevels = kDefaultMaxSublevels;
-  std::string verticalString = "| ";
-  std::string branchString = "|-";
-  std::string lastBranchString = "\\-";
-  bool extraSpacing = false;
-  bool capitals = true;
-  bool includeFunctions = false;
-  bool fixedForm = false;    // --fixed-form: read sources by the standard fixed-form rules
-  bool rectangular = false;  // -R: the line strings are those of code page 437
-  bool dotGraph = false;     // --dot: the call graph also goes to <base>.DOT
-  bool utf8 = false;         // --utf8: with -R, the line strings are written as UTF-8
-  bool prune = false;        // --prune: each routine's calls shown once
-  bool unlimited = false;    // --unlimited: no capacity stops the run; names are kept whole
-  bool xref = false;         // --xref: the cross-reference goes to <base>.XRF
-  bool json = false;         // --json: the call graph goes to <base>.json
-  bool callers = false;      // --callers: the chart shows who calls the program name
-  // --exclude: the patterns of names left out of the charts, as typed, in order.
-  std::vector<std::string> excluded;
-  // --ext: the extensions as typed, without the dot, each once; when given they replace the
-  // selection of -E.
-  std::vector<std::string> extensions;
-  // --dir: the directories listed after the current one, as typed, in order.
-  std::vector<std::string> directories;
-};
+constexpr std::size_t kMaxExtensionLength = 16;     // an extension of --ext, without its dot
 
 // What the command line asks for.
 enum class CommandLineRequest {

@@ -3,20 +3,18 @@
 #include <utility>
 
 #include "base/output_file.h"
-#include "chart/chart_file.h"
-#include "driver/run_context.h"
+#include "base/run_options.h"
 #include "views/cross_reference.h"
 #include "views/graph_json.h"
 
 namespace callmap {
 namespace {
 
-void writeView(RunContext& ctx, std::string_view extension, std::string text,
-               std::vector<std::string>& written) {
-  const std::string fileName =
-      formOutputFileName(ctx.mainProgramName, ctx.options.programNameLength, extension);
-  writeWholeOutputFile(ctx.console, ctx.workDir, fileName, std::move(text));
-  written.push_back(fileName);
+void writeView(const std::filesystem::path& dir, std::string_view fileStem,
+               std::string_view extension, std::string text, std::vector<std::string>& written) {
+  std::string fileName = outputFileName(fileStem, extension);
+  writeWholeOutputFile(dir, fileName, std::move(text));
+  written.push_back(std::move(fileName));
 }
 
 }  // namespace
@@ -25,12 +23,13 @@ bool asksForGraph(const RunOptions& options) {
   return options.xref || options.json;
 }
 
-void writeViews(RunContext& ctx, std::vector<std::string>& written) {
-  if (ctx.options.xref) {
-    writeView(ctx, kCrossReferenceExtension, renderCrossReference(ctx.callGraph), written);
+void writeViews(const RunOptions& options, const CallGraph& graph, const std::filesystem::path& dir,
+                std::string_view fileStem, std::vector<std::string>& written) {
+  if (options.xref) {
+    writeView(dir, fileStem, kCrossReferenceExtension, renderCrossReference(graph), written);
   }
-  if (ctx.options.json) {
-    writeView(ctx, kGraphJsonExtension, renderGraphJson(ctx.callGraph), written);
+  if (options.json) {
+    writeView(dir, fileStem, kGraphJsonExtension, renderGraphJson(graph), written);
   }
 }
 
