@@ -16,6 +16,7 @@
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
 #include "scanner/statement_reader.h"
+#include "views/html_file.h"
 
 namespace callmap {
 
@@ -36,6 +37,7 @@ struct RunContext {
   ChartFile chart;               // phases 6 and 9
   CallGraph graph;               // phase 9, with --dot: gathered by the walk
   DotFile dot;                   // phases 9 and 10, with --dot
+  HtmlFile html;                 // phases 9 and 10, with --html
 };
 
 }  // namespace callmap

@@ -17,6 +17,7 @@
 #include "scanner/name_case.h"
 #include "scanner/name_list.h"
 #include "scanner/statement_reader.h"
+#include "views/html_file.h"
 
 namespace callmap {
 namespace {
@@ -69,12 +70,14 @@ void runPhases(RunContext& ctx) {
   // 9. Tree derivation and chart writing.
   deriveTree(ctx);
   if (ctx.options.dotGraph) writeDotFile(ctx);
+  if (ctx.options.htmlPage) writeHtmlFile(ctx);
 
   // 10. Completion.
   writeFree(ctx.console, {});
   writeFree(ctx.console, {"CALLMAP complete"});
   writeFree(ctx.console, {"Output in files: ", ctx.chart.chartFileName});
   if (ctx.options.dotGraph) writeFree(ctx.console, {std::string(17, ' '), ctx.dot.dotFileName});
+  if (ctx.options.htmlPage) writeFree(ctx.console, {std::string(17, ' '), ctx.html.htmlFileName});
 }
 
 }  // namespace

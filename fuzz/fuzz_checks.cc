@@ -208,6 +208,26 @@ void checkChart(std::string_view bytes, bool plainTexts) {
   }
 }
 
+void checkHtmlPage(std::string_view bytes) {
+  constexpr std::string_view kDataStart = "<script type=\"application/json\" id=\"callmap-data\">";
+  FUZZ_CHECK(endsWith(bytes, "</html>\n"));
+  const std::size_t start = bytes.find(kDataStart);
+  FUZZ_CHECK(start != bytes.npos);
+  const std::size_t from = start + kDataStart.size();
+  const std::size_t end = bytes.find("</script>", from);
+  FUZZ_CHECK(end != bytes.npos);
+  const std::string_view data = bytes.substr(from, end - from);
+  FUZZ_CHECK(data.find_first_of("<>&") == data.npos);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(data[i]);
+    if (byte < 0x80) continue;
+    // Latin-1 as UTF-8: a lead byte C2 or C3 and one continuation byte.
+    FUZZ_CHECK((byte == 0xC2 || byte == 0xC3) && i + 1 < data.size() &&
+               (static_cast<unsigned char>(data[i + 1]) & 0xC0) == 0x80);
+    ++i;
+  }
+}
+
 void keepInsideDirectory(std::vector<std::string>& arguments) {
   constexpr std::string_view kDir = "--dir=";
   for (std::string& argument : arguments) {

@@ -149,9 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // With a CR in a name the console cannot be taken apart: any chart may then have been written.
   const bool chartUnknown = (status == 0 || failure != console.npos) && chartName.empty();
-  // With --dot a DOT file is created or replaced after the chart.
+  // With --dot a DOT file, with --html a page, is created or replaced after the chart.
   const auto mayChange = [&](const std::string& name) {
-    return name == chartName || (chartUnknown && name.ends_with(".TRE")) || name.ends_with(".DOT");
+    return name == chartName || (chartUnknown && name.ends_with(".TRE")) ||
+           name.ends_with(".DOT") || name.ends_with(".html");
   };
 
   const DirectoryFiles after = readDirectory(work);
@@ -164,12 +165,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [name, bytes] : after) {
     if (before.count(name) != 0) continue;
     ++added;
-    // Only the chart (and the DOT file) can appear: whole after a complete run, empty after
-    // any other stop.
-    FUZZ_CHECK(name.ends_with(".TRE") || name.ends_with(".DOT"));
+    // Only the chart (and the DOT file and the page) can appear: whole after a complete run,
+    // empty after any other stop.
+    FUZZ_CHECK(name.ends_with(".TRE") || name.ends_with(".DOT") || name.ends_with(".html"));
     if (status == 1 && !mayChange(name)) FUZZ_CHECK(bytes.empty());
   }
-  FUZZ_CHECK(added <= 2);
+  FUZZ_CHECK(added <= 3);
+  for (const auto& [name, bytes] : after) {
+    if (name.ends_with(".html") && status == 0) checkHtmlPage(bytes);
+  }
   if (!chartName.empty()) {
     const auto chart = after.find(chartName);
     FUZZ_CHECK(chart != after.end());

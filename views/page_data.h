@@ -1,0 +1,71 @@
+// What the web page of --html shows: the tree, the routines with their calls, and the lists of
+// the cross-reference, as plain records that the page renderer turns into bytes.
+//
+// Routines are numbered in name order (bytes compared as unsigned), a name declared nowhere
+// included; the tree and the calls refer to them by number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace callmap {
+
+struct NameList;
+struct RoutineIndex;
+struct RunOptions;
+
+// Flags of a call and of a tree line.
+constexpr std::uint8_t kFunctionReferenceFlag = 1;  // a function reference, not a CALL
+constexpr std::uint8_t kCandidateFlag = 2;          // one of the routines a call may reach
+
+struct PageRoutine {
+  std::string name;
+  std::string_view kind;   // "PROGRAM", "SUBROUTINE", "FUNCTION", "ENTRY"; "" if declared nowhere
+  std::int32_t file = -1;  // into PageData::files; -1 where it is not known
+  std::int32_t line = 0;   // the declaration's line; 0 where it is not known
+  bool reached = false;    // the root reaches it by calls (and with -F function references)
+};
+
+struct PageCall {
+  std::int32_t routine = 0;
+  std::uint8_t flags = 0;
+};
+
+// One line of the tree, in the order of the pruned chart: the root is line 0 at depth 0.
+struct PageTreeLine {
+  std::int32_t routine = 0;
+  std::int32_t depth = 0;
+  std::uint8_t flags = 0;
+  std::int32_t see = -1;  // a line of a routine whose calls another line shows: that line
+};
+
+struct PageDuplicate {
+  std::int32_t routine = 0;
+  std::vector<std::int32_t> places;  // file, line, file, line, ...: every declaration
+  std::int32_t used = 0;             // the declaration the tree uses, counted from 0
+};
+
+struct PageData {
+  std::string command;             // the command line, as a shell would take it
+  std::vector<std::string> files;  // the files read, as the console names them
+  bool callers = false;            // the tree shows callers instead of calls
+  std::string functionMarker;      // "(F)" or "(f)"
+  std::vector<PageRoutine> routines;
+  std::vector<std::vector<PageCall>> calls;  // per routine, each callee once, in call order
+  std::vector<PageTreeLine> tree;
+  std::vector<PageDuplicate> declaredTwice;
+  std::vector<std::string> excluded;
+};
+
+// The command line as one text: "callmap" and each argument, one quoted for a POSIX shell where
+// it holds anything but letters, digits and - _ . / = , + : @ %.
+std::string commandLineText(const std::vector<std::string>& arguments);
+
+// The page's data after the tree walk: the routines and calls of the NameList, and the tree as
+// the pruned chart shows it, each routine's calls once, down to `maxSublevels` below the root.
+PageData buildPageData(const NameList& names, const RoutineIndex& routines,
+                       const RunOptions& options, std::string_view mainProgramName);
+
+}  // namespace callmap
