@@ -25,7 +25,9 @@ void writeHtmlFile(RunContext& ctx) {
   std::string& fileName = ctx.html.htmlFileName;
   fileName = formOutputFileName(ctx.mainProgramName, ctx.options.programNameLength, kHtmlExtension);
 
-  PageData page = buildPageData(ctx.names, ctx.routines, ctx.options, ctx.mainProgramName);
+  PageData page =
+      buildPageData(ctx.names, ctx.routines, ctx.mainProgramName, ctx.options.maxSublevels);
+  page.functionMarker = ctx.options.capitals ? "(F)" : "(f)";
   page.command = commandLineText(ctx.arguments);
   for (const std::string& file : ctx.sources.fileNames) {
     page.files.emplace_back(withoutTrailingBlanks(file));

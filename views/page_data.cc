@@ -4,7 +4,6 @@
 
 #include "base/text_field.h"
 #include "chart/expansion_lookup.h"
-#include "driver/run_options.h"
 #include "scanner/name_list.h"
 
 namespace callmap {
@@ -168,9 +167,8 @@ std::string commandLineText(const std::vector<std::string>& arguments) {
 }
 
 PageData buildPageData(const NameList& names, const RoutineIndex& routines,
-                       const RunOptions& options, std::string_view mainProgramName) {
+                       std::string_view mainProgramName, std::int32_t maxSublevels) {
   PageData page;
-  page.functionMarker = options.capitals ? "(F)" : "(f)";
   Tables t{names, routines, buildExpansionLookup(names, routines), {}};
   addRoutines(page, t);
   addCalls(page, t);
@@ -182,7 +180,7 @@ PageData buildPageData(const NameList& names, const RoutineIndex& routines,
   }
   if (mainRoutine == 0) return page;
   markReached(page, t.routineOf(routines.decl[at(mainRoutine)]));
-  addTree(page, t, mainRoutine, options.maxSublevels);
+  addTree(page, t, mainRoutine, maxSublevels);
   return page;
 }
 

@@ -14,7 +14,6 @@ namespace callmap {
 
 struct NameList;
 struct RoutineIndex;
-struct RunOptions;
 
 // Flags of a call and of a tree line.
 constexpr std::uint8_t kFunctionReferenceFlag = 1;  // a function reference, not a CALL
@@ -64,8 +63,10 @@ struct PageData {
 std::string commandLineText(const std::vector<std::string>& arguments);
 
 // The page's data after the tree walk: the routines and calls of the NameList, and the tree as
-// the pruned chart shows it, each routine's calls once, down to `maxSublevels` below the root.
+// the pruned chart shows it from the main program, each routine's calls once, down to
+// `maxSublevels` levels below the main program's calls. The command line, the files and the
+// function marker are the caller's to fill in.
 PageData buildPageData(const NameList& names, const RoutineIndex& routines,
-                       const RunOptions& options, std::string_view mainProgramName);
+                       std::string_view mainProgramName, std::int32_t maxSublevels);
 
 }  // namespace callmap

@@ -48,7 +48,8 @@ Lines routineText(const PageData& page) {
 PageData pageOf(const std::vector<std::string>& arguments, const std::vector<Routine>& routines) {
   ChartRun run(arguments);
   testing::fillTables(run.ctx, routines);
-  return buildPageData(run.ctx.names, run.ctx.routines, run.ctx.options, run.ctx.mainProgramName);
+  return buildPageData(run.ctx.names, run.ctx.routines, run.ctx.mainProgramName,
+                       run.ctx.options.maxSublevels);
 }
 
 TEST(PageDataTest, TheTreeShowsEachRoutinesCallsOnceAndLinksTheOtherLines) {
