@@ -187,15 +187,19 @@ void checkRunConsole(std::string_view console, int status, bool plainTexts) {
   FUZZ_CHECK(console.starts_with(kReportStart));
   if (status == 1) return;
   // The normal end: the completion lines, with the chart name of 20 characters (more with a
-  // longer program name), and with --dot one more line for the DOT file.
+  // longer program name), and one more line for each further file (--dot, --html).
   const std::size_t at = console.rfind(kCompletion);
   FUZZ_CHECK(at != console.npos);
   if (plainTexts) {
     const std::size_t nameEnd = console.find(kCrLf, at + kCompletion.size());
     FUZZ_CHECK(nameEnd - (at + kCompletion.size()) >= kNameWidth);
-    const std::size_t rest = console.size() - (nameEnd + kCrLf.size());
-    FUZZ_CHECK(rest == 0 ||
-               console.find(kCrLf, nameEnd + kCrLf.size()) + kCrLf.size() == console.size());
+    // Each further output file on a line of its own, below the chart's name.
+    for (std::size_t line = nameEnd + kCrLf.size(); line < console.size();) {
+      FUZZ_CHECK(console.compare(line, 17, std::string(17, ' ')) == 0);
+      const std::size_t end = console.find(kCrLf, line);
+      FUZZ_CHECK(end != console.npos && end - line > 17);
+      line = end + kCrLf.size();
+    }
   }
 }
 

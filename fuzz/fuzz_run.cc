@@ -130,13 +130,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& file : input.files) plain = plain && file.first.find('\r') == std::string::npos;
   checkRunConsole(console, status, plain);
 
-  // The chart: named on the last console line of a complete run.
+  // The chart: named on the completion line of a complete run.
   std::string chartName;
   constexpr std::string_view kOutputIn = "Output in files: ";
   const std::size_t at = console.rfind(kOutputIn);
   if (status == 0 && at != console.npos && plain) {
+    // The chart's name ends its line; the lines of further files (--dot, --html) follow it.
     chartName = console.substr(at + kOutputIn.size());
-    chartName.erase(chartName.find_last_not_of(" \r\n") + 1);
+    chartName.erase(chartName.find("\r\n"));
+    chartName.erase(chartName.find_last_not_of(' ') + 1);
   }
 
   // A chart cut short by a write failure is the one file a stopped run may have written.
@@ -171,8 +173,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status == 1 && !mayChange(name)) FUZZ_CHECK(bytes.empty());
   }
   FUZZ_CHECK(added <= 3);
-  for (const auto& [name, bytes] : after) {
-    if (name.ends_with(".html") && status == 0) checkHtmlPage(bytes);
+  // The page of a complete run is named like the chart.
+  if (status == 0 && chartName.ends_with(".TRE")) {
+    const auto page = after.find(chartName.substr(0, chartName.size() - 4) + ".html");
+    if (page != after.end()) checkHtmlPage(page->second);
   }
   if (!chartName.empty()) {
     const auto chart = after.find(chartName);
