@@ -25,8 +25,8 @@ const std::string b12(12, ' ');
 const std::string b11(11, ' ');
 
 // The data of the worked example's page: routines in name order (DONE 0, INIT 1, LOG 2, MAIN 3,
-// STEP 4, WORK 5), each routine's calls as (routine, flags) pairs, the tree as (routine, depth,
-// flags, see) per line.
+// STEP 4, WORK 5) with kind, file, line and reached, each routine's calls as (routine, flags)
+// pairs, the tree as (routine, depth, flags, see) per line.
 const std::string kWorkedExampleData =
     "{\"command\":\"callmap main -EF --html\",\n"
     "\"files\":[\"MAIN.FOR\",\"UTIL.FOR\"],\n"
@@ -34,11 +34,11 @@ const std::string kWorkedExampleData =
     "\"functionMarker\":\"(F)\",\n"
     "\"routines\":[\n"
     "[\"DONE\",\"\",-1,0,1],\n"
-    "[\"INIT\",\"SUBROUTINE\",-1,0,1],\n"
-    "[\"LOG\",\"SUBROUTINE\",-1,0,1],\n"
-    "[\"MAIN\",\"PROGRAM\",-1,0,1],\n"
-    "[\"STEP\",\"SUBROUTINE\",-1,0,1],\n"
-    "[\"WORK\",\"SUBROUTINE\",-1,0,1]],\n"
+    "[\"INIT\",\"SUBROUTINE\",1,1,1],\n"
+    "[\"LOG\",\"SUBROUTINE\",1,10,1],\n"
+    "[\"MAIN\",\"PROGRAM\",0,2,1],\n"
+    "[\"STEP\",\"SUBROUTINE\",1,7,1],\n"
+    "[\"WORK\",\"SUBROUTINE\",1,3,1]],\n"
     "\"calls\":[\n"
     "[],\n"
     "[],\n"
@@ -57,14 +57,30 @@ const std::string kWorkedExampleData =
     "\"declaredTwice\":[],\n"
     "\"excluded\":[]}";
 
+const std::string kDataMarker = "/*CALLMAP-DATA*/";
+
 // The page: the template with the data in place of its marker.
 std::string pageWith(const std::string& data) {
   const std::string page(kHtmlPageTemplate);
-  const std::string marker = "/*CALLMAP-DATA*/";
-  const std::size_t at = page.find(marker);
+  const std::size_t at = page.find(kDataMarker);
   EXPECT_NE(at, std::string::npos);
-  EXPECT_EQ(page.find(marker, at + 1), std::string::npos);
-  return page.substr(0, at) + data + page.substr(at + marker.size());
+  EXPECT_EQ(page.find(kDataMarker, at + 1), std::string::npos);
+  return page.substr(0, at) + data + page.substr(at + kDataMarker.size());
+}
+
+// The data of a page: what stands where the template has its marker.
+std::string dataOf(const std::string& page) {
+  const std::string templateText(kHtmlPageTemplate);
+  const std::size_t at = templateText.find(kDataMarker);
+  const std::size_t tail = templateText.size() - at - kDataMarker.size();
+  if (page.size() < at + tail) return "<not a page>";
+  return page.substr(at, page.size() - at - tail);
+}
+
+// A page of the run's files is the template with exactly this data.
+void expectPage(const std::string& page, const std::string& data) {
+  EXPECT_EQ(dataOf(page), data);
+  EXPECT_TRUE(page == pageWith(data)) << "the page is not the template with its data";
 }
 
 TEST(HtmlPageTest, WorkedExampleConsoleAndPage) {
@@ -75,13 +91,96 @@ TEST(HtmlPageTest, WorkedExampleConsoleAndPage) {
   Lines console = testing::workedExampleConsole();
   console.push_back(std::string(17, ' ') + "MAIN.html" + b11);
   EXPECT_EQ(result.console, consoleLines(console));
-  EXPECT_EQ(dir.read("MAIN.html"), pageWith(kWorkedExampleData));
+  expectPage(dir.read("MAIN.html"), kWorkedExampleData);
 
   // The same run writes the same bytes, and replaces an older, longer file.
   const std::string first = dir.read("MAIN.html");
   dir.write("MAIN.html", first + std::string(5000, 'x'));
   EXPECT_EQ(runIn(dir.path, {"main", "-EF", "--html"}).status, 0);
-  EXPECT_EQ(dir.read("MAIN.html"), first);
+  EXPECT_TRUE(dir.read("MAIN.html") == first);
+}
+
+// What the details show comes from the call graph: kinds and places, each routine's calls (its
+// call of itself too), reach, the names declared twice (every place, and which one is used) and
+// the names excluded; the tree is the chart's, --exclude and --callers included.
+TEST(HtmlPageTest, TheDetailsAreTheCallGraphsAndTheTreeIsTheCharts) {
+  TempDir dir;
+  dir.write("MAIN.FOR", testing::sourceText({
+                            "      PROGRAM MAIN",  // 1
+                            "      CALL A",        //
+                            "      CALL XERR",     //
+                            "      X = F(1)",      //
+                            "      END",           // 5
+                            "      SUBROUTINE A",  // 6
+                            "      CALL XERR",     //
+                            "      CALL A",        //
+                            "      END",           //
+                            "      SUBROUTINE A",  // 10: refused; the chart shows its call below A
+                            "      CALL B",        //
+                            "      END",           //
+                            "      REAL FUNCTION F(X)",  // 13
+                            "      CALL B",              //
+                            "      F = X",               //
+                            "      END",                 //
+                            "      SUBROUTINE B",        // 17
+                            "      END",                 //
+                            "      SUBROUTINE DEAD",     // 19
+                            "      CALL XERR",           //
+                            "      END",                 //
+                        }));
+  ASSERT_EQ(runIn(dir.path, {"main", "-EF", "-F", "--exclude=xer*", "--html"}).status, 0);
+  const std::string routines =
+      // A 0, B 1, DEAD 2, F 3, MAIN 4, XERR 5
+      "\"routines\":[\n"
+      "[\"A\",\"SUBROUTINE\",0,6,1],\n"
+      "[\"B\",\"SUBROUTINE\",0,17,1],\n"
+      "[\"DEAD\",\"SUBROUTINE\",0,19,0],\n"
+      "[\"F\",\"FUNCTION\",0,13,1],\n"
+      "[\"MAIN\",\"PROGRAM\",0,1,1],\n"
+      "[\"XERR\",\"\",-1,0,1]],\n"
+      "\"calls\":[\n"
+      "[5,0,0,0],\n"
+      "[],\n"
+      "[5,0],\n"
+      "[1,0],\n"
+      "[0,0,5,0,3,1],\n"
+      "[]],\n";
+  expectPage(dir.read("MAIN.html"),
+             "{\"command\":\"callmap main -EF -F '--exclude=xer*' --html\",\n"
+             "\"files\":[\"MAIN.FOR\"],\n"
+             "\"callers\":false,\n"
+             "\"functionMarker\":\"(F)\",\n" +
+                 routines +
+                 "\"tree\":[\n"
+                 "4,0,0,-1,\n"
+                 "0,1,0,-1,\n"
+                 "1,2,0,-1,\n"
+                 "3,1,1,-1,\n"
+                 "1,2,0,-1],\n"
+                 "\"declaredTwice\":[\n"
+                 "[0,[0,6,0,10],0]],\n"
+                 "\"excluded\":[\n"
+                 "\"XERR\"]}");
+
+  // The callers of B: A and, by a function reference, F's caller MAIN; reach is still counted
+  // from the root by calls.
+  ASSERT_EQ(runIn(dir.path, {"b", "-EF", "-F", "--callers", "--html", "-L"}).status, 0);
+  const std::string page = dir.read("b.html");
+  EXPECT_EQ(dataOf(page).substr(0, dataOf(page).find("\"routines\"")),
+            "{\"command\":\"callmap b -EF -F --callers --html -L\",\n"
+            "\"files\":[\"MAIN.FOR\"],\n"
+            "\"callers\":true,\n"
+            "\"functionMarker\":\"(f)\",\n");
+  EXPECT_EQ(dataOf(page).substr(dataOf(page).find("\"tree\"")),
+            "\"tree\":[\n"
+            "1,0,0,-1,\n"
+            "0,1,0,-1,\n"
+            "4,2,0,-1,\n"
+            "3,1,0,-1,\n"
+            "4,2,1,-1],\n"
+            "\"declaredTwice\":[\n"
+            "[0,[0,6,0,10],0]],\n"
+            "\"excluded\":[]}");
 }
 
 TEST(HtmlPageTest, OutputFilesInOrderWithTheirStem) {
@@ -116,9 +215,9 @@ TEST(HtmlPageTest, HostileNamesStayInsideTheirJsonStrings) {
   EXPECT_EQ(data.substr(data.find("\n\"routines\""),
                         data.find("\n\"calls\"") - data.find("\n\"routines\"")),
             "\n\"routines\":[\n"
-            "[\"MAIN\",\"PROGRAM\",-1,0,1],\n"
+            "[\"MAIN\",\"PROGRAM\",0,1,1],\n"
             "[\"N\xC3\x89\",\"\",-1,0,1],\n"
-            "[\"Q\",\"SUBROUTINE\",-1,0,0],\n"
+            "[\"Q\",\"SUBROUTINE\",1,1,0],\n"
             "[\"Z\\u003c/SCRIPT\\u003e\\u003cB\\u003e\",\"\",-1,0,1]],");
 }
 

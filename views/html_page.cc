@@ -1,6 +1,6 @@
 #include "views/html_page.h"
 
-#include "views/json_text.h"
+#include "views/graph_json.h"
 
 namespace callmap {
 namespace {
@@ -14,9 +14,9 @@ void appendNumber(std::string& out, std::int64_t value) {
 
 void appendRoutine(std::string& out, const PageRoutine& routine) {
   out += '[';
-  appendJsonString(out, routine.name);
+  out += jsonQuoted(routine.name);
   out += ',';
-  appendJsonString(out, routine.kind);
+  out += jsonQuoted(routine.kind);
   out += ',';
   appendNumber(out, routine.file);
   out += ',';
@@ -42,16 +42,16 @@ void appendLines(std::string& out, std::string_view key, const std::vector<Item>
 
 std::string pageDataJson(const PageData& page) {
   std::string out = "{\"command\":";
-  appendJsonString(out, page.command);
+  out += jsonQuoted(page.command);
   out += ",\n\"files\":[";
   for (std::size_t i = 0; i < page.files.size(); ++i) {
     if (i != 0) out += ',';
-    appendJsonString(out, page.files[i]);
+    out += jsonQuoted(page.files[i]);
   }
   out += "],\n\"callers\":";
   out += page.callers ? "true" : "false";
   out += ",\n\"functionMarker\":";
-  appendJsonString(out, page.functionMarker);
+  out += jsonQuoted(page.functionMarker);
   appendLines(out, "routines", page.routines, appendRoutine);
   appendLines(out, "calls", page.calls, [](std::string& o, const std::vector<PageCall>& calls) {
     o += '[';
@@ -87,7 +87,7 @@ std::string pageDataJson(const PageData& page) {
                 o += ']';
               });
   appendLines(out, "excluded", page.excluded,
-              [](std::string& o, const std::string& name) { appendJsonString(o, name); });
+              [](std::string& o, const std::string& name) { o += jsonQuoted(name); });
   out += "}";
   return out;
 }
@@ -95,7 +95,24 @@ std::string pageDataJson(const PageData& page) {
 std::string renderHtmlPage(const PageData& page) {
   const std::size_t marker = kHtmlPageTemplate.find(kDataMarker);
   std::string out(kHtmlPageTemplate.substr(0, marker));
-  out += pageDataJson(page);
+  // '<', '>' and '&' stand in JSON strings only, where their \u escapes mean the same: so the
+  // document can stand inside the script element whatever a name holds, with no "</script>"
+  // and no "<!--" in it.
+  for (const char c : pageDataJson(page)) {
+    switch (c) {
+      case '<':
+        out += "\\u003c";
+        break;
+      case '>':
+        out += "\\u003e";
+        break;
+      case '&':
+        out += "\\u0026";
+        break;
+      default:
+        out += c;
+    }
+  }
   out += kHtmlPageTemplate.substr(marker + kDataMarker.size());
   return out;
 }

@@ -15,12 +15,14 @@
 
 namespace callmap {
 
+constexpr std::string_view kHtmlExtension = ".html";
+
 // The template as the build embedded it.
 extern const std::string_view kHtmlPageTemplate;
 
 // The page's data as a JSON document, keys in a fixed order, one routine or one call list to
 // a line: {"command", "files", "callers", "functionMarker", "routines", "calls", "tree",
-// "declaredTwice", "excluded"}.
+// "declaredTwice", "excluded"}. Strings as in the JSON file of --json (Latin-1 as UTF-8).
 std::string pageDataJson(const PageData& page);
 
 // The whole page.

@@ -1,8 +1,10 @@
 // What the web page of --html shows: the tree, the routines with their calls, and the lists of
 // the cross-reference, as plain records that the page renderer turns into bytes.
 //
-// Routines are numbered in name order (bytes compared as unsigned), a name declared nowhere
-// included; the tree and the calls refer to them by number.
+// The tree is read from the tables the chart's walk read (so --exclude and --callers shape it as
+// they shape the chart); everything else comes from the call graph, which keeps every routine,
+// call and place. Routines are the graph's names, numbered in name order (bytes compared as
+// unsigned), a name declared nowhere included; the tree and the calls refer to them by number.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 
 namespace callmap {
 
+struct CallGraph;
 struct NameList;
 struct RoutineIndex;
 
@@ -43,30 +46,30 @@ struct PageTreeLine {
 struct PageDuplicate {
   std::int32_t routine = 0;
   std::vector<std::int32_t> places;  // file, line, file, line, ...: every declaration
-  std::int32_t used = 0;             // the declaration the tree uses, counted from 0
+  std::int32_t used = 0;             // the one the name is used by, counted from 0
 };
 
 struct PageData {
   std::string command;             // the command line, as a shell would take it
   std::vector<std::string> files;  // the files read, as the console names them
-  bool callers = false;            // the tree shows callers instead of calls
+  bool callers = false;            // the tree shows callers instead of calls (--callers)
   std::string functionMarker;      // "(F)" or "(f)"
   std::vector<PageRoutine> routines;
   std::vector<std::vector<PageCall>> calls;  // per routine, each callee once, in call order
   std::vector<PageTreeLine> tree;
-  std::vector<PageDuplicate> declaredTwice;
-  std::vector<std::string> excluded;
+  std::vector<PageDuplicate> declaredTwice;  // in name order
+  std::vector<std::string> excluded;         // the names --exclude matched, in name order
 };
 
 // The command line as one text: "callmap" and each argument, one quoted for a POSIX shell where
 // it holds anything but letters, digits and - _ . / = , + : @ %.
 std::string commandLineText(const std::vector<std::string>& arguments);
 
-// The page's data after the tree walk: the routines and calls of the NameList, and the tree as
-// the pruned chart shows it from the main program, each routine's calls once, down to
-// `maxSublevels` levels below the main program's calls. The command line, the files and the
-// function marker are the caller's to fill in.
-PageData buildPageData(const NameList& names, const RoutineIndex& routines,
-                       std::string_view mainProgramName, std::int32_t maxSublevels);
+// The page's data after the tree walk: the routines, calls and lists of the graph, and the tree
+// of the tables the walk read as the pruned chart shows it from `root`, each routine's calls
+// once, down to `maxSublevels` levels below the root's calls. The command line, the function
+// marker and the direction are the caller's to fill in.
+PageData buildPageData(const CallGraph& graph, const NameList& names, const RoutineIndex& routines,
+                       std::string_view root, std::int32_t maxSublevels);
 
 }  // namespace callmap

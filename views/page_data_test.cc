@@ -1,5 +1,6 @@
-// The page's data from the name tables: the routines in name order, each routine's calls once,
-// what the root reaches, and the tree as the pruned chart shows it.
+// The page's tree from the tables the walk reads, as the pruned chart shows it. The graph's part
+// of the page (kinds, places, calls, reach, lists) is tested on whole runs in
+// tests/html_page_test.cc; here the graph is empty, and the names come from the tables.
 #include "views/page_data.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/call_graph.h"
 #include "tests/chart_tables.h"
 
 namespace callmap {
@@ -29,26 +31,10 @@ Lines treeText(const PageData& page) {
   return lines;
 }
 
-// Each routine as name, kind, whether it is reached, and its calls.
-Lines routineText(const PageData& page) {
-  Lines lines;
-  for (std::size_t r = 0; r < page.routines.size(); ++r) {
-    const PageRoutine& routine = page.routines[r];
-    std::string text = routine.name + " " + std::string(routine.kind.empty() ? "-" : routine.kind) +
-                       (routine.reached ? " reached:" : " unreached:");
-    for (const PageCall& call : page.calls[r]) {
-      text += " " + page.routines[call.routine].name;
-      if (call.flags & kFunctionReferenceFlag) text += "(F)";
-    }
-    lines.push_back(text);
-  }
-  return lines;
-}
-
 PageData pageOf(const std::vector<std::string>& arguments, const std::vector<Routine>& routines) {
   ChartRun run(arguments);
   testing::fillTables(run.ctx, routines);
-  return buildPageData(run.ctx.names, run.ctx.routines, run.ctx.mainProgramName,
+  return buildPageData(CallGraph{}, run.ctx.names, run.ctx.routines, run.ctx.mainProgramName,
                        run.ctx.options.maxSublevels);
 }
 
@@ -82,11 +68,6 @@ TEST(PageDataTest, TheTreeShowsEachRoutinesCallsOnceAndLinksTheOtherLines) {
   for (const Case& c : cases) {
     EXPECT_EQ(treeText(pageOf(c.arguments, program)), c.tree) << c.arguments.back();
   }
-  EXPECT_EQ(routineText(pageOf({"main"}, program)),
-            (Lines{"A SUBROUTINE reached: C", "B SUBROUTINE reached: A F(F)",
-                   "C SUBROUTINE reached: A", "D SUBROUTINE reached: B MAIN",
-                   "DEAD SUBROUTINE unreached: A", "F FUNCTION reached: C",
-                   "MAIN PROGRAM reached: A B D NOWHERE", "NOWHERE - reached:"}));
 }
 
 TEST(PageDataTest, ALeafAtTheDepthLimitLinksToALaterExpansion) {
@@ -104,7 +85,7 @@ TEST(PageDataTest, ALeafAtTheDepthLimitLinksToALaterExpansion) {
             (Lines{"0 MAIN", "1 A", "2 B", "3 C -> 4", "1 C", "2 LOG"}));
 }
 
-TEST(PageDataTest, ARoutineDeclaredTwiceShowsTheCallsOfItsFirstNonEmptyBlock) {
+TEST(PageDataTest, ARoutineDeclaredTwiceIsExpandedIntoItsFirstNonEmptyBlock) {
   const std::vector<Routine> program = {
       {"MAIN", {"W", "W"}, kProgramEntry},
       {"W", {}},
@@ -112,9 +93,6 @@ TEST(PageDataTest, ARoutineDeclaredTwiceShowsTheCallsOfItsFirstNonEmptyBlock) {
   };
   EXPECT_EQ(treeText(pageOf({"main"}, program)),
             (Lines{"0 MAIN", "1 W", "2 X", "2 X", "2 Y (F)", "1 W -> 1"}));
-  EXPECT_EQ(routineText(pageOf({"main"}, program)),
-            (Lines{"MAIN PROGRAM reached: W", "W SUBROUTINE reached: X Y(F)",
-                   "X - reached:", "Y - reached:"}));
 }
 
 TEST(PageDataTest, TheCommandLineIsQuotedAsAShellTakesIt) {

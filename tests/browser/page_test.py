@@ -269,17 +269,22 @@ class PageTest(unittest.TestCase):
         b = self.browser
         details = ("[document.getElementById('details-title').textContent,"
                    " document.getElementById('d-kind').textContent,"
+                   " document.getElementById('d-where').textContent,"
                    " document.getElementById('d-reached').textContent,"
                    " [...document.querySelectorAll('#d-calls li')].map(li => li.textContent),"
                    " [...document.querySelectorAll('#d-callers li')].map(li => li.textContent)]")
         cases = [
-            ("LOG", ["LOG", "SUBROUTINE", "yes, MAIN reaches it", [],
+            ("LOG", ["LOG", "SUBROUTINE", "UTIL.FOR:25", "yes, MAIN reaches it", [],
                      ["AREA", "DEEP3", "INIT", "REPORT", "STEP", "UNUSED"]]),
-            ("SOLVE", ["SOLVE", "SUBROUTINE", "yes, MAIN reaches it", ["STEP", "REPORT"],
+            ("SOLVE", ["SOLVE", "SUBROUTINE", "UTIL.FOR:4", "yes, MAIN reaches it",
+                       ["STEP", "REPORT"],
                        ["MAIN", "STEP"]]),
-            ("MAIN", ["MAIN", "PROGRAM", "yes, MAIN reaches it",
+            ("MAIN", ["MAIN", "PROGRAM", "MAIN.FOR:1", "yes, MAIN reaches it",
                       ["INIT", "SOLVE", HOSTILE_NAME, "REPORT", "AREA (F)", "MISSING"], []]),
-            ("MISSING", ["MISSING", "declared nowhere", "yes, MAIN reaches it", [], ["MAIN"]]),
+            ("ORPHAN", ["ORPHAN", "SUBROUTINE", HOSTILE_FILE + ":1",
+                        "no, MAIN does not reach it", [], []]),
+            ("MISSING", ["MISSING", "declared nowhere", "-", "yes, MAIN reaches it", [],
+                         ["MAIN"]]),
         ]
         for name, expected in cases:
             with self.subTest(name=name):
@@ -295,7 +300,8 @@ class PageTest(unittest.TestCase):
                                     ".map(li => li.textContent)"), ["ORPHAN", "UNUSED"])
         b.click("document.querySelectorAll('#xref-list button')[1]")
         self.assertEqual(b.evaluate(details),
-                         ["UNUSED", "SUBROUTINE", "no, MAIN does not reach it", ["LOG"], []])
+                         ["UNUSED", "SUBROUTINE", "UTIL.FOR:31", "no, MAIN does not reach it",
+                          ["LOG"], []])
         b.click("document.querySelector('[data-list=nowhere]')")
         self.assertEqual(b.evaluate("[...document.querySelectorAll('#xref-list li')]"
                                     ".map(li => li.textContent)"), ["MISSING", HOSTILE_NAME])
