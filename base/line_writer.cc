@@ -118,6 +118,7 @@ void appendNumber(LineOutput& out, FreeRecord& r, std::int32_t number) {
 }  // namespace
 
 void writeFree(LineOutput& out, std::initializer_list<LineItem> items) {
+  if (out.quiet) return;
   FreeRecord r;
   startRecord(out, r);
   for (const LineItem& item : items) {
@@ -130,6 +131,13 @@ void writeFree(LineOutput& out, std::initializer_list<LineItem> items) {
   out.record.append(static_cast<std::size_t>(r.pendingBlanks), ' ');
   endRecord(out);
   deliverWhenFull(out);
+}
+
+void writeFreeKept(LineOutput& out, std::initializer_list<LineItem> items) {
+  const bool quiet = out.quiet;
+  out.quiet = false;
+  writeFree(out, items);
+  out.quiet = quiet;
 }
 
 void writeFreePieces(LineOutput& out, std::initializer_list<std::string_view> pieces) {
@@ -182,6 +190,7 @@ void writeFreeInPlace(LineOutput& out, char* buffer, std::size_t length) {
 }
 
 void writeFixed(LineOutput& out, std::string_view text, std::int32_t number) {
+  if (out.quiet) return;
   char digits[16];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
   (void)ec;

@@ -1,7 +1,9 @@
 #include "chart/chart_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -20,7 +22,7 @@ constexpr std::size_t kTreeLineRoom = 2 * 50 + 2 + 20 + 4 + 26;
 // A chart that cannot be cut, written, flushed or closed ends the run: the chart is not
 // complete, and the console says which file failed.
 [[noreturn]] void stopWritingFailed(RunContext& ctx) {
-  writeFree(ctx.console, {"Error writing file ", ctx.chart.chartFileName});
+  writeFreeKept(ctx.console, {"Error writing file ", ctx.chart.chartFileName});
   stopAfterReport(ctx);
 }
 
@@ -102,6 +104,8 @@ void openChart(RunContext& ctx) {
   ChartFile& chart = ctx.chart;
   chart.chartFileName = formChartFileName(ctx.mainProgramName, ctx.options.programNameLength);
   const std::string name(withoutTrailingBlanks(chart.chartFileName));
+  struct stat existing {};
+  chart.created = ::lstat((ctx.workDir / name).c_str(), &existing) != 0 && errno == ENOENT;
   const int fd = openForWriting(ctx.workDir / name, chart.regularFile);
   if (fd < 0) stop(ctx, "Error opening CALLMAP.TRE");
   chart.handle = FileHandle(fd);
@@ -175,6 +179,15 @@ void abandonChart(RunContext& ctx) {
   ctx.chart.out.bytes.clear();
   ctx.chart.out.fd = -1;
   ctx.chart.handle.closeFile();
+}
+
+void removeCreatedChart(ChartFile& chart, const std::filesystem::path& workDir) {
+  chart.out.bytes.clear();
+  chart.out.fd = -1;
+  chart.handle.closeFile();
+  if (!chart.created || chart.chartFileName.empty()) return;
+  ::unlink((workDir / std::string(withoutTrailingBlanks(chart.chartFileName))).c_str());
+  chart.created = false;
 }
 
 }  // namespace callmap

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,7 @@ struct ChartFile {
   LineOutput out;            // the chart's line-writer destination
   bool regularFile = false;  // only a regular file is cut to length 0
   bool written = false;      // the first line has been written (the file was cut to 0)
+  bool created = false;      // the file did not exist before the run opened it
   bool utf8Lines = false;    // --utf8 with -R: line strings written as UTF-8
   std::string lineText;      // a UTF-8 tree line being built (reused storage)
   std::string seeText;       // a marker and " [see N]" (--prune; reused storage)
@@ -80,5 +82,8 @@ void closeChart(RunContext& ctx);
 
 // Closes the file at a fatal stop without writing more to it.
 void abandonChart(RunContext& ctx);
+
+// Closes the file and removes it when the run created it; an older file keeps its bytes.
+void removeCreatedChart(ChartFile& chart, const std::filesystem::path& workDir);
 
 }  // namespace callmap

@@ -39,7 +39,7 @@ void appendEdge(std::string& text, const RunContext& ctx, const CallGraphEdge& e
 
 // A DOT file that cannot be cut, written or closed ends the run; the chart is complete by then.
 [[noreturn]] void stopWritingFailed(RunContext& ctx) {
-  writeFree(ctx.console, {"Error writing file ", ctx.dot.dotFileName});
+  writeFreeKept(ctx.console, {"Error writing file ", ctx.dot.dotFileName});
   stopAfterReport(ctx);
 }
 
@@ -66,7 +66,7 @@ void writeDotFile(RunContext& ctx) {
   bool regularFile = false;
   FileHandle handle(openForWriting(ctx.workDir / name, regularFile));
   if (!handle.isOpen()) {
-    writeFree(ctx.console, {"Error opening file ", dotFileName});
+    writeFreeKept(ctx.console, {"Error opening file ", dotFileName});
     stopAfterReport(ctx);
   }
   if (regularFile && ::ftruncate(handle.fd, 0) != 0) stopWritingFailed(ctx);

@@ -155,7 +155,7 @@ void deriveTree(RunContext& ctx) {
 
   // 3. Main-program lookup; the chart is still untouched when it fails.
   w.mainRoutine = findMainRoutine(ctx);
-  if (w.mainRoutine == 0) stop(ctx, "Program not in list (did you use capitals/lower case?)");
+  if (w.mainRoutine == 0) stopProgramNotInList(ctx);
   if (o.prune) {
     w.expandedAt.assign(at(ctx.routines.routineCount) + 1, 0);
     w.expandedAt[at(w.mainRoutine)] = kMainProgramLine;

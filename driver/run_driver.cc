@@ -12,6 +12,7 @@
 #include "discovery/source_files.h"
 #include "driver/command_line_report.h"
 #include "driver/run_context.h"
+#include "driver/run_hints.h"
 #include "driver/run_options.h"
 #include "scanner/function_names.h"
 #include "scanner/name_case.h"
@@ -42,6 +43,7 @@ void runPhases(RunContext& ctx) {
       writeVersion(ctx.console);
       return;
   }
+  ctx.console.quiet = ctx.options.quiet;
   writeOptionReport(ctx);
 
   // 2 to 4. Source files, program-name forms, main-program search.
@@ -70,11 +72,16 @@ void runPhases(RunContext& ctx) {
   deriveTree(ctx);
   if (ctx.options.dotGraph) writeDotFile(ctx);
 
-  // 10. Completion.
+  // 10. Completion, after the hints.
+  for (const std::string& hint : completionHints(ctx.options, ctx.sources, ctx.recognition)) {
+    writeFreeKept(ctx.console, {hint});
+  }
   writeFree(ctx.console, {});
-  writeFree(ctx.console, {"CALLMAP complete"});
-  writeFree(ctx.console, {"Output in files: ", ctx.chart.chartFileName});
-  if (ctx.options.dotGraph) writeFree(ctx.console, {std::string(17, ' '), ctx.dot.dotFileName});
+  writeFreeKept(ctx.console, {"CALLMAP complete"});
+  writeFreeKept(ctx.console, {"Output in files: ", ctx.chart.chartFileName});
+  if (ctx.options.dotGraph) {
+    writeFreeKept(ctx.console, {std::string(17, ' '), ctx.dot.dotFileName});
+  }
 }
 
 }  // namespace
@@ -96,9 +103,24 @@ int run(const std::vector<std::string>& arguments, const std::filesystem::path& 
 }
 
 void stop(RunContext& ctx, std::string_view text) {
+  stopWithNotes(ctx, text, {});
+}
+
+void stopWithNotes(RunContext& ctx, std::string_view text, const std::vector<std::string>& notes) {
   stopMessage(ctx.console, text);
+  for (const std::string& note : notes) {
+    ctx.console.bytes.append(note);
+    ctx.console.bytes.append(kLineEnd);
+  }
   endOfRun(ctx);
   throw RunStopped{};
+}
+
+void stopProgramNotInList(RunContext& ctx) {
+  constexpr std::string_view kText = "Program not in list (did you use capitals/lower case?)";
+  if (!ctx.options.longOptionGiven) stop(ctx, kText);
+  removeCreatedChart(ctx.chart, ctx.workDir);
+  stopWithNotes(ctx, kText, missingProgramNotes(ctx.recognition.programs, ctx.names, ctx.sources));
 }
 
 void stopAfterReport(RunContext& ctx) {

@@ -103,13 +103,20 @@ std::size_t functionKeyword(const StatementColumns& s, std::size_t p) {
 void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
   if (findDeclaration(ctx, name, d.kind)) {
     ctx.recognition.skipCalls = true;
-    writeFree(ctx.console, {d.warning});
-    writeFree(ctx.console, {"First declaration is used!"});
-    writeFree(ctx.console, {d.namePrefix, name});
+    if (ctx.reading.form == SourceForm::kHistorical) ctx.recognition.historicalWarning = true;
+    writeFreeKept(ctx.console, {d.warning});
+    writeFreeKept(ctx.console, {"First declaration is used!"});
+    writeFreeKept(ctx.console, {d.namePrefix, name});
     return;
   }
   ctx.recognition.skipCalls = false;
   addDeclaration(ctx, name, d.kind);
+  if (d.kind == kProgramEntry) {
+    const ReadingState& r = ctx.reading;
+    ctx.recognition.programs.push_back(
+        {ctx.names.nameCount, std::string(withoutTrailingBlanks(r.currentFileName)),
+         r.form == SourceForm::kFree ? r.currentLineNumber : r.statementLine});
+  }
 }
 
 // The rest of the tests once the statement may be a declaration: SUBROUTINE and PROGRAM when

@@ -291,7 +291,7 @@ void closeLineReader(LineReader& reader) {
 
 void openSource(RunContext& ctx, const std::string& fileName) {
   if (openLineReader(ctx.reading.file, ctx.workDir / fileName)) return;
-  writeFree(ctx.console, {"Error opening file ", ctx.reading.currentFileName});
+  writeFreeKept(ctx.console, {"Error opening file ", ctx.reading.currentFileName});
   stopAfterReport(ctx);
 }
 
@@ -306,7 +306,7 @@ bool lineRead(RunContext& ctx, ReadOutcome outcome) {
     case ReadOutcome::kFailure:
       break;
   }
-  writeFree(ctx.console, {"Error reading file ", ctx.reading.currentFileName});
+  writeFreeKept(ctx.console, {"Error reading file ", ctx.reading.currentFileName});
   stopPlain(ctx);
 }
 

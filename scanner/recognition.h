@@ -17,6 +17,13 @@ namespace callmap {
 
 struct RunContext;
 
+// A PROGRAM declaration that was stored, and where it stands.
+struct DeclaredProgram {
+  std::int32_t entry = 0;  // its NameList position
+  std::string fileName;    // as listed
+  std::int32_t line = 0;   // from 1
+};
+
 struct RecognitionState {
   // Set by a refused duplicate declaration, cleared by a stored one: while set, statements
   // contribute no calls and no function references.
@@ -25,6 +32,9 @@ struct RecognitionState {
   FreeFormPlace freeForm;  // free form: the place of the statement among the program units
   std::string boundName;   // free form: a type-bound CALL's name, "%" and the binding
   std::vector<std::int32_t> referredFunctions;  // free form, -F: a statement's references
+  std::vector<DeclaredProgram> programs;        // every PROGRAM stored, in order
+  // A duplicate-declaration warning came from a file read by the historical rules.
+  bool historicalWarning = false;
 };
 
 // The hand-over: examines the finished statement in ctx.reading.
