@@ -20,7 +20,6 @@ constexpr int kArgumentsRead = 7;
 constexpr int kMaxProgramNameLength = 8;
 constexpr int kMaxUnlimitedProgramNameLength = 63;  // --unlimited
 constexpr std::int32_t kDefaultMaxSublevels = 50;
-constexpr std::size_t kIndentPairs = 100;
 constexpr std::size_t kMaxExtensionLength = 16;  // an extension of --ext, without its dot
 
 // A directory whose files are read after those of the current one: --dir reads its own files,
@@ -45,16 +44,20 @@ struct RunOptions {
   std::string verticalString = "| ";
   std::string branchString = "|-";
   std::string lastBranchString = "\\-";
-  std::string indentString;  // 100 copies of verticalString; the tree walk's working margin
   bool extraSpacing = false;
   bool capitals = true;
   bool includeFunctions = false;
-  bool fixedForm = false;        // --fixed-form: read sources by the standard fixed-form rules
-  bool rectangular = false;      // -R: the line strings are those of code page 437
-  bool dotGraph = false;         // --dot: the call graph also goes to <base>.DOT
-  bool utf8 = false;             // --utf8: with -R, the line strings are written as UTF-8
-  bool prune = false;            // --prune: each routine's calls shown once
-  bool unlimited = false;        // --unlimited: no capacity stops the run; names are kept whole
+  bool fixedForm = false;    // --fixed-form: read sources by the standard fixed-form rules
+  bool rectangular = false;  // -R: the line strings are those of code page 437
+  bool dotGraph = false;     // --dot: the call graph also goes to <base>.DOT
+  bool utf8 = false;         // --utf8: with -R, the line strings are written as UTF-8
+  bool prune = false;        // --prune: each routine's calls shown once
+  bool unlimited = false;    // --unlimited: no capacity stops the run; names are kept whole
+  bool xref = false;         // --xref: the cross-reference goes to <base>.XRF
+  bool json = false;         // --json: the call graph goes to <base>.json
+  bool callers = false;      // --callers: the chart shows who calls the program name
+  // --exclude: the patterns of names left out of the charts, as typed, in order.
+  std::vector<std::string> excluded;
   bool quiet = false;            // --quiet: only warnings, stops, hints and the completion lines
   bool sourceTrees = false;      // a --src is given: the current directory is read only when named
   bool longOptionGiven = false;  // any long option: the console may say more than it used to

@@ -152,8 +152,6 @@ TEST(CommandLineTest, Options) {
     EXPECT_EQ(o.verticalString, c.box ? "\xB3 " : "| ") << what;
     EXPECT_EQ(o.branchString, c.box ? "\xC3\xC4" : "|-") << what;
     EXPECT_EQ(o.lastBranchString, c.box ? "\xC0\xC4" : "\\-") << what;
-    EXPECT_EQ(o.indentString.size(), 200u) << what;
-    EXPECT_EQ(o.indentString.substr(198), o.verticalString) << what;
     EXPECT_EQ(o.extraSpacing, c.spacing) << what;
     EXPECT_EQ(o.capitals, c.capitals) << what;
     EXPECT_EQ(o.includeFunctions, c.functions) << what;
@@ -175,6 +173,10 @@ const std::vector<std::string> kLongOptionLines = {
     "  --dot          also writes the call graph as a Graphviz file <program>.DOT.",
     "  --utf8         with -R, writes the line characters in UTF-8.",
     "  --prune        shows each routine's calls once, then refers to their line.",
+    "  --xref         also writes the routines' cross-reference, <program>.XRF.",
+    "  --json         also writes the call graph for scripts, <program>.json.",
+    "  --callers      charts who calls the routine named first, up to the top.",
+    "  --exclude=LIST leaves these names (* and ? as wildcards) out of the charts.",
     "  --ext=LIST     reads these extensions, not -E's; .f90 and such: free form.",
     "  --dir=DIR      also reads the files of directory DIR (may be repeated).",
     "  --unlimited    lifts the limits of tables and listings; keeps names whole.",
@@ -318,12 +320,23 @@ TEST(CommandLineTest, LongOptionsAreTakenOutWhereverTheyStand) {
   }
 }
 
+TEST(CommandLineTest, ExcludedPatternsAddUpAsTyped) {
+  const Parsed p =
+      parse({"main", "--Exclude=xerbla,L*", "--xref", "--exclude=D?SCAL", "--JSON", "--callers"});
+  EXPECT_EQ(p.options.excluded, (std::vector<std::string>{"xerbla", "L*", "D?SCAL"}));
+  EXPECT_TRUE(p.options.xref);
+  EXPECT_TRUE(p.options.json);
+  EXPECT_TRUE(p.options.callers);
+}
+
 TEST(CommandLineTest, UnknownAndMisusedLongOptionsStopBeforeAnyOutput) {
   const std::string ext =
       "--ext=LIST: extensions without the dot, separated by commas, e.g. --ext=f,f90";
   const std::string dir = "--dir=DIR: a directory whose files are read too, e.g. --dir=../src";
   const std::string src =
       "--src=DIR: a folder whose whole tree of sources is read, e.g. --src=../..";
+  const std::string exclude =
+      "--exclude=LIST: names separated by commas, * and ? as wildcards, e.g. --exclude=xerbla,l*";
   struct Case {
     std::string argument;
     std::vector<std::string> console;
@@ -358,6 +371,11 @@ TEST(CommandLineTest, UnknownAndMisusedLongOptionsStopBeforeAnyOutput) {
       {"--dir", {"Invalid option value: --dir", dir}},
       {"--dir=", {"Invalid option value: --dir=", dir}},
       {"--src=", {"Invalid option value: --src=", src}},
+      {"--exclude", {"Invalid option value: --exclude", exclude}},
+      {"--exclude=A,", {"Invalid option value: --exclude=A,", exclude}},
+      {"--exclude=A B", {"Invalid option value: --exclude=A B", exclude}},
+      {"--xref=1", {"Invalid option value: --xref=1", "--xref: the option takes no value"}},
+      {"--excluded=A", {"Unknown option: --excluded=A", "Did you mean --exclude=LIST?"}},
       {"--prune=yes", {"Invalid option value: --prune=yes", "--prune: the option takes no value"}},
       {"--dot=", {"Invalid option value: --dot=", "--dot: the option takes no value"}},
       {"--help=x", {"Invalid option value: --help=x", "--help: the option takes no value"}},

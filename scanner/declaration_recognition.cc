@@ -102,6 +102,7 @@ std::size_t functionKeyword(const StatementColumns& s, std::size_t p) {
 // The duplicate test, then the declaration stored or refused.
 void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
   if (findDeclaration(ctx, name, d.kind)) {
+    if (ctx.sites.recording) logDeclaration(ctx, name, d.kind, true);
     ctx.recognition.skipCalls = true;
     if (ctx.reading.form == SourceForm::kHistorical) ctx.recognition.historicalWarning = true;
     writeFreeKept(ctx.console, {d.warning});
@@ -117,6 +118,7 @@ void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
         {ctx.names.nameCount, std::string(withoutTrailingBlanks(r.currentFileName)),
          r.form == SourceForm::kFree ? r.currentLineNumber : r.statementLine});
   }
+  if (ctx.sites.recording) logDeclaration(ctx, name, d.kind, false);
 }
 
 // The rest of the tests once the statement may be a declaration: SUBROUTINE and PROGRAM when

@@ -191,7 +191,7 @@ bool nextFreeFormStatement(RunContext& ctx) {
       line = f.rest;
       f.holdsRest = false;
     } else {
-      if (f.atEnd || !readWholeSourceLine(ctx, line)) {
+      if (f.atEnd || !readSourceLine(ctx, ctx.reading.file, line)) {
         // A statement still continued at the end of the file is handed over as it stands.
         f.atEnd = true;
         if (!continued) return false;
@@ -228,7 +228,9 @@ bool nextFreeFormStatement(RunContext& ctx) {
     if (from < last) {
       if (statement.size() < kTextColumn) {
         f.firstWordLength = std::min(leadingNameLength(code.data() + from), last - from);
+        if (r.notesLines) r.statementLines.clear();
       }
+      if (r.notesLines) r.statementLines.push_back({statement.size() + 1, f.linesRead});
       appendNormalized(statement, code.substr(from, last - from));
     }
     r.currentLineNumber = f.linesRead;
