@@ -94,7 +94,7 @@ void runPhases(RunContext& ctx) {
   }
   writeFree(ctx.console, {});
   writeFreeKept(ctx.console, {"CALLMAP complete"});
-  writeFreeKept(ctx.console, {"Output in files: ", ctx.chart.chartFileName});
+  writeFreeKept(ctx.console, {"Output in files: ", ctx.chart.file.name});
   if (o.dotGraph) writeFreeKept(ctx.console, {std::string(17, ' '), ctx.dot.dotFileName});
   for (const std::string& name : viewFiles) {
     writeFreeKept(ctx.console, {std::string(17, ' '), name});
@@ -112,40 +112,26 @@ int run(const std::vector<std::string>& arguments, const std::filesystem::path& 
   ctx.console.stream = &console;
   try {
     runPhases(ctx);
-  } catch (const RunStopped&) {
+  } catch (const RunStopped& stopped) {
+    endStoppedRun(ctx, stopped);
     return kStatusStopped;
   }
   endOfRun(ctx);
   return kStatusComplete;
 }
 
-void stop(RunContext& ctx, std::string_view text) {
-  stopWithNotes(ctx, text, {});
-}
-
-void stopWithNotes(RunContext& ctx, std::string_view text, const std::vector<std::string>& notes) {
-  stopMessage(ctx.console, text);
+void endStoppedRun(RunContext& ctx, const RunStopped& stopped) {
+  std::vector<std::string> notes = stopped.notes;
+  if (stopped.programNotInList && ctx.options.longOptionGiven) {
+    removeCreatedOutputFile(ctx.chart.file, ctx.workDir);
+    notes = missingProgramNotes(ctx.recognition.programs, ctx.names, ctx.sources);
+  }
+  stopMessage(ctx.console, stopped.message);
   for (const std::string& note : notes) {
     ctx.console.bytes.append(note);
     ctx.console.bytes.append(kLineEnd);
   }
   endOfRun(ctx);
-  throw RunStopped{};
-}
-
-void stopProgramNotInList(RunContext& ctx) {
-  constexpr std::string_view kText = "Program not in list (did you use capitals/lower case?)";
-  if (!ctx.options.longOptionGiven) stop(ctx, kText);
-  removeCreatedChart(ctx.chart, ctx.workDir);
-  stopWithNotes(ctx, kText, missingProgramNotes(ctx.recognition.programs, ctx.names, ctx.sources));
-}
-
-void stopAfterReport(RunContext& ctx) {
-  stop(ctx, " ");
-}
-
-void stopPlain(RunContext& ctx) {
-  stop(ctx, "Stop - Program terminated.");
 }
 
 void endOfRun(RunContext& ctx) {

@@ -212,11 +212,10 @@ CommandLineRequest readCommandLine(RunContext& ctx) {
       std::vector<std::string> notes;
       if (meant != nullptr)
         notes.push_back("Did you mean " + std::string(optionShownForm(*meant)) + "?");
-      stopWithNotes(ctx, "Unknown option: " + std::string(argument), notes);
+      stopWithNotes("Unknown option: " + std::string(argument), notes);
     }
     if (!hasOptionForm(*entry, argument) || !applyLongOption(o, *entry, argument)) {
-      stopWithNotes(ctx, "Invalid option value: " + std::string(argument),
-                    {optionFormLine(*entry)});
+      stopWithNotes("Invalid option value: " + std::string(argument), {optionFormLine(*entry)});
     }
   }
   // --src: a code base found by walking a tree is real code, read by the standard rules and
@@ -246,7 +245,7 @@ CommandLineRequest readCommandLine(RunContext& ctx) {
         fields[0].length <= kMaxUnlimitedProgramNameLength) {
       hints.push_back("Hint: --unlimited allows program names of up to 63 characters.");
     }
-    stopWithNotes(ctx, "Program-name wrong", hints);
+    stopWithNotes("Program-name wrong", hints);
   }
 
   o.programName = o.unlimited ? blankFilled(args[0], kNameWidth) : fields[0].text;

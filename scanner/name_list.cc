@@ -70,7 +70,7 @@ std::size_t storeEntry(RunContext& ctx, std::string_view name, EntryKind kind) {
   if (list.nameCount > kNameListCapacity && !ctx.options.unlimited) {
     std::vector<std::string> hints;
     if (ctx.options.longOptionGiven) hints.emplace_back("Hint: --unlimited lifts this limit.");
-    stopWithNotes(ctx, "Maximum number of names exceeded", hints);
+    stopWithNotes("Maximum number of names exceeded", hints);
   }
   const std::string_view stored = storedForm(ctx, name);
   list.text.append(stored);
