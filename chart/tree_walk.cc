@@ -26,8 +26,8 @@ struct TreeWalk {
   std::int32_t level = 0;
   std::array<std::int32_t, kLevelStack + 1> levelCursor{};  // the entry being shown at level l
   std::array<std::int32_t, kLevelStack + 1> levelEnd{};     // the last reference entry at level l
-  std::array<std::int32_t, kLevelStack + 1> levelCaller{};  // the declaration whose block is shown
-                                                            // at level l; level 0: the main program
+  std::array<std::int32_t, kLevelStack + 1> levelCaller{};  // the name whose block is shown at
+                                                            // level l; level 0: the main program
   std::int32_t currentEntry = 0;   // the entry shown last, or where a cursor moved last
   std::int32_t previousEntry = 0;  // what the re-entry rule compares with
   std::string_view functionMarker = kCallMarker;  // the marker of a function-reference line
@@ -95,12 +95,13 @@ EntryStep stepFor(const RunContext& ctx, TreeWalk& w, std::int32_t entry) {
   return {r, 0};
 }
 
-// Step 6: one level down, into routine r's block.
-void descend(const RunContext& ctx, TreeWalk& w, std::int32_t r) {
+// Step 6: one level down, into routine r's block, shown under the name of `entry`: the
+// routine's own, or one of its ENTRY points'.
+void descend(const RunContext& ctx, TreeWalk& w, std::int32_t r, std::int32_t entry) {
   ++w.level;
   w.levelCursor[at(w.level)] = firstReference(ctx, r);
   w.levelEnd[at(w.level)] = lastReference(ctx, r);
-  w.levelCaller[at(w.level)] = ctx.routines.decl[at(r)];
+  w.levelCaller[at(w.level)] = entry;
   w.previousEntry = w.currentEntry;
   w.currentEntry = w.levelCursor[at(w.level)];
 }
@@ -117,7 +118,7 @@ void innerWalk(RunContext& ctx, TreeWalk& w) {
 
     // 7.2 Expand it if a routine qualifies.
     if (step.routine != 0) {
-      descend(ctx, w, step.routine);
+      descend(ctx, w, step.routine, w.currentEntry);
       continue;
     }
 
@@ -167,7 +168,9 @@ void deriveTree(RunContext& ctx) {
   w.currentEntry = 0;
   w.lookup = buildExpansionLookup(ctx.names, ctx.routines);
   w.levelCaller[0] = ctx.routines.decl[at(w.mainRoutine)];
-  if (o.dotGraph) startCallGraph(ctx.graph, w.lookup.nameOf, ctx.routines, w.levelCaller[0]);
+  if (o.dotGraph) {
+    startCallGraph(ctx.graph, w.lookup.nameOf, w.lookup.entryNames, ctx.routines, w.levelCaller[0]);
+  }
 
   // 5. Main loop over the main program's block.
   const std::int32_t lastK = lastReference(ctx, w.mainRoutine);
@@ -179,7 +182,7 @@ void deriveTree(RunContext& ctx) {
     showEntry(ctx, w, last, k, step.seeLine);
     if (last) setPair(ctx, 1, "  ");
     if (step.routine != 0) {
-      descend(ctx, w, step.routine);
+      descend(ctx, w, step.routine, k);
       innerWalk(ctx, w);
     }
   }

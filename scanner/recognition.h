@@ -25,10 +25,21 @@ struct RecognitionState {
   FreeFormPlace freeForm;  // free form: the place of the statement among the program units
   std::string boundName;   // free form: a type-bound CALL's name, "%" and the binding
   std::vector<std::int32_t> referredFunctions;  // free form, -F: a statement's references
+  std::int32_t interfaceDepth = 0;  // --fixed-form: the interface blocks open around the statement
+  // A routine's calls of its own name are stored, once, with --prune and not by the historical
+  // rules (--prune keeps the walk finite); its function references of its own name only in a
+  // RECURSIVE FUNCTION with a RESULT clause, where the name is no result variable.
+  bool ownCalls = false;
+  bool ownReferences = false;
+  bool ownNameStored = false;
 };
 
 // The hand-over: examines the finished statement in ctx.reading.
 void examineStatement(RunContext& ctx);
+
+// A statement by the fixed-form rules (--fixed-form): interface blocks, declarations, ENTRY
+// statements, then calls and function references.
+void examineFixedFormStatement(RunContext& ctx);
 
 // Declaration recognition. True when the statement is a declaration, stored or refused.
 bool recognizeDeclaration(RunContext& ctx);
@@ -40,8 +51,14 @@ void recognizeReferences(RunContext& ctx);
 // routine) or refused with its warning lines.
 void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name);
 
+// An ENTRY statement's name in the current routine: stored as its entry point (of the routine's
+// kind), or refused with the warning lines of a double declaration. Nothing in a PROGRAM, in a
+// refused routine, or before any declaration.
+void declareEntry(RunContext& ctx, std::string_view name);
+
 // Stores a reference in the current routine's block unless the block holds the name already
-// (or no routine is declared yet). The name is cut to 20 characters first, unless --unlimited
+// (or no routine is declared yet); a call of the routine's own name as RecognitionState says.
+// The name is cut to 20 characters first, unless --unlimited
 // keeps it whole.
 void storeReference(RunContext& ctx, std::string_view name, EntryKind kind);
 

@@ -21,8 +21,9 @@ added when missing), and the edges of its `<PROGRAM>.DOT` are compared with the 
   interface, a type-bound procedure bound under another name, a renamed USE), a CALL of a
   type-bound procedure (charted as `%NAME`), the chart's edges to the names of such statements
   and of indirect calls, calls of intrinsic subroutines, and what the chart reaches only
-  through set-aside edges. A routine's call of itself is set aside too: the chart never shows
-  a routine below itself, as its block never holds its own name.
+  through set-aside edges. A routine's call of itself is set aside too, unless OPTS hold
+  `--prune` and the caller's file is free form or OPTS hold `--fixed-form`: only then does the
+  chart show it.
 
 Prints recall and precision of the chart's edges and the edges that differ. Exit status: 0
 when both are at least 0.99, 1 when one is lower (or callmap fails), 2 when the sources do not
@@ -295,8 +296,18 @@ class CompilerGraph:
     defined: set = field(default_factory=set)  # procedures the sources define
 
 
-def compiler_graph(compiled, program, sources, with_functions):
-    """The compiler's edges (before the cut to what the main program reaches)."""
+def shows_own_calls(options):
+    """Whether the chart shows a call of a routine of itself at the site (file:line:column)."""
+    lowered = [o.lower() for o in options]
+    if "--prune" not in lowered:
+        return lambda site: False
+    fixed = "--fixed-form" in lowered
+    return lambda site: bool(site) and (fixed or not is_fixed_form(site.rsplit(":", 2)[0]))
+
+
+def compiler_graph(compiled, program, sources, with_functions, own_calls=lambda site: False):
+    """The compiler's edges (before the cut to what the main program reaches). `own_calls`
+    tells, per call site, whether a routine's call of itself is compared."""
     graph, kinds, raw = CompilerGraph(), {}, []
     for ci, dump in compiled.values():
         nodes, edges = parse_vcg(ci)
@@ -318,7 +329,7 @@ def compiler_graph(compiled, program, sources, with_functions):
         kind = REF if kinds.get(callee) == {REF} else CALL
         if kind == REF and (not with_functions or callee not in graph.defined):
             continue
-        if caller == callee:  # a routine's block never holds its own name
+        if caller == callee and not own_calls(site):
             graph.aside.add((caller, callee, kind, "a routine's call of itself"))
             continue
         code = sources.statement_code(site)
@@ -467,7 +478,7 @@ def main(argv=None):
             print(f"The sources of {folder} do not compile:\n{e}")
             return 2
         compiler = compiler_graph(compiled, program, Sources(os.path.join(work, "src")),
-                                  with_functions)
+                                  with_functions, shows_own_calls(options))
         compiler_edges = reachable(compiler.edges, program)
         reached = {program} | {callee for _, callee, _ in compiler_edges}
         compiler_aside = {(a[:3], a[3]) for a in compiler.aside if a[0] in reached}
