@@ -117,35 +117,18 @@ void appendNumber(LineOutput& out, FreeRecord& r, std::int32_t number) {
 
 }  // namespace
 
-void writeFree(LineOutput& out, std::initializer_list<LineItem> items) {
-  FreeRecord r;
-  startRecord(out, r);
-  for (const LineItem& item : items) {
-    if (item.isNumber) {
-      appendNumber(out, r, item.number);
-    } else if (!item.text.empty()) {
-      appendText(out, r, item.text);
-    }
-  }
-  out.record.append(static_cast<std::size_t>(r.pendingBlanks), ' ');
-  endRecord(out);
-  deliverWhenFull(out);
-}
+namespace {
 
-void writeFreePieces(LineOutput& out, std::initializer_list<std::string_view> pieces) {
-  // The console's control position and a count of UTF-8 characters take the general layout.
-  if (out.isConsole || out.countColumns) {
-    out.joined.clear();
-    for (std::string_view piece : pieces) out.joined.append(piece);
-    writeFree(out, {out.joined});
-    return;
-  }
-  // The records of one text item: a blank and the next 79 characters while that many remain,
-  // then a blank and the rest (nothing, after exactly 79), each followed by the line end.
+// The records of a request of text items into a file, by byte columns: a blank and the next 79
+// characters while that many remain, then a blank and the rest (nothing, after exactly 79),
+// each followed by the line end. The pieces go straight into `bytes`, so a chart line is copied
+// once.
+void writeFileTexts(LineOutput& out, std::initializer_list<LineItem> items) {
   std::string& bytes = out.bytes;
   bytes.push_back(' ');
   std::size_t column = 0;
-  for (std::string_view piece : pieces) {
+  for (const LineItem& item : items) {
+    std::string_view piece = item.text;
     while (column + piece.size() >= static_cast<std::size_t>(kRecordRoom)) {
       const std::size_t take = static_cast<std::size_t>(kRecordRoom) - column;
       bytes.append(piece.substr(0, take));
@@ -159,6 +142,32 @@ void writeFreePieces(LineOutput& out, std::initializer_list<std::string_view> pi
   }
   bytes.append(kLineEnd);
   ++out.records;
+}
+
+}  // namespace
+
+void writeFree(LineOutput& out, std::initializer_list<LineItem> items) {
+  // Text items into a file join with nothing between them: they take the direct layout. The
+  // console's control position, numbers and a count of UTF-8 characters take the general one.
+  const bool texts =
+      !out.isConsole && !out.countColumns && items.size() != 0 &&
+      std::none_of(items.begin(), items.end(), [](const LineItem& item) { return item.isNumber; });
+  if (texts) {
+    writeFileTexts(out, items);
+    deliverWhenFull(out);
+    return;
+  }
+  FreeRecord r;
+  startRecord(out, r);
+  for (const LineItem& item : items) {
+    if (item.isNumber) {
+      appendNumber(out, r, item.number);
+    } else if (!item.text.empty()) {
+      appendText(out, r, item.text);
+    }
+  }
+  out.record.append(static_cast<std::size_t>(r.pendingBlanks), ' ');
+  endRecord(out);
   deliverWhenFull(out);
 }
 

@@ -40,7 +40,6 @@ struct LineOutput {
   bool consoleLineOpen = false;    // console only: a shown line still awaits its line end
   std::string bytes;               // laid out, not yet delivered
   std::string record;              // the record being built (reused storage)
-  std::string joined;              // the pieces of a writeFreePieces item (reused storage)
   std::ostream* stream = nullptr;  // the console's stream
   int fd = -1;                     // a file's descriptor
   bool failed = false;             // a delivery to the file failed
@@ -53,14 +52,11 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kRecordRoom = 79;  // item characters that fit behind a record's leading blank
 
 // Free layout: one request of any number of items; no item yields one record of one blank.
-// With `countColumns` the room of a record is counted in characters of UTF-8 text (a
-// continuation byte 10xxxxxx takes no column), and a record never ends inside a sequence.
+// Text items follow each other with nothing between them, so a line given in pieces has the
+// bytes of its joined text. With `countColumns` the room of a record is counted in characters
+// of UTF-8 text (a continuation byte 10xxxxxx takes no column), and a record never ends inside
+// a sequence.
 void writeFree(LineOutput& out, std::initializer_list<LineItem> items);
-
-// Free layout of a request with one text item given in pieces, joined with nothing between
-// them: the same bytes as writeFree(out, {joined}). A file line that needs no wrapping goes
-// straight into `bytes`, so a chart line is copied once.
-void writeFreePieces(LineOutput& out, std::initializer_list<std::string_view> pieces);
 
 // The bytes of the free-layout records of one text item of `length` characters in a file.
 constexpr std::size_t freeRecordsSize(std::size_t length) {

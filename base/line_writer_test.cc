@@ -177,14 +177,19 @@ TEST(LineWriterTest, PiecesGiveTheBytesOfTheJoinedItem) {
     }
     std::vector<std::string_view> views(texts.begin(), texts.end());
     while (views.size() < 4) views.emplace_back();
-    for (const bool console : {false, true}) {
-      LineOutput pieces, whole;
-      pieces.isConsole = whole.isConsole = console;
-      writeFreePieces(pieces, {views[0], views[1], views[2], views[3]});
-      writeFree(whole, {joined});
-      EXPECT_EQ(pieces.bytes, whole.bytes) << joined.size() << " console " << console;
-      EXPECT_EQ(pieces.records, whole.records) << joined.size() << " console " << console;
-    }
+    // A file's text items take the direct layout; counted columns of ASCII text take the
+    // general one, with the same bytes. The console joins them in the general layout too.
+    LineOutput pieces, general;
+    general.countColumns = true;
+    writeFree(pieces, {views[0], views[1], views[2], views[3]});
+    writeFree(general, {joined});
+    EXPECT_EQ(pieces.bytes, general.bytes) << joined.size();
+    EXPECT_EQ(pieces.records, general.records) << joined.size();
+    LineOutput consolePieces, consoleWhole;
+    consolePieces.isConsole = consoleWhole.isConsole = true;
+    writeFree(consolePieces, {views[0], views[1], views[2], views[3]});
+    writeFree(consoleWhole, {joined});
+    EXPECT_EQ(consolePieces.bytes, consoleWhole.bytes) << joined.size();
   }
 }
 

@@ -124,21 +124,20 @@ void writeHeader(RunContext& ctx) {
   endLine(ctx);
 }
 
-void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::int32_t entry,
-                   std::string_view marker, std::int64_t seeLine) {
+void writeTreeLine(RunContext& ctx, std::string_view margins, std::int32_t level, bool lastOfBlock,
+                   std::int32_t entry, std::string_view marker, std::int64_t seeLine) {
   const RunOptions& o = ctx.options;
   beginLine(ctx);
-  const std::string_view indent(o.indentString);
-  const std::string_view margin = indent.substr(0, 2 * static_cast<std::size_t>(level));
+  const std::string_view margin = margins.substr(0, 2 * static_cast<std::size_t>(level));
   const std::string_view branch = lastOfBlock ? o.lastBranchString : o.branchString;
   const std::string_view name = nameAt(ctx.names, entry);
   const std::string_view tail = seeLine == 0 ? marker : markerAndSee(ctx.chart, marker, seeLine);
   if (ctx.chart.utf8Lines) {
-    writeFreePieces(ctx.chart.out, {utf8LineStrings(ctx.chart, margin, branch), name, tail});
+    writeFree(ctx.chart.out, {utf8LineStrings(ctx.chart, margin, branch), name, tail});
   } else if (const std::size_t length = margin.size() + branch.size() + name.size() + tail.size();
-             length <= kTreeLineRoom && margin.size() + 16 <= indent.size()) {
+             length <= kTreeLineRoom && margin.size() + 16 <= margins.size()) {
     // The line is put together where its records are built: the margin sixteen bytes at a time
-    // (the indentation string goes on past it), then the other pieces.
+    // (the margin pairs go on past it), then the other pieces.
     char records[freeRecordsSize(kTreeLineRoom) + 16];
     char* text = records + 1;
     for (std::size_t i = 0; i < margin.size(); i += 16)
@@ -150,15 +149,14 @@ void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::i
     }
     writeFreeInPlace(ctx.chart.out, records, length);
   } else {
-    writeFreePieces(ctx.chart.out, {margin, branch, name, tail});
+    writeFree(ctx.chart.out, {margin, branch, name, tail});
   }
   endLine(ctx);
 }
 
-void writeSpacingLine(RunContext& ctx, std::int32_t level) {
+void writeSpacingLine(RunContext& ctx, std::string_view margins, std::int32_t level) {
   beginLine(ctx);
-  const std::string_view indent(ctx.options.indentString);
-  const std::string_view margin = indent.substr(0, 2 * static_cast<std::size_t>(level));
+  const std::string_view margin = margins.substr(0, 2 * static_cast<std::size_t>(level));
   writeFree(ctx.chart.out, {lineStringsAsWritten(ctx.chart, margin)});
   endLine(ctx);
 }

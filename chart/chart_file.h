@@ -66,14 +66,15 @@ inline std::int64_t nextChartLine(const ChartFile& chart) {
 constexpr std::string_view kCallMarker = "    ";
 
 // One tree line for NameList entry `entry` at `level`, its name followed by `marker` (four
-// characters, chosen by the walk). With --prune, a `seeLine` other than 0 follows the marker as
-// " [see N]": the line where the routine's calls are shown. The whole text is one item, so it
-// wraps as a whole.
-void writeTreeLine(RunContext& ctx, std::int32_t level, bool lastOfBlock, std::int32_t entry,
-                   std::string_view marker, std::int64_t seeLine);
+// characters, chosen by the walk). The line begins with the first 2 x level characters of
+// `margin`, the walk's margin pairs, which go on for at least 16 more. With --prune, a
+// `seeLine` other than 0 follows the marker as " [see N]": the line where the routine's calls
+// are shown. The whole text is one item, so it wraps as a whole.
+void writeTreeLine(RunContext& ctx, std::string_view margin, std::int32_t level, bool lastOfBlock,
+                   std::int32_t entry, std::string_view marker, std::int64_t seeLine);
 
-// One spacing line (-S): the first 2 x level characters of the indentation string.
-void writeSpacingLine(RunContext& ctx, std::int32_t level);
+// One spacing line (-S): the first 2 x level characters of `margin`.
+void writeSpacingLine(RunContext& ctx, std::string_view margin, std::int32_t level);
 
 // Delivers what is left and closes the file; a failure stops with "Error writing file ".
 void closeChart(RunContext& ctx);

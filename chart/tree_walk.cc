@@ -19,18 +19,25 @@ namespace {
 // The deepest level the walk can reach: -N takes one digit, the default is 50.
 constexpr std::size_t kLevelStack = 50;
 
-// State of the iterative walk. Level 0 is the main program's block, held by the main loop;
-// the stacks hold levels 1 to 50 (element 0 unused).
+// The margin holds a pair for every level the walk can reach and one more, and room behind
+// them for the chart file to copy a line's margin in blocks of 16 bytes.
+constexpr std::size_t kMarginPairs = 100;
+
+// State of the iterative walk. Level 0 is the main program's block; the stacks hold one element
+// per level.
 struct TreeWalk {
-  std::int32_t mainRoutine = 0;
   std::int32_t level = 0;
   std::array<std::int32_t, kLevelStack + 1> levelCursor{};  // the entry being shown at level l
   std::array<std::int32_t, kLevelStack + 1> levelEnd{};     // the last reference entry at level l
-  std::array<std::int32_t, kLevelStack + 1> levelCaller{};  // the name whose block is shown at
-                                                            // level l; level 0: the main program
+  std::array<std::int32_t, kLevelStack + 1> levelCaller{};  // the declaration whose block is shown
+                                                            // at level l; level 0: the main program
   std::int32_t currentEntry = 0;   // the entry shown last, or where a cursor moved last
   std::int32_t previousEntry = 0;  // what the re-entry rule compares with
   std::string_view functionMarker = kCallMarker;  // the marker of a function-reference line
+  // Pair p (characters 2p - 1 and 2p) is the margin below an entry at level p - 1: the
+  // vertical string while that entry's block goes on, two blanks once its last entry is shown.
+  // A line at level l begins with pairs 1 to l.
+  std::string margin;
   ExpansionLookup lookup;
   // --prune: per routine, the chart line where its expansion began; 0 while it has none.
   std::vector<std::int64_t> expandedAt;
@@ -50,10 +57,9 @@ std::int32_t lastReference(const RunContext& ctx, std::int32_t routine) {
   return ctx.routines.decl[at(routine + 1)] - 1;
 }
 
-// Pair p of the indentation string (characters 2p - 1 and 2p) is the margin of level p - 1.
-// `two` is two characters: they are written over the pair in place.
-void setPair(RunContext& ctx, std::int32_t pair, std::string_view two) {
-  std::memcpy(ctx.options.indentString.data() + 2 * at(pair - 1), two.data(), 2);
+// Writes `two`, two characters, over the margin pair below the current level's entries.
+void setPair(TreeWalk& w, std::string_view two) {
+  std::memcpy(w.margin.data() + 2 * at(w.level), two.data(), 2);
 }
 
 // The first routine, in index order, whose declaration carries the program's name, whatever
@@ -70,7 +76,7 @@ void showEntry(RunContext& ctx, const TreeWalk& w, bool last, std::int32_t entry
                std::int64_t seeLine) {
   const std::string_view marker =
       ctx.names.kinds[at(entry)] > kCallEntry ? w.functionMarker : kCallMarker;
-  writeTreeLine(ctx, w.level, last, entry, marker, seeLine);
+  writeTreeLine(ctx, w.margin, w.level, last, entry, marker, seeLine);
   if (ctx.options.dotGraph) noteTreeLine(ctx.graph, w.levelCaller[at(w.level)], entry);
 }
 
@@ -95,48 +101,61 @@ EntryStep stepFor(const RunContext& ctx, TreeWalk& w, std::int32_t entry) {
   return {r, 0};
 }
 
-// Step 6: one level down, into routine r's block, shown under the name of `entry`: the
-// routine's own, or one of its ENTRY points'.
-void descend(const RunContext& ctx, TreeWalk& w, std::int32_t r, std::int32_t entry) {
+// Opens the block of routine r one level down, shown under the name at NameList position
+// `caller`: the routine's own, or one of its ENTRY points'. The re-entry rule will compare
+// with the entry descended from. The main program's block is opened from level -1, before any
+// entry.
+void descend(const RunContext& ctx, TreeWalk& w, std::int32_t r, std::int32_t caller) {
   ++w.level;
   w.levelCursor[at(w.level)] = firstReference(ctx, r);
   w.levelEnd[at(w.level)] = lastReference(ctx, r);
-  w.levelCaller[at(w.level)] = entry;
+  w.levelCaller[at(w.level)] = caller;
   w.previousEntry = w.currentEntry;
   w.currentEntry = w.levelCursor[at(w.level)];
 }
 
-// Step 7: shows the blocks below a level-0 entry until the walk is back at level 0.
-void innerWalk(RunContext& ctx, TreeWalk& w) {
+// Moves the cursor of the current level on by one entry, also past the end of its block.
+//
+// Level 0 is special in what the re-entry rule compares with. Below it, that is the entry the
+// walk last descended from, kept while levels are left. Each entry of the main program's block
+// instead compares with the position the walk looked at just before it: the previous entry when
+// that was a leaf, else the last cursor position in its subtree. So one subtree's last descent
+// never carries over to the next entry of the main block, yet a level-0 entry stays a leaf when
+// its routine's first entry was the last one looked at. The charts have always been made so,
+// and a change would move lines in them.
+void moveOn(TreeWalk& w) {
+  if (w.level == 0) w.previousEntry = w.currentEntry;
+  w.currentEntry = ++w.levelCursor[at(w.level)];
+}
+
+// The walk, depth-first from the main program's block: an entry's line, then the block of the
+// routine it expands into, then the next entry; a finished block leaves every level whose block
+// is finished too.
+void walkBlocks(RunContext& ctx, TreeWalk& w, std::int32_t mainRoutine) {
   const std::string& vertical = ctx.options.verticalString;
+  w.level = -1;
+  descend(ctx, w, mainRoutine, ctx.routines.decl[at(mainRoutine)]);
+  if (w.levelCursor[0] > w.levelEnd[0]) return;
   for (;;) {
-    // 7.1 The entry at the cursor; the last of its block blanks its level's pair.
+    // The entry at the cursor; the last of its block blanks its level's pair.
     const bool last = w.levelCursor[at(w.level)] == w.levelEnd[at(w.level)];
     const EntryStep step = stepFor(ctx, w, w.currentEntry);
     showEntry(ctx, w, last, w.currentEntry, step.seeLine);
-    if (last) setPair(ctx, w.level + 1, "  ");
+    if (last) setPair(w, "  ");
 
-    // 7.2 Expand it if a routine qualifies.
     if (step.routine != 0) {
       descend(ctx, w, step.routine, w.currentEntry);
-      continue;
-    }
-
-    // 7.3 The next entry of the same block.
-    if (!last) {
-      w.currentEntry = ++w.levelCursor[at(w.level)];
-      continue;
-    }
-
-    // 7.4 The block is done: one spacing line, then leave every level whose block is done.
-    if (ctx.options.extraSpacing) writeSpacingLine(ctx, w.level);
-    for (;;) {
-      setPair(ctx, w.level + 1, vertical);
-      --w.level;
-      if (w.level == 0) return;
-      // The cursor moves on also when it passes the block's end.
-      w.currentEntry = ++w.levelCursor[at(w.level)];
-      if (w.levelCursor[at(w.level)] <= w.levelEnd[at(w.level)]) break;
+    } else if (!last) {
+      moveOn(w);
+    } else {
+      // The block is done: one spacing line, then leave every level whose block is done.
+      if (ctx.options.extraSpacing && w.level > 0) writeSpacingLine(ctx, w.margin, w.level);
+      do {
+        if (w.level == 0) return;
+        setPair(w, vertical);
+        --w.level;
+        moveOn(w);
+      } while (w.levelCursor[at(w.level)] > w.levelEnd[at(w.level)]);
     }
   }
 }
@@ -145,49 +164,28 @@ void innerWalk(RunContext& ctx, TreeWalk& w) {
 
 void deriveTree(RunContext& ctx) {
   const RunOptions& o = ctx.options;
-
-  // 1. Console heading.
   writeFree(ctx.console, {});
   writeFree(ctx.console, {"Deriving TREE structure"});
 
-  // 2. The marker of function-reference lines.
   TreeWalk w;
   w.functionMarker = !o.includeFunctions ? kCallMarker : o.capitals ? " (F)" : " (f)";
 
-  // 3. Main-program lookup; the chart is still untouched when it fails.
-  w.mainRoutine = findMainRoutine(ctx);
-  if (w.mainRoutine == 0) stop(ctx, "Program not in list (did you use capitals/lower case?)");
+  // The chart is still untouched when the main program is not found.
+  const std::int32_t mainRoutine = findMainRoutine(ctx);
+  if (mainRoutine == 0) stop(ctx, "Program not in list (did you use capitals/lower case?)");
   if (o.prune) {
     w.expandedAt.assign(at(ctx.routines.routineCount) + 1, 0);
-    w.expandedAt[at(w.mainRoutine)] = kMainProgramLine;
+    w.expandedAt[at(mainRoutine)] = kMainProgramLine;
   }
 
-  // 4. Header.
   writeHeader(ctx);
-  w.level = 0;
-  w.currentEntry = 0;
+  for (std::size_t i = 0; i < kMarginPairs; ++i) w.margin += o.verticalString;
   w.lookup = buildExpansionLookup(ctx.names, ctx.routines);
-  w.levelCaller[0] = ctx.routines.decl[at(w.mainRoutine)];
   if (o.dotGraph) {
-    startCallGraph(ctx.graph, w.lookup.nameOf, w.lookup.entryNames, ctx.routines, w.levelCaller[0]);
+    startCallGraph(ctx.graph, w.lookup.nameOf, w.lookup.entryNames, ctx.routines,
+                   ctx.routines.decl[at(mainRoutine)]);
   }
-
-  // 5. Main loop over the main program's block.
-  const std::int32_t lastK = lastReference(ctx, w.mainRoutine);
-  for (std::int32_t k = firstReference(ctx, w.mainRoutine); k <= lastK; ++k) {
-    w.previousEntry = w.currentEntry;
-    w.currentEntry = k;
-    const bool last = k == lastK;
-    const EntryStep step = stepFor(ctx, w, k);
-    showEntry(ctx, w, last, k, step.seeLine);
-    if (last) setPair(ctx, 1, "  ");
-    if (step.routine != 0) {
-      descend(ctx, w, step.routine, k);
-      innerWalk(ctx, w);
-    }
-  }
-
-  // 8. Close.
+  walkBlocks(ctx, w, mainRoutine);
   closeChart(ctx);
 }
 

@@ -87,6 +87,11 @@ TEST(TreeWalkTest, ReEntryRule) {
         {"D", {"E"}}},
        {"\\-A    ", "  |-B    ", "  | \\-C    ", "  |   \\-D    ", "  |     \\-E    ",
         "  \\-C    "}},
+      {"at level 0 C is expanded although the last descent was made from its first entry",
+       {"MAIN"},
+       {{"MAIN", {"A", "C"}, kProgramEntry}, {"A", {"C"}}, {"C", {"D"}}, {"D", {"E"}}},
+       {"|-A    ", "| \\-C    ", "|   \\-D    ", "|     \\-E    ", "\\-C    ", "  \\-D    ",
+        "    \\-E    "}},
   });
 }
 

@@ -206,9 +206,6 @@ CommandLineRequest readCommandLine(RunContext& ctx) {
   }
   applyExtensionList(o);
 
-  o.indentString.clear();
-  for (std::size_t i = 0; i < kIndentPairs; ++i) o.indentString += o.verticalString;
-
   return CommandLineRequest::kRun;
 }
 

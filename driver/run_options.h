@@ -20,7 +20,6 @@ constexpr int kArgumentsRead = 7;
 constexpr int kMaxProgramNameLength = 8;
 constexpr int kMaxUnlimitedProgramNameLength = 63;  // --unlimited
 constexpr std::int32_t kDefaultMaxSublevels = 50;
-constexpr std::size_t kIndentPairs = 100;
 constexpr std::size_t kMaxExtensionLength = 16;  // an extension of --ext, without its dot
 
 struct RunOptions {
@@ -37,7 +36,6 @@ struct RunOptions {
   std::string verticalString = "| ";
   std::string branchString = "|-";
   std::string lastBranchString = "\\-";
-  std::string indentString;  // 100 copies of verticalString; the tree walk's working margin
   bool extraSpacing = false;
   bool capitals = true;
   bool includeFunctions = false;

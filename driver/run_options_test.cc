@@ -152,8 +152,6 @@ TEST(CommandLineTest, Options) {
     EXPECT_EQ(o.verticalString, c.box ? "\xB3 " : "| ") << what;
     EXPECT_EQ(o.branchString, c.box ? "\xC3\xC4" : "|-") << what;
     EXPECT_EQ(o.lastBranchString, c.box ? "\xC0\xC4" : "\\-") << what;
-    EXPECT_EQ(o.indentString.size(), 200u) << what;
-    EXPECT_EQ(o.indentString.substr(198), o.verticalString) << what;
     EXPECT_EQ(o.extraSpacing, c.spacing) << what;
     EXPECT_EQ(o.capitals, c.capitals) << what;
     EXPECT_EQ(o.includeFunctions, c.functions) << what;

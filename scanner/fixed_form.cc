@@ -59,11 +59,6 @@ std::size_t trailingCommentStart(std::string_view line, char& openDelimiter) {
   return line.size();
 }
 
-void blankTrailingComment(std::string& line, char& openDelimiter) {
-  const std::size_t start = trailingCommentStart(line, openDelimiter);
-  line.replace(start, line.size() - start, line.size() - start, ' ');
-}
-
 std::size_t declarationPrefixLength(std::string_view text) {
   std::size_t length = 0;
   for (bool found = true; found;) {

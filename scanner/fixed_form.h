@@ -30,10 +30,6 @@ bool expandTabs(std::string_view line, std::string& out);
 // none), and is updated for the next line.
 std::size_t trailingCommentStart(std::string_view line, char& openDelimiter);
 
-// Blanks a trailing comment from its "!" to the end of the line, as trailingCommentStart finds
-// it.
-void blankTrailingComment(std::string& line, char& openDelimiter);
-
 // The number of characters at the start of `text` taken by declaration prefixes, each word
 // followed by at least one blank (the blanks included).
 std::size_t declarationPrefixLength(std::string_view text);

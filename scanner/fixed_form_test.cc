@@ -60,11 +60,13 @@ TEST(FixedFormTest, TrailingComments) {
        "      X = 1 !" + std::string(59, ' ') + "SEQ00010", 0, "      X = 1", 0},
   };
   for (const Case& c : cases) {
-    std::string line = blankFilled(c.line, 80);
-    char open = c.before;
-    blankTrailingComment(line, open);
-    EXPECT_EQ(line, blankFilled(c.after, 80)) << c.what;
-    EXPECT_EQ(open, c.open) << c.what;
+    // The line as read (its text) and as the 80-column line: the comment begins in the same place.
+    for (const std::string& line : {c.line, blankFilled(c.line, 80)}) {
+      char open = c.before;
+      const std::size_t start = trailingCommentStart(line, open);
+      EXPECT_EQ(blankFilled(line.substr(0, start), 80), blankFilled(c.after, 80)) << c.what;
+      EXPECT_EQ(open, c.open) << c.what;
+    }
   }
 }
 

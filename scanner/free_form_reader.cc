@@ -191,7 +191,7 @@ bool nextFreeFormStatement(RunContext& ctx) {
       line = f.rest;
       f.holdsRest = false;
     } else {
-      if (f.atEnd || !readWholeSourceLine(ctx, line)) {
+      if (f.atEnd || !readSourceLine(ctx, ctx.reading.file, line)) {
         // A statement still continued at the end of the file is handed over as it stands.
         f.atEnd = true;
         if (!continued) return false;

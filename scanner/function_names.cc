@@ -268,7 +268,9 @@ void listFunctionNames(RunContext& ctx) {
     FixedFormUnits units;
     for (;;) {
       if (historical) r.currentLineNumber += skipLinesWithoutPair(r.file, 'F', 'U');
-      if (!takeBufferedLine(r.file, r.lineText) && !readSourceLineText(ctx, r.lineText)) break;
+      std::string_view text;
+      if (!readSourceLine(ctx, r.file, text)) break;
+      r.lineText = text.substr(0, kSourceLineWidth);
       ++r.currentLineNumber;
       if (historical) {
         if (mayHoldFunctionHead(r.lineText)) examineFunctionLine(ctx);

@@ -20,6 +20,8 @@
 namespace callmap {
 namespace {
 
+using line_reader_detail::findBreaksFrom;
+
 bool isEndJunk(char c) {
   return c == '\x1A' || c == '\0';
 }
@@ -41,31 +43,6 @@ bool refill(LineReader& reader) {
 }
 
 }  // namespace
-
-bool takeBufferedLineSlowly(LineReader& reader, std::string_view& text) {
-  const auto nextBreak = [&reader] {
-    while (reader.breaks == 0) {
-      if (reader.breakBase + 64 >= reader.end) return reader.end;
-      findBreaksFrom(reader, reader.breakBase + 64);
-    }
-    return reader.breakBase + static_cast<std::size_t>(std::countr_zero(reader.breaks));
-  };
-  const std::size_t first = reader.next;
-  std::size_t at = nextBreak();
-  if (at == reader.end) return false;
-  const std::size_t textEnd = at;
-  while (reader.buffer[at] != '\n') {  // a carriage return ends the text; the line goes on
-    reader.breaks &= reader.breaks - 1;
-    at = nextBreak();
-    if (at == reader.end) return false;
-  }
-  reader.breaks &= reader.breaks - 1;
-  text =
-      std::string_view(reader.buffer.data() + first, std::min(textEnd - first, kSourceLineWidth));
-  reader.textLength = text.size();
-  reader.next = at + 1;
-  return true;
-}
 
 std::size_t skipLinesWithoutPair(LineReader& reader, char first, char second) {
   const char* p = reader.buffer.data();
@@ -133,6 +110,32 @@ bool openLineReader(LineReader& reader, const std::filesystem::path& path) {
 
 namespace {
 
+// The line ahead when it lies whole in the buffer, and its line feed follows a carriage return
+// or lies past the breaks found: the text ends at the first break. False, with nothing taken,
+// when the bytes read hold no line feed ahead.
+bool takeBufferedLine(LineReader& reader, std::string_view& text) {
+  const auto nextBreak = [&reader] {
+    while (reader.breaks == 0) {
+      if (reader.breakBase + 64 >= reader.end) return reader.end;
+      findBreaksFrom(reader, reader.breakBase + 64);
+    }
+    return reader.breakBase + static_cast<std::size_t>(std::countr_zero(reader.breaks));
+  };
+  const std::size_t first = reader.next;
+  std::size_t at = nextBreak();
+  if (at == reader.end) return false;
+  const std::size_t textEnd = at;
+  while (reader.buffer[at] != '\n') {  // a carriage return ends the text; the line goes on
+    reader.breaks &= reader.breaks - 1;
+    at = nextBreak();
+    if (at == reader.end) return false;
+  }
+  reader.breaks &= reader.breaks - 1;
+  text = std::string_view(reader.buffer.data() + first, textEnd - first);
+  reader.next = at + 1;
+  return true;
+}
+
 // The next piece of the line being read: its bytes up to its line feed (which is taken too) or
 // to the end of the bytes read, the buffer filled first when it is used up. kEndOfFile at the
 // end of the file, kFailure when a read fails.
@@ -150,116 +153,9 @@ ReadOutcome takeLinePiece(LineReader& reader, std::string_view& piece, bool& lin
   return ReadOutcome::kLine;
 }
 
-// Any other line: one that goes on past the buffer, or the last one without a line feed.
-ReadOutcome readSpanningLine(LineReader& reader, std::string& sourceLine) {
-  char* text = sourceLine.data();
-  std::size_t textLength = 0;
-  bool textEnded = false;  // a carriage return, or 80 characters taken
-  std::size_t lineBytes = 0;
-  std::size_t dataBytes = 0;  // bytes of this line up to its last one that is not end junk
-
-  for (;;) {
-    std::string_view bytes;
-    bool lineFeed = false;
-    const ReadOutcome outcome = takeLinePiece(reader, bytes, lineFeed);
-    if (outcome == ReadOutcome::kFailure) return outcome;
-    if (outcome == ReadOutcome::kEndOfFile) break;  // end of file inside the line
-    const char* begin = bytes.data();
-    const std::size_t piece = bytes.size();
-
-    if (!textEnded) {
-      std::size_t take = std::min(piece, kSourceLineWidth - textLength);
-      if (const void* cr = std::memchr(begin, '\r', take)) {
-        take = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
-        textEnded = true;
-      }
-      std::memcpy(text + textLength, begin, take);
-      textLength += take;
-      if (textLength == kSourceLineWidth) textEnded = true;
-    }
-
-    if (lineFeed) {
-      std::memset(text + textLength, ' ', kSourceLineWidth - textLength);
-      reader.textLength = textLength;
-      return ReadOutcome::kLine;
-    }
-    // The line goes on past the buffer, and may be the last one: note where its data ends.
-    for (std::size_t i = piece; i > 0; --i) {
-      if (!isEndJunk(begin[i - 1])) {
-        dataBytes = lineBytes + i;
-        break;
-      }
-    }
-    lineBytes += piece;
-  }
-
-  // The last line, without a line feed. Ctrl-Z and NUL bytes at its end are not data.
-  if (dataBytes == 0) return ReadOutcome::kEndOfFile;
-  textLength = std::min(textLength, dataBytes);
-  std::memset(text + textLength, ' ', kSourceLineWidth - textLength);
-  reader.textLength = textLength;
-  return ReadOutcome::kLine;
-}
-
-}  // namespace
-
-namespace {
-
-// The next line: taken in the buffer where it lies whole in it, else assembled by
-// readSpanningLine into sourceLine. A spanning line leaves the breaks to be found anew.
-ReadOutcome nextLine(LineReader& reader, std::string& sourceLine, std::string_view& text) {
-  if (takeBufferedLine(reader, text)) return ReadOutcome::kLine;
-  sourceLine.resize(kSourceLineWidth);
-  const ReadOutcome outcome = readSpanningLine(reader, sourceLine);
-  findBreaksFrom(reader, reader.next);
-  text = std::string_view(sourceLine).substr(0, reader.textLength);
-  return outcome;
-}
-
-}  // namespace
-
-ReadOutcome readLine(LineReader& reader, std::string& sourceLine) {
-  std::string_view text;
-  const ReadOutcome outcome = nextLine(reader, sourceLine, text);
-  if (outcome != ReadOutcome::kLine || text.data() == sourceLine.data()) return outcome;
-  sourceLine.resize(kSourceLineWidth);
-  std::memcpy(sourceLine.data(), text.data(), text.size());
-  std::memset(sourceLine.data() + text.size(), ' ', kSourceLineWidth - text.size());
-  return outcome;
-}
-
-ReadOutcome readLineText(LineReader& reader, std::string& sourceLine, std::string_view& text) {
-  return nextLine(reader, sourceLine, text);
-}
-
-namespace {
-
-// The text of a line: its bytes before the first carriage return.
-std::string_view textOfLine(const char* line, std::size_t length) {
-  const void* cr = std::memchr(line, '\r', length);
-  return std::string_view(
-      line, cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - line) : length);
-}
-
-}  // namespace
-
-ReadOutcome readWholeLine(LineReader& reader, std::string_view& text) {
-  // Nearly every line lies whole in the buffer: one pass finds its first CR or LF, a block
-  // of 64 bytes at a time.
-  const char* begin = reader.buffer.data() + reader.next;
-  const std::size_t available = reader.end - reader.next;
-  for (std::size_t i = 0; i < available; i += kBlockSize) {
-    const std::uint64_t breaks = lineBreaks(begin + i) & firstBytes(available - i);
-    if (breaks == 0) continue;
-    const std::size_t at = i + lowestBit(breaks);
-    const char* lf = begin + at;
-    if (*lf != '\n') lf = static_cast<const char*>(std::memchr(lf, '\n', available - at));
-    if (lf == nullptr) break;
-    text = std::string_view(begin, at);
-    reader.next += static_cast<std::size_t>(lf - begin) + 1;
-    return ReadOutcome::kLine;
-  }
-  // The line goes on past the buffer: its bytes are gathered in the spill.
+// A line that goes on past the bytes read, or the last one without a line feed: its bytes are
+// gathered in the spill.
+ReadOutcome readSpanningLine(LineReader& reader, std::string_view& text) {
   std::string& spill = reader.spill;
   spill.clear();
   bool lineFeed = false;
@@ -277,9 +173,28 @@ ReadOutcome readWholeLine(LineReader& reader, std::string_view& text) {
     if (length == 0) return ReadOutcome::kEndOfFile;
   }
   spill.append(kReadBufferSlack, '\0');  // the slack a block loaded past the text may read
-  text = textOfLine(spill.data(), length);
+  // The text: the bytes before the first carriage return.
+  const void* cr = std::memchr(spill.data(), '\r', length);
+  text = std::string_view(
+      spill.data(), cr != nullptr
+                        ? static_cast<std::size_t>(static_cast<const char*>(cr) - spill.data())
+                        : length);
   return ReadOutcome::kLine;
 }
+
+}  // namespace
+
+namespace line_reader_detail {
+
+ReadOutcome readLineSlowly(LineReader& reader, std::string_view& text) {
+  if (takeBufferedLine(reader, text)) return ReadOutcome::kLine;
+  const ReadOutcome outcome = readSpanningLine(reader, text);
+  // A spanning line leaves the breaks to be found anew.
+  findBreaksFrom(reader, reader.next);
+  return outcome;
+}
+
+}  // namespace line_reader_detail
 
 void closeLineReader(LineReader& reader) {
   reader.handle.closeFile();
@@ -295,39 +210,10 @@ void openSource(RunContext& ctx, const std::string& fileName) {
   stopAfterReport(ctx);
 }
 
-namespace {
-
-bool lineRead(RunContext& ctx, ReadOutcome outcome) {
-  switch (outcome) {
-    case ReadOutcome::kLine:
-      return true;
-    case ReadOutcome::kEndOfFile:
-      return false;
-    case ReadOutcome::kFailure:
-      break;
-  }
+bool stopOnReadFailure(RunContext& ctx, ReadOutcome outcome) {
+  if (outcome == ReadOutcome::kEndOfFile) return false;
   writeFree(ctx.console, {"Error reading file ", ctx.reading.currentFileName});
   stopPlain(ctx);
-}
-
-}  // namespace
-
-bool readSourceLine(RunContext& ctx) {
-  ReadingState& r = ctx.reading;
-  const bool read = lineRead(ctx, readLine(r.file, r.sourceLine));
-  r.lineText = std::string_view(r.sourceLine).substr(0, read ? r.file.textLength : 0);
-  return read;
-}
-
-bool readSourceLineText(RunContext& ctx, std::string_view& text) {
-  ReadingState& r = ctx.reading;
-  const bool read = lineRead(ctx, readLineText(r.file, r.sourceLine, text));
-  r.lineText = text;
-  return read;
-}
-
-bool readWholeSourceLine(RunContext& ctx, std::string_view& text) {
-  return lineRead(ctx, readWholeLine(ctx.reading.file, text));
 }
 
 }  // namespace callmap

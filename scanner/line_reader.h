@@ -1,12 +1,11 @@
-// The line layer shared by the function pre-pass and the statement reader: open a source file,
-// read it one line at a time, close it. A line is read where it lies in the read buffer; only a
-// line that spans two buffer fills is copied, into the 80-column sourceLine.
+// The line layer shared by the function pre-pass and both statement readers: open a source
+// file, read it one line at a time, close it. A line is read where it lies in the read buffer;
+// only a line that spans two buffer fills is copied, into the reader's spill.
 //
 // A line is the run of bytes up to and including the next line feed. Its text is the bytes
-// before the first carriage return or line feed, at most 80 of them; the columns after the text
-// count as blanks (readLine fills sourceLine with them). Bytes are taken as they are. A last line
-// without a line feed is still a line, but Ctrl-Z and NUL bytes at the very end of the file are not
-// data.
+// before the first carriage return or line feed, whole: a reader that keeps fewer columns (the
+// fixed forms keep 80) cuts it itself. Bytes are taken as they are. A last line without a line
+// feed is still a line, but Ctrl-Z and NUL bytes at the very end of the file are not data.
 #pragma once
 
 #include <bit>
@@ -33,12 +32,11 @@ constexpr std::size_t kReadBufferSlack = 64;
 
 struct LineReader {
   FileHandle handle;
-  std::vector<char> buffer;    // allocated once, reused for every file
-  std::size_t next = 0;        // first unread byte in buffer
-  std::size_t end = 0;         // one past the last byte read into buffer
-  bool atEndOfFile = false;    // the system has reported the end of the file
-  std::size_t textLength = 0;  // of the last line read: its text's bytes in sourceLine (<= 80)
-  std::string spill;           // a whole line that does not lie in the buffer in one piece
+  std::vector<char> buffer;  // allocated once, reused for every file
+  std::size_t next = 0;      // first unread byte in buffer
+  std::size_t end = 0;       // one past the last byte read into buffer
+  bool atEndOfFile = false;  // the system has reported the end of the file
+  std::string spill;         // a line that does not lie in the buffer in one piece
   // The line breaks ahead, found 64 bytes at a time: bit k stands for a CR or LF at byte
   // breakBase + k. Bits of bytes already taken and of bytes past `end` are clear.
   std::size_t breakBase = 0;
@@ -47,6 +45,8 @@ struct LineReader {
 };
 
 enum class ReadOutcome { kLine, kEndOfFile, kFailure };
+
+namespace line_reader_detail {
 
 // Finds the line breaks of the 64 bytes from `base` on, leaving out those past the bytes read.
 inline void findBreaksFrom(LineReader& reader, std::size_t base) {
@@ -60,28 +60,31 @@ inline void findBreaksFrom(LineReader& reader, std::size_t base) {
   if (valid < 64) reader.breaks &= (std::uint64_t{1} << valid) - 1;
 }
 
-// takeBufferedLine for a line that ends in a carriage return, or goes on past the breaks found.
-bool takeBufferedLineSlowly(LineReader& reader, std::string_view& text);
+// readLine for a line that ends in a carriage return, goes on past the breaks found or past
+// the bytes read, or is the last one.
+ReadOutcome readLineSlowly(LineReader& reader, std::string_view& text);
 
-// Takes the next line when it lies whole in the buffer, line feed included (nearly every line
-// does): `text` is then the line's text in the buffer (at most 80 bytes). False, with nothing
-// taken, for any other line. As the breaks ahead are known, a line whose line feed is among
-// them costs a few instructions.
-inline bool takeBufferedLine(LineReader& reader, std::string_view& text) {
+}  // namespace line_reader_detail
+
+// Reads the next line: `text` is its text, valid until the next read. It lies in the read
+// buffer, or in reader.spill when the line goes on past the buffer or is the last one without
+// a line feed; either way at least kReadBufferSlack bytes after it may be read. As the breaks
+// ahead are known, a line that lies in the buffer and ends in a line feed among them (nearly
+// every line) costs a few instructions.
+inline ReadOutcome readLine(LineReader& reader, std::string_view& text) {
+  using line_reader_detail::findBreaksFrom;
   while (reader.breaks == 0) {
-    if (reader.breakBase + 64 >= reader.end) return takeBufferedLineSlowly(reader, text);
+    if (reader.breakBase + 64 >= reader.end)
+      return line_reader_detail::readLineSlowly(reader, text);
     findBreaksFrom(reader, reader.breakBase + 64);
   }
   const std::size_t at =
       reader.breakBase + static_cast<std::size_t>(std::countr_zero(reader.breaks));
-  const char* line = reader.buffer.data() + reader.next;
-  if (reader.buffer[at] != '\n') return takeBufferedLineSlowly(reader, text);
+  if (reader.buffer[at] != '\n') return line_reader_detail::readLineSlowly(reader, text);
   reader.breaks &= reader.breaks - 1;
-  const std::size_t length = at - reader.next;
-  text = std::string_view(line, length < kSourceLineWidth ? length : kSourceLineWidth);
-  reader.textLength = text.size();
+  text = std::string_view(reader.buffer.data() + reader.next, at - reader.next);
   reader.next = at + 1;
-  return true;
+  return ReadOutcome::kLine;
 }
 
 // Passes over the whole lines ahead in the buffer that hold no byte pair of the letters `first`
@@ -93,31 +96,20 @@ std::size_t skipLinesWithoutPair(LineReader& reader, char first, char second);
 // Opens an existing regular file for reading. False when it cannot be opened.
 bool openLineReader(LineReader& reader, const std::filesystem::path& path);
 
-// Reads the next line into `sourceLine` (80 characters).
-ReadOutcome readLine(LineReader& reader, std::string& sourceLine);
-
-// Reads the next line without filling sourceLine where it can: `text` is the line's text (at
-// most 80 bytes), valid until the next read, and sourceLine holds the line only when `text`
-// lies in it.
-ReadOutcome readLineText(LineReader& reader, std::string& sourceLine, std::string_view& text);
-
-// Reads the next line whole, of any length: `text` is all of the line's text, valid until the
-// next read. It lies in the read buffer, or in reader.spill when the line goes on past the
-// buffer or is the last one without a line feed; either way at least kReadBufferSlack bytes
-// after it may be read. sourceLine is not used.
-ReadOutcome readWholeLine(LineReader& reader, std::string_view& text);
-
 void closeLineReader(LineReader& reader);
 
 // The context-level operations with their error exits. openSource sets nothing: the caller
 // has set ctx.reading.currentFileName. On failure they write "Error opening file " or
 // "Error reading file " with currentFileName and stop.
 void openSource(RunContext& ctx, const std::string& fileName);
-bool readSourceLine(RunContext& ctx);  // false at the end of the file
-// The same by readLineText; ctx.reading.lineText is `text` too.
-bool readSourceLineText(RunContext& ctx, std::string_view& text);
 
-// The same, by readWholeLine.
-bool readWholeSourceLine(RunContext& ctx, std::string_view& text);
+// After a read that took no line: false at the end of the file; a failure stops.
+bool stopOnReadFailure(RunContext& ctx, ReadOutcome outcome);
+
+// Reads the next line of the open source `file` (ctx.reading.file); false at the end of it.
+inline bool readSourceLine(RunContext& ctx, LineReader& file, std::string_view& text) {
+  const ReadOutcome outcome = readLine(file, text);
+  return outcome == ReadOutcome::kLine || stopOnReadFailure(ctx, outcome);
+}
 
 }  // namespace callmap

@@ -12,7 +12,7 @@ void BM_ReadLine(benchmark::State& state) {
   const std::string text = testing::sourceText(perftest::sampleLines(20000));
   dir.write("A.FOR", text);
   LineReader reader;
-  std::string line;
+  std::string_view line;
   std::int64_t lines = 0;
   for (auto _ : state) {
     openLineReader(reader, dir.path / "A.FOR");

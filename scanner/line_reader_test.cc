@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "base/text_field.h"
 #include "tests/test_support.h"
 
 namespace callmap {
@@ -19,20 +18,17 @@ std::vector<std::string> linesOf(const std::string& bytes) {
   LineReader reader;
   EXPECT_TRUE(openLineReader(reader, dir.path / "F.FOR"));
   std::vector<std::string> lines;
-  std::string line;
+  std::string_view text;
   for (;;) {
-    const ReadOutcome outcome = readLine(reader, line);
+    const ReadOutcome outcome = readLine(reader, text);
     EXPECT_NE(outcome, ReadOutcome::kFailure);
     if (outcome != ReadOutcome::kLine) break;
-    EXPECT_EQ(line.size(), 80u);
-    lines.push_back(line);
+    // A block of 64 bytes may be loaded at any byte of the text: under AddressSanitizer a
+    // read past the buffer or the spill stops the test.
+    volatile char past = text.data()[text.size() + kReadBufferSlack - 1];
+    (void)past;
+    lines.emplace_back(text);
   }
-  return lines;
-}
-
-std::vector<std::string> filled(const std::vector<std::string>& texts) {
-  std::vector<std::string> lines;
-  for (const auto& t : texts) lines.push_back(blankFilled(t, 80));
   return lines;
 }
 
@@ -40,6 +36,9 @@ TEST(LineReaderTest, Lines) {
   using namespace std::string_literals;
   const std::string a80(80, 'a'), b81 = std::string(80, 'b') + "X";
   const std::string huge(300000, 'h');
+  // A line that begins 10 bytes before the end of the first buffer fill and ends after it.
+  const std::string first(kReadBufferSize - 11, 'f');
+  const std::string across = "call across(" + std::string(40, 'a') + ")";
   struct Case {
     const char* what;
     std::string bytes;
@@ -47,14 +46,17 @@ TEST(LineReaderTest, Lines) {
   } cases[] = {
       {"LF", "A\nB\n", {"A", "B"}},
       {"CR LF", "A\r\nB\r\n", {"A", "B"}},
+      {"LF and CR LF", "A\nB\r\n\n", {"A", "B", ""}},
       {"CR in mid-line ends the text", "AB\rCD\nE\n", {"AB", "E"}},
       {"empty file", "", {}},
       {"empty line", "\n\n", {"", ""}},
       {"80 bytes", a80 + "\nZ\n", {a80, "Z"}},
-      {"81 bytes: the rest is skipped", b81 + "\nZ\n", {b81.substr(0, 80), "Z"}},
+      {"more than 80 bytes, whole", b81 + "\nZ\n", {b81, "Z"}},
       {"80 bytes and CR LF", a80 + "\r\nZ\r\n", {a80, "Z"}},
-      {"CR after column 80", b81 + "\rCD\nZ\n", {b81.substr(0, 80), "Z"}},
-      {"LF far after column 80", b81 + std::string(200, 'c') + "\nZ", {b81.substr(0, 80), "Z"}},
+      {"CR after column 80", b81 + "\rCD\nZ\n", {b81, "Z"}},
+      {"LF far after column 80",
+       b81 + std::string(200, 'c') + "\nZ",
+       {b81 + std::string(200, 'c'), "Z"}},
       {"last line without LF", "A\nB", {"A", "B"}},
       {"Ctrl-Z at the end", "A\n\x1A", {"A"}},
       {"Ctrl-Z and NUL at the end", "A\n\x1A\0\x1A"s, {"A"}},
@@ -66,58 +68,15 @@ TEST(LineReaderTest, Lines) {
         "B"}},
       {"Ctrl-Z line followed by LF", "A\n\x1A\n", {"A", "\x1A"}},
       {"NUL inside a line", "A\0B\n"s, {"A\0B"s}},
-      {"tab is one column", "\tCALL X\n", {"\tCALL X"}},
-      {"line longer than the read buffer", huge + "\nX", {huge.substr(0, 80), "X"}},
+      {"tab is one byte", "\tCALL X\n", {"\tCALL X"}},
+      {"longer than the read buffer", huge + "\nX", {huge, "X"}},
+      {"across two buffer fills", first + "\n" + across + "\nZ\n", {first, across, "Z"}},
+      {"across two buffer fills, CR LF", first + "\r\n" + across + "\r\nZ", {first, across, "Z"}},
       {"end junk beyond the read buffer", "X\n" + a80 + std::string(300000, '\x1A'), {"X", a80}},
       {"end junk only, beyond the read buffer", "X\n" + std::string(300000, '\0'), {"X"}},
       {"CR then junk at the end", "AB\r\x1A", {"AB"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(linesOf(c.bytes), filled(c.texts)) << c.what;
-}
-
-std::vector<std::string> wholeLinesOf(const std::string& bytes) {
-  TempDir dir;
-  dir.write("F.f90", bytes);
-  LineReader reader;
-  EXPECT_TRUE(openLineReader(reader, dir.path / "F.f90"));
-  std::vector<std::string> lines;
-  std::string_view text;
-  for (;;) {
-    const ReadOutcome outcome = readWholeLine(reader, text);
-    EXPECT_NE(outcome, ReadOutcome::kFailure);
-    if (outcome != ReadOutcome::kLine) break;
-    lines.emplace_back(text);
-  }
-  return lines;
-}
-
-TEST(LineReaderTest, WholeLines) {
-  using namespace std::string_literals;
-  const std::string b81 = std::string(80, 'b') + "X";
-  const std::string huge(300000, 'h');
-  // A line that begins 10 bytes before the end of the first buffer fill and ends after it.
-  const std::string first(kReadBufferSize - 11, 'f');
-  const std::string across = "call across(" + std::string(40, 'a') + ")";
-  struct Case {
-    const char* what;
-    std::string bytes;
-    std::vector<std::string> texts;
-  } cases[] = {
-      {"LF and CR LF", "A\nB\r\n\n", {"A", "B", ""}},
-      {"CR in mid-line ends the text", "AB\rCD\nE\n", {"AB", "E"}},
-      {"more than 80 bytes, whole", b81 + "\nZ\n", {b81, "Z"}},
-      {"longer than the read buffer", huge + "\nX", {huge, "X"}},
-      {"across two buffer fills", first + "\n" + across + "\nZ\n", {first, across, "Z"}},
-      {"across two buffer fills, CR LF", first + "\r\n" + across + "\r\nZ", {first, across, "Z"}},
-      {"last line without LF", "A\nB", {"A", "B"}},
-      {"Ctrl-Z and NUL at the end", "A\n\x1A\0\x1A"s, {"A"}},
-      {"Ctrl-Z ending the last line", "A\x1A", {"A"}},
-      {"CR then junk at the end", "AB\r\x1A", {"AB"}},
-      {"Ctrl-Z line followed by LF", "A\n\x1A\n", {"A", "\x1A"}},
-      {"NUL inside a line", "A\0B\n"s, {"A\0B"s}},
-      {"end junk only, beyond the read buffer", "X\n" + std::string(300000, '\0'), {"X"}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(wholeLinesOf(c.bytes), c.texts) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(linesOf(c.bytes), c.texts) << c.what;
 }
 
 // Lines are taken from breaks found 64 bytes at a time, in 64 KB reads: lines of every length
@@ -138,9 +97,9 @@ TEST(LineReaderTest, LinesOfEveryLengthOverManyReads) {
     } else {
       bytes += "\n";
     }
-    texts.push_back(text.substr(0, 80));
+    texts.push_back(text);
   }
-  EXPECT_EQ(linesOf(bytes), filled(texts));
+  EXPECT_EQ(linesOf(bytes), texts);
   // Without any CR only line feeds are looked for. Files of short lines, of several sizes, so
   // that the last read ends anywhere in a 64-byte window, with older bytes after it.
   for (std::size_t size = 140000; size < 140064; size += 9) {
@@ -151,7 +110,7 @@ TEST(LineReaderTest, LinesOfEveryLengthOverManyReads) {
       lf += text + "\n";
       lfTexts.push_back(text);
     }
-    EXPECT_EQ(linesOf(lf), filled(lfTexts)) << size;
+    EXPECT_EQ(linesOf(lf), lfTexts) << size;
   }
 }
 

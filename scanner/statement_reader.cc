@@ -106,10 +106,14 @@ bool endsInCallKeyword(const std::string& s) {
 
 namespace {
 
-// The next line, read where it lies: into ctx.reading.lineText.
+// The next line, read where it lies: into ctx.reading.lineText, cut to the 80 columns of a
+// fixed-form line.
 inline bool readStatementLine(RunContext& ctx) {
   ReadingState& r = ctx.reading;
-  return takeBufferedLine(r.file, r.lineText) || readSourceLineText(ctx, r.lineText);
+  std::string_view text;
+  if (!readSourceLine(ctx, r.file, text)) return false;
+  r.lineText = text.substr(0, kSourceLineWidth);
+  return true;
 }
 
 // The start of the file: the first line that is not a comment line begins a statement, whatever
