@@ -44,7 +44,7 @@ bool insideConstant(const StatementColumns& s, std::size_t i, bool doubleQuotes)
   const std::size_t first = s.skipBlanks(i + kCallKeyword.size());
   if (first > s.length()) reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
   if (!isCapitalLetter(s.at(first))) return;
-  storeReference(ctx, s.columns(first, s.nameEnd(first)), kCallEntry);
+  storeReference(ctx, s.columns(first, s.nameEnd(first)), kCallEntry, first);
 }
 
 // Each name is judged at its first occurrence only; the search yields those occurrences for
@@ -66,14 +66,18 @@ bool insideConstant(const StatementColumns& s, std::size_t i, bool doubleQuotes)
     if (fixedForm && isNameCharacter(s.at(j - 1))) continue;
     const std::size_t next = s.skipBlanks(j + functions.functionTexts[n].size());
     if (next > s.length() || s.at(next) != '(') continue;
-    storeReference(ctx, functions.functionNames[n], kFunctionReferenceEntry);
+    storeReference(ctx, functions.functionNames[n], kFunctionReferenceEntry, j);
   }
 }
 
 }  // namespace
 
-void storeReference(RunContext& ctx, std::string_view name, EntryKind kind) {
+void storeReference(RunContext& ctx, std::string_view name, EntryKind kind, std::size_t column) {
   if (!ctx.options.unlimited) name = name.substr(0, kNameWidth);
+  if (ctx.sites.recording) [[unlikely]] {
+    logCall(ctx, name, kind, column);
+    if (passesOverReferences(ctx.recognition, ctx.sites)) return;
+  }
   if (!hasCurrentRoutine(ctx.routines)) return;
   if (inCurrentBlock(ctx, name)) {
     // The block holds the routine's own name from its declaration on: a call of itself is
@@ -89,7 +93,7 @@ void storeReference(RunContext& ctx, std::string_view name, EntryKind kind) {
 }
 
 void recognizeReferences(RunContext& ctx) {
-  if (ctx.recognition.skipCalls) return;
+  if (passesOverReferences(ctx.recognition, ctx.sites)) return;
   // One pass finds the first "CALL " and, with -F, how far references can reach.
   const bool functions = ctx.options.includeFunctions;
   recognizeReferences(ctx,
@@ -98,7 +102,7 @@ void recognizeReferences(RunContext& ctx) {
 }
 
 void recognizeReferences(RunContext& ctx, const StatementMarks& marks) {
-  if (ctx.recognition.skipCalls) return;
+  if (passesOverReferences(ctx.recognition, ctx.sites)) return;
   const StatementColumns s{ctx.reading.statement};
   if (marks.callColumn != 0) recognizeCall(ctx, s, marks.callColumn);
   if (marks.referencePrefix != 0) recognizeFunctionReferences(ctx, s, marks.referencePrefix);

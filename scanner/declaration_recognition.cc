@@ -135,12 +135,14 @@ bool recursiveWithResult(std::string_view text) {
 void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
   RecognitionState& r = ctx.recognition;
   if (findDeclaration(ctx, name, d.kind)) {
+    if (ctx.sites.recording) logDeclaration(ctx, name, d.kind, true);
     r.skipCalls = true;
     warnDoubleDeclaration(ctx, d, name);
     return;
   }
   r.skipCalls = false;
   addDeclaration(ctx, name, d.kind);
+  if (ctx.sites.recording) logDeclaration(ctx, name, d.kind, false);
   r.ownCalls = ctx.options.prune && ctx.reading.form != SourceForm::kHistorical;
   r.ownReferences =
       r.ownCalls && d.kind == kFunctionEntry &&

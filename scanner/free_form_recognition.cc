@@ -166,7 +166,7 @@ bool declares(RunContext& ctx, std::string_view text) {
   ctx.recognition.freeForm.inRoutine = true;
   // The declaration's own name is in its block, so only other functions count here, even
   // where a function's references of its own name are stored.
-  if (!ctx.recognition.skipCalls) {
+  if (!passesOverReferences(ctx.recognition, ctx.sites)) {
     const bool ownReferences = std::exchange(ctx.recognition.ownReferences, false);
     recognizeFreeFormFunctionReferences(ctx, text);
     ctx.recognition.ownReferences = ownReferences;
@@ -232,7 +232,7 @@ void examineFreeFormStatement(RunContext& ctx) {
       break;
   }
 
-  if (!place.inRoutine || ctx.recognition.skipCalls) return;
+  if (!place.inRoutine || passesOverReferences(ctx.recognition, ctx.sites)) return;
   // A CALL statement begins with CALL or IF, or with either after a construct name.
   const std::size_t statementStart = opening == Opening::kCall ? 0 : afterConstructName(text, word);
   if (statementStart != std::string_view::npos) recognizeFreeFormCall(ctx, text, statementStart);

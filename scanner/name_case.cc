@@ -15,6 +15,7 @@ void convertNameCase(RunContext& ctx) {
   for (EntryPoint& entry : ctx.routines.entryPoints) {
     for (char& c : entry.name) c = capitals ? toCapital(c) : toSmall(c);
   }
+  for (char& c : ctx.sites.text) c = capitals ? toCapital(c) : toSmall(c);
 }
 
 }  // namespace callmap

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scanner/free_form_recognition.h"
 #include "scanner/name_list.h"
+#include "scanner/site_log.h"
 #include "scanner/statement_scan.h"
 
 namespace callmap {
@@ -24,7 +26,9 @@ struct RecognitionState {
   std::string unprefixed;  // --fixed-form: the statement without its declaration prefixes
   FreeFormPlace freeForm;  // free form: the place of the statement among the program units
   std::string boundName;   // free form: a type-bound CALL's name, "%" and the binding
-  std::vector<std::int32_t> referredFunctions;  // free form, -F: a statement's references
+  // free form, -F: a statement's references, each a FunctionNameList position and the column
+  // where it begins
+  std::vector<std::pair<std::int32_t, std::size_t>> referredFunctions;
   std::int32_t interfaceDepth = 0;  // --fixed-form: the interface blocks open around the statement
   // A routine's calls of its own name are stored, once, with --prune and not by the historical
   // rules (--prune keeps the walk finite); its function references of its own name only in a
@@ -33,6 +37,12 @@ struct RecognitionState {
   bool ownReferences = false;
   bool ownNameStored = false;
 };
+
+// Whether a statement's calls and references are passed over: after a refused duplicate
+// declaration, unless sites are logged, which keep them.
+inline bool passesOverReferences(const RecognitionState& r, const SiteLog& sites) {
+  return r.skipCalls && !sites.recording;
+}
 
 // The hand-over: examines the finished statement in ctx.reading.
 void examineStatement(RunContext& ctx);
@@ -57,10 +67,10 @@ void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name);
 void declareEntry(RunContext& ctx, std::string_view name);
 
 // Stores a reference in the current routine's block unless the block holds the name already
-// (or no routine is declared yet); a call of the routine's own name as RecognitionState says.
-// The name is cut to 20 characters first, unless --unlimited
-// keeps it whole.
-void storeReference(RunContext& ctx, std::string_view name, EntryKind kind);
+// (or no routine is declared yet, or the routine was refused); a call of the routine's own
+// name as RecognitionState says. The name is cut to 20 characters first, unless --unlimited
+// keeps it whole. `column` is the statement column where the name begins, for the site log.
+void storeReference(RunContext& ctx, std::string_view name, EntryKind kind, std::size_t column);
 
 // Whether column 7 of the statement holds the first letter of SUBROUTINE or PROGRAM, the
 // declarations that begin there (a FUNCTION declaration needs its keyword by column 24).

@@ -35,6 +35,11 @@ void appendColumns(std::string& s, std::string_view line, std::size_t first, std
   copyCapitalized(s.data() + at, line.data() + first - 1, inText);
 }
 
+// While sites are logged: the statement's first line (counted from 0 by currentLineNumber).
+[[gnu::noinline]] void noteFirstLine(ReadingState& r) {
+  r.statementLines.assign(1, {1, r.currentLineNumber + 1});
+}
+
 // beginStatement for a first line whose text does not begin in column 7, or is shorter than the
 // statement taken from it (a text of fewer than 8 columns).
 [[gnu::noinline]] void beginStatementSlowly(ReadingState& r, std::size_t length) {
@@ -55,6 +60,7 @@ void appendColumns(std::string& s, std::string_view line, std::size_t first, std
 // then decide where it begins. The line is read where it lies; only the statement is copied, in
 // capitals.
 inline void beginStatement(ReadingState& r) {
+  if (r.notesLines) noteFirstLine(r);
   const std::string_view line = r.lineText;
   const std::size_t last = lastNonBlank(line, kTextColumn + 2);
   const std::size_t length = last != 0 ? last : kTextColumn + 1;
@@ -75,6 +81,7 @@ inline void beginStatement(ReadingState& r) {
   std::size_t end = lastNonBlank(line, kTextColumn + 1);
   if (end == 0) end = kTextColumn;
   const std::size_t start = std::min(firstNonBlank(line, kTextColumn, end - 1), end);
+  if (r.notesLines) r.statementLines.push_back({r.statement.size() + 1, r.currentLineNumber + 1});
   appendColumns(r.statement, line, start, end);
 }
 
@@ -100,6 +107,10 @@ bool endsInCallKeyword(const std::string& s) {
   std::size_t i = kTextColumn;
   while (i < length && s[i - 1] == ' ') ++i;
   s.erase(kTextColumn - 1, i - kTextColumn);
+  // The lines' columns move with the text; those that held only blanks begin at column 7.
+  for (StatementLine& l : r.statementLines) {
+    if (l.column > kTextColumn) l.column = std::max(kTextColumn, l.column - (i - kTextColumn));
+  }
 }
 
 }  // namespace
@@ -194,10 +205,13 @@ void endFile(RunContext& ctx) {
 }
 
 void scanSources(RunContext& ctx) {
+  ctx.reading.notesLines = ctx.sites.recording;
+  ctx.reading.fileIndex = 0;
   for (const std::string& fileName : ctx.sources.fileNames) {
     beginFile(ctx, fileName);
     while (nextStatement(ctx)) examineStatement(ctx);
     endFile(ctx);
+    ++ctx.reading.fileIndex;
   }
 }
 
