@@ -9,6 +9,7 @@
 
 #include "base/text_field.h"
 #include "driver/run_context.h"
+#include "scanner/free_form_text.h"
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
 #include "scanner/source_form.h"
@@ -55,11 +56,14 @@ bool insideConstant(const StatementColumns& s, std::size_t i, bool doubleQuotes)
                                                    std::size_t referencePrefix) {
   FunctionNameList& functions = ctx.functions;
   FunctionSearch& search = functions.search;
+  const bool fixedForm = ctx.reading.form == SourceForm::kFixed;
   findFunctionNames(search, functions.functionTexts, s.text.substr(0, referencePrefix));
   for (const std::int32_t f : search.found) {
     const auto n = static_cast<std::size_t>(f);
     const std::size_t j = static_cast<std::size_t>(search.firstColumn[n]);
     if (j <= 1 || isCapitalLetter(s.at(j - 1))) continue;
+    // By the fixed-form rules a name is a whole word: D_WORK_DLANSY( names no DLANSY.
+    if (fixedForm && isNameCharacter(s.at(j - 1))) continue;
     const std::size_t next = s.skipBlanks(j + functions.functionTexts[n].size());
     if (next > s.length() || s.at(next) != '(') continue;
     storeReference(ctx, functions.functionNames[n], kFunctionReferenceEntry, j);
@@ -74,7 +78,17 @@ void storeReference(RunContext& ctx, std::string_view name, EntryKind kind, std:
     logCall(ctx, name, kind, column);
     if (passesOverReferences(ctx.recognition, ctx.sites)) return;
   }
-  if (!hasCurrentRoutine(ctx.routines) || inCurrentBlock(ctx, name)) return;
+  if (!hasCurrentRoutine(ctx.routines)) return;
+  if (inCurrentBlock(ctx, name)) {
+    // The block holds the routine's own name from its declaration on: a call of itself is
+    // stored only where RecognitionState allows it, and once.
+    RecognitionState& r = ctx.recognition;
+    if (!(kind == kCallEntry ? r.ownCalls : r.ownReferences) || r.ownNameStored ||
+        !isCurrentRoutineName(ctx, name)) {
+      return;
+    }
+    r.ownNameStored = true;
+  }
   addReference(ctx, name, kind);
 }
 

@@ -85,6 +85,21 @@ inline void beginStatement(ReadingState& r) {
   appendColumns(r.statement, line, start, end);
 }
 
+// Whether the statement's text so far ends in the keyword CALL (the whole text, or after a
+// character that no name holds, as in IF (...) CALL): by the fixed-form rules the callee on
+// the next line is then a word of its own.
+bool endsInCallKeyword(const std::string& s) {
+  constexpr std::string_view kCall = "CALL";
+  if (s.size() < kTextColumn - 1 + kCall.size() || !std::string_view(s).ends_with(kCall)) {
+    return false;
+  }
+  const std::size_t before = s.size() - kCall.size();  // offset of the C
+  if (before < kTextColumn - 1) return false;
+  if (before == kTextColumn - 1) return true;
+  const char c = s[before - 1];
+  return !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9') && c != '_';
+}
+
 // Moves the text to column 7 when beginStatement could not.
 [[gnu::noinline]] void moveTextToColumn7(ReadingState& r) {
   std::string& s = r.statement;
@@ -128,7 +143,8 @@ inline bool readStatementLine(RunContext& ctx) {
 }  // namespace
 
 LineKind classifyFixedFormLine(ReadingState& r) {
-  const std::string_view line = r.lineText;
+  std::string_view line = r.lineText;
+  if (expandTabs(line, r.tabLine)) line = r.tabLine;
   const bool continued = line.size() >= kContinuationColumn && line[kContinuationColumn - 1] != ' ';
   if (isFixedFormComment(line)) return LineKind::kComment;
   const LineKind kind = continued ? LineKind::kContinuation : LineKind::kInitial;
@@ -148,6 +164,7 @@ void beginFile(RunContext& ctx, const std::string& fileName) {
   r.openDelimiter = 0;
   r.freeForm = FreeFormReading{};
   ctx.recognition.freeForm = FreeFormPlace{};
+  ctx.recognition.interfaceDepth = 0;
 }
 
 bool nextStatement(RunContext& ctx) {
@@ -159,6 +176,9 @@ bool nextStatement(RunContext& ctx) {
     return false;
   }
   beginStatement(r);
+  // The statement's first line was the last read; the count of the historical rules gives the
+  // first line of a file 0.
+  r.statementLine = r.currentLineNumber + 1;
   for (;;) {
     if (!readStatementLine(ctx)) {
       // The last statement of the file is handed over like any other.
@@ -170,6 +190,7 @@ bool nextStatement(RunContext& ctx) {
     const LineKind kind = classifyLine(r);
     if (kind == LineKind::kComment) continue;
     if (kind == LineKind::kContinuation) {
+      if (r.form == SourceForm::kFixed && endsInCallKeyword(r.statement)) r.statement += ' ';
       appendContinuation(r);
       continue;
     }
