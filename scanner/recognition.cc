@@ -23,8 +23,7 @@ void examineStatement(RunContext& ctx) {
       markStatement(ctx.reading.statement,
                     ctx.options.includeFunctions ? &ctx.functions.search.nameEndBytes : nullptr);
   // Most statements hold none of the words: neither step has anything to do then.
-  if (marks.functionKeyword == 0 && marks.callColumn == 0 && marks.referencePrefix == 0 &&
-      !mayBeginRoutineDeclaration(ctx.reading.statement)) {
+  if (marks.foundNothing() && !mayBeginRoutineDeclaration(ctx.reading.statement)) {
     return;
   }
   if (recognizeDeclaration(ctx, marks)) return;

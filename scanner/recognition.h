@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "scanner/free_form_recognition.h"
+#include "scanner/function_search.h"
 #include "scanner/name_list.h"
 #include "scanner/statement_scan.h"
+#include "scanner/statement_text.h"
 
 namespace callmap {
 
@@ -25,6 +27,7 @@ struct RecognitionState {
   FreeFormPlace freeForm;  // free form: the place of the statement among the program units
   std::string boundName;   // free form: a type-bound CALL's name, "%" and the binding
   std::vector<std::int32_t> referredFunctions;  // free form, -F: a statement's references
+  FunctionMatches functionMatches;              // -F: what the last search found
 };
 
 // The hand-over: examines the finished statement in ctx.reading.
@@ -48,7 +51,8 @@ void storeReference(RunContext& ctx, std::string_view name, EntryKind kind);
 // Whether column 7 of the statement holds the first letter of SUBROUTINE or PROGRAM, the
 // declarations that begin there (a FUNCTION declaration needs its keyword by column 24).
 inline bool mayBeginRoutineDeclaration(const std::string& statement) {
-  return statement.size() >= 7 && (statement[6] == 'S' || statement[6] == 'P');
+  return statement.size() > kTextStart &&
+         (statement[kTextStart] == 'S' || statement[kTextStart] == 'P');
 }
 
 // The same two steps on the marks of one pass over the statement (markStatement), as

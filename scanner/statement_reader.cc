@@ -9,43 +9,44 @@
 #include "scanner/fixed_form.h"
 #include "scanner/recognition.h"
 #include "scanner/source_form.h"
+#include "scanner/statement_text.h"
 
 namespace callmap {
 namespace {
 
-// The last column in `first`..72 of the line holding a non-blank character, or 0. Only its text
-// can hold one: the columns after it are blanks.
-std::size_t lastNonBlank(std::string_view line, std::size_t first) {
-  return endOfNonBlank(line.data(), first - 1, std::min(line.size(), kLastTextColumn));
+// One past the last position in from..71 (columns to 72) of the line that holds a non-blank
+// character, or 0. Only its text can hold one: the columns after it are blanks.
+std::size_t textEnd(std::string_view line, std::size_t from) {
+  return endOfNonBlank(line.data(), from, std::min(line.size(), kLastTextColumn));
 }
 
-// The first column in `first`..`last` of the line holding a non-blank character, or last + 1.
-std::size_t firstNonBlank(std::string_view line, std::size_t first, std::size_t last) {
-  const std::size_t end = std::min(last, line.size());
-  if (first <= end && line[first - 1] != ' ') return first;  // text from column 7, as is usual
-  while (first <= end && line[first - 1] == ' ') ++first;
-  return first <= end ? first : last + 1;
+// The first position in from..to - 1 of the line that holds a non-blank character, or `to`.
+std::size_t firstNonBlank(std::string_view line, std::size_t from, std::size_t to) {
+  const std::size_t end = std::min(to, line.size());
+  if (from < end && line[from] != ' ') return from;  // text from column 7, as is usual
+  while (from < end && line[from] == ' ') ++from;
+  return from < end ? from : to;
 }
 
-// Appends columns first..last of the line, in capitals; columns after its text are blanks.
-void appendColumns(std::string& s, std::string_view line, std::size_t first, std::size_t last) {
+// Appends positions from..to - 1 of the line, in capitals; positions after its text are blanks.
+void appendPositions(std::string& s, std::string_view line, std::size_t from, std::size_t to) {
   const std::size_t at = s.size();
-  const std::size_t inText = first <= line.size() ? std::min(last, line.size()) - first + 1 : 0;
-  s.resize(at + last - first + 1, ' ');
-  copyCapitalized(s.data() + at, line.data() + first - 1, inText);
+  const std::size_t inText = from < line.size() ? std::min(to, line.size()) - from : 0;
+  s.resize(at + to - from, ' ');
+  copyCapitalized(s.data() + at, line.data() + from, inText);
 }
 
 // beginStatement for a first line whose text does not begin in column 7, or is shorter than the
 // statement taken from it (a text of fewer than 8 columns).
 [[gnu::noinline]] void beginStatementSlowly(ReadingState& r, std::size_t length) {
   const std::string_view line = r.lineText;
-  std::size_t first = firstNonBlank(line, kTextColumn, length);
-  r.textAtColumn7 = first <= length;
-  if (!r.textAtColumn7) first = kTextColumn;
+  std::size_t from = firstNonBlank(line, kTextStart, length);
+  r.textAtColumn7 = from < length;
+  if (!r.textAtColumn7) from = kTextStart;
   std::string& s = r.statement;
   s.clear();
-  appendColumns(s, line, 1, kTextColumn - 1);
-  appendColumns(s, line, first, length);
+  appendPositions(s, line, 0, kTextStart);
+  appendPositions(s, line, from, length);
 }
 
 // Takes the first line's columns 1 to 6 and its text, trimmed after its last non-blank
@@ -56,9 +57,9 @@ void appendColumns(std::string& s, std::string_view line, std::size_t first, std
 // capitals.
 inline void beginStatement(ReadingState& r) {
   const std::string_view line = r.lineText;
-  const std::size_t last = lastNonBlank(line, kTextColumn + 2);
-  const std::size_t length = last != 0 ? last : kTextColumn + 1;
-  if (length > line.size() || line[kTextColumn - 1] == ' ') {
+  const std::size_t end = textEnd(line, kTextStart + 2);
+  const std::size_t length = end != 0 ? end : kTextStart + 2;
+  if (length > line.size() || line[kTextStart] == ' ') {
     beginStatementSlowly(r, length);
     return;
   }
@@ -72,19 +73,19 @@ inline void beginStatement(ReadingState& r) {
 // Appends the text of a continuation line without its leading and trailing blanks.
 [[gnu::noinline]] void appendContinuation(ReadingState& r) {
   const std::string_view line = r.lineText;
-  std::size_t end = lastNonBlank(line, kTextColumn + 1);
-  if (end == 0) end = kTextColumn;
-  const std::size_t start = std::min(firstNonBlank(line, kTextColumn, end - 1), end);
-  appendColumns(r.statement, line, start, end);
+  std::size_t end = textEnd(line, kTextStart + 1);
+  if (end == 0) end = kTextStart + 1;
+  const std::size_t from = std::min(firstNonBlank(line, kTextStart, end - 1), end - 1);
+  appendPositions(r.statement, line, from, end);
 }
 
 // Moves the text to column 7 when beginStatement could not.
 [[gnu::noinline]] void moveTextToColumn7(ReadingState& r) {
   std::string& s = r.statement;
   const std::size_t length = s.size();
-  std::size_t i = kTextColumn;
-  while (i < length && s[i - 1] == ' ') ++i;
-  s.erase(kTextColumn - 1, i - kTextColumn);
+  std::size_t i = kTextStart;
+  while (i + 1 < length && s[i] == ' ') ++i;
+  s.erase(kTextStart, i - kTextStart);
 }
 
 }  // namespace
