@@ -86,15 +86,18 @@ HEAT_DOT = """digraph "HEAT" {
 
 class CompilerOutput(unittest.TestCase):
     def test_symbol_names(self):
+        units = {"heat.f90": cc.FileUnits("HEAT", {"REPORT": "HEAT"}),
+                 "solver_mod.f90": cc.FileUnits(None, {"LAPLACIAN": "STEP"})}
         cases = [
-            ("heat.f90:MAIN__", "HEAT"),  # the main program, whatever its name
-            ("MAIN__", "HEAT"),
-            ("__grid_mod_MOD_grid_init", "GRID_INIT"),  # module procedure
-            ("b.f90:__shapes_MOD_twice", "TWICE"),  # private module procedure
-            ("__stats_api_MOD_mean", "MEAN"),  # separate module procedure
-            ("__stats_api.stats_impl_MOD_show_line", "SHOW_LINE"),  # submodule's own
-            ("heat.f90:report.0", "REPORT"),  # internal procedure
-            ("solver_mod.f90:laplacian.12", "LAPLACIAN"),
+            ("heat.f90:MAIN__", "HEAT"),  # the main program, named by its file
+            ("MAIN__", "PROG"),  # or by the command line
+            ("__grid_mod_MOD_grid_init", "GRID_MOD::GRID_INIT"),  # module procedure
+            ("b.f90:__shapes_MOD_twice", "SHAPES::TWICE"),  # private module procedure
+            ("__stats_api_MOD_mean", "STATS_API::MEAN"),  # separate module procedure
+            ("__stats_api.stats_impl_MOD_show_line", "STATS_IMPL::SHOW_LINE"),  # submodule's own
+            ("heat.f90:report.0", "HEAT::REPORT"),  # internal procedure
+            ("solver_mod.f90:laplacian.12", "STEP::LAPLACIAN"),
+            ("other.f90:inner.3", "INNER"),  # a host that the file table does not know
             ("write_row_", "WRITE_ROW"),  # external procedure
             ("dchol_", "DCHOL"),
             ("main", None),  # C's main, which calls MAIN__
@@ -107,7 +110,46 @@ class CompilerOutput(unittest.TestCase):
         ]
         for title, name in cases:
             with self.subTest(title=title):
-                self.assertEqual(cc.fortran_name(title, "heat"), name)
+                self.assertEqual(cc.fortran_name(title, "prog", units), name)
+
+    def test_file_units(self):
+        lines = [
+            "module m",
+            "  interface",
+            "    subroutine ext(x)",
+            "    end subroutine",
+            "  end interface",
+            "contains",
+            "  pure real(kind=8) function outer(x) result(y)",
+            "    y = inner(x)",
+            "  contains",
+            "    real function inner(x); inner = x; end function inner",
+            "  end function outer",
+            "end module m",
+            "program p",
+            "  call local",
+            "contains",
+            "  subroutine local",
+            "  end",
+            "end program",
+        ]
+        units = cc.file_units(lines, False)
+        self.assertEqual(units, cc.FileUnits("P", {"INNER": "OUTER", "LOCAL": "P"}))
+
+    def test_compile_order(self):
+        files = {"a.f90": "module a\nend module\n",
+                 "b.f90": "module b\n  use a, only: x\nend module\n",
+                 "s.f90": "submodule (b) s\nend submodule\n",
+                 "t.f90": "submodule (b:s) t\nend submodule\n",
+                 "p.f90": "program p\n  use, intrinsic :: iso_fortran_env\n  use b\nend\n"}
+        with tempfile.TemporaryDirectory() as d:
+            paths = []
+            for name, text in files.items():
+                paths.append(os.path.join(d, name))
+                with open(paths[-1], "w") as f:
+                    f.write(text)
+            rounds = [[os.path.basename(p) for p in r] for r in cc.compile_order(sorted(paths))]
+        self.assertEqual(rounds, [["a.f90"], ["b.f90"], ["p.f90", "s.f90"], ["t.f90"]])
 
     def test_vcg(self):
         text = """graph: { title: "p.f90"
@@ -226,6 +268,53 @@ class Comparison(unittest.TestCase):
             ("AREA", "SQUARE", cc.REF): "reached only through edges set aside",
             ("MAIN", "RANDOM_NUMBER", cc.CALL): "intrinsic subroutine"})
 
+    def test_candidate_lines(self):
+        # MAIN calls the generic NEW (two specifics) and the binding %RUN, whose chart line
+        # lists the overrides A::RUN and B::RUN; the compiler calls B::MAKE and reaches the
+        # bindings through an indirect call of `x%run()`.
+        compiler = cc.CompilerGraph(
+            edges={("MAIN", "B::MAKE", cc.REF), ("A::RUN", "STEP", cc.CALL)},
+            indirect_sites={"MAIN": ["call x%run()"]},
+            defined={"MAIN", "A::MAKE", "B::MAKE", "A::RUN", "B::RUN", "STEP"})
+        dot = """digraph "MAIN" {
+  "MAIN" -> "NEW" [style=dashed];
+  "MAIN" -> "%RUN";
+  "NEW" -> "A::MAKE" [style=dotted, arrowhead=empty];
+  "NEW" -> "MAKE" [style=dotted, arrowhead=empty];
+  "%RUN" -> "A::RUN" [style=dotted];
+  "%RUN" -> "B::RUN" [style=dotted];
+  "A::RUN" -> "STEP";
+  "%LOST" -> "STEP";
+}
+"""
+        chart = cc.chart_graph(dot, compiler, "MAIN")
+        self.assertEqual(chart.edges, {("A::RUN", "STEP", cc.CALL)})
+        self.assertEqual(chart.candidates, {("MAIN", "A::MAKE", cc.REF, "NEW"),
+                                            ("MAIN", "MAKE", cc.REF, "NEW"),
+                                            ("MAIN", "A::RUN", cc.CALL, "%RUN"),
+                                            ("MAIN", "B::RUN", cc.CALL, "%RUN")})
+        out = io.StringIO()
+        cc.report_candidates(chart.candidates, compiler, out)
+        self.assertEqual(out.getvalue(), "candidate lines: 4, called by the compiler 0, "
+                                         "reached through an indirect call 2\n")
+        # A plain chart name stands for the one procedure of the compiler that bears it.
+        compiler.edges.add(("MAIN", "MAKE", cc.REF))
+        chart = cc.chart_graph(dot.replace('"MAKE"', '"B::MAKE"'), compiler, "MAIN")
+        out = io.StringIO()
+        cc.report_candidates(chart.candidates, compiler, out)
+        self.assertEqual(out.getvalue(), "candidate lines: 4, called by the compiler 1, "
+                                         "reached through an indirect call 2\n")
+
+    def test_recall_counts_candidates_precision_the_whole_graph(self):
+        reached = {("M", "A", cc.CALL), ("M", "G1", cc.CALL)}
+        whole = reached | {("X", "Y", cc.CALL)}
+        chart = {("M", "A", cc.CALL), ("X", "Y", cc.CALL)}
+        out = io.StringIO()
+        self.assertEqual(cc.compare(reached, chart, out, compiler_all=whole,
+                                    candidates={("M", "G1", cc.CALL, "G")}), (1.0, 1.0))
+        self.assertEqual(out.getvalue(), "edges: compiler 2, chart 2, common 2; "
+                                         "recall 1.000, precision 1.000\n")
+
     def test_recall_and_precision(self):
         compiler = {("M", "A", cc.CALL), ("M", "B", cc.CALL), ("A", "F", cc.REF),
                     ("B", "C", cc.CALL)}
@@ -250,7 +339,7 @@ class HeatAgainstHandWrittenCharts(unittest.TestCase):
     def check(self, *args):
         out = io.StringIO()
         with contextlib.redirect_stdout(out):
-            status = cc.main([HEAT, "heat", *args])
+            status = cc.main([HEAT, "heat", "--textual", *args])
         return status, out.getvalue()
 
     def dot_file(self, text):
@@ -275,7 +364,7 @@ class HeatAgainstHandWrittenCharts(unittest.TestCase):
         self.assertIn("In the compiler's graph, not in the chart:\n"
                       "  WRITE_ROW -> WRITE_HEADER\n"
                       "In the chart, not in the compiler's graph:\n"
-                      "  STEP -> WRITE_HEADER\n"
+                      "  SOLVER_MOD::STEP -> WRITE_HEADER\n"
                       "edges: compiler 15, chart 15, common 14; recall 0.933, precision 0.933\n",
                       out)
 
@@ -283,7 +372,7 @@ class HeatAgainstHandWrittenCharts(unittest.TestCase):
         dot = HEAT_DOT_F.replace('"STEP" -> "LAPLACIAN" [style=dashed]', '"STEP" -> "LAPLACIAN"')
         status, out = self.check("--options=-F", "--dot-file", self.dot_file(dot))
         self.assertEqual(status, 1)
-        self.assertIn("  STEP -> LAPLACIAN (F)\n", out)
+        self.assertIn("  SOLVER_MOD::STEP -> STEP::LAPLACIAN (F)\n", out)
 
     def test_runs_callmap_in_a_copy_of_the_folder(self):
         # A stand-in for the tool: it records its arguments and writes the hand-made chart.
