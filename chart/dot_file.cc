@@ -6,8 +6,8 @@
 #include "base/line_writer.h"
 #include "base/run_stop.h"
 #include "base/text_field.h"
-#include "chart/call_graph.h"
 #include "chart/chart_file.h"
+#include "chart/chart_graph.h"
 #include "driver/run_context.h"
 #include "scanner/name_list.h"
 
@@ -15,7 +15,7 @@ namespace callmap {
 namespace {
 
 void appendNode(std::string& text, const RunContext& ctx, std::int32_t name) {
-  const CallGraph& graph = ctx.graph;
+  const ChartGraph& graph = ctx.chartGraph;
   text += "  ";
   text += dotQuoted(nameAt(ctx.names, name));
   if (name == graph.mainProgram) {
@@ -26,11 +26,14 @@ void appendNode(std::string& text, const RunContext& ctx, std::int32_t name) {
   text += ";\n";
 }
 
-void appendEdge(std::string& text, const RunContext& ctx, const CallGraphEdge& edge) {
+void appendEdge(std::string& text, const RunContext& ctx, const ChartGraphEdge& edge) {
+  // The callers chart shows a callee's block with its callers: the edge still points from
+  // caller to callee.
+  const bool turned = ctx.options.callers;
   text += "  ";
-  text += dotQuoted(nameAt(ctx.names, edge.caller));
+  text += dotQuoted(nameAt(ctx.names, turned ? edge.entry : edge.caller));
   text += " -> ";
-  text += dotQuoted(nameAt(ctx.names, edge.entry));
+  text += dotQuoted(nameAt(ctx.names, turned ? edge.caller : edge.entry));
   if (ctx.names.kinds[static_cast<std::size_t>(edge.entry)] == kFunctionReferenceEntry) {
     text += " [style=dashed]";
   }
@@ -56,7 +59,7 @@ std::string dotQuoted(std::string_view name) {
 }
 
 void writeDotFile(RunContext& ctx) {
-  CallGraph& graph = ctx.graph;
+  ChartGraph& graph = ctx.chartGraph;
   std::string& dotFileName = ctx.dot.dotFileName;
   dotFileName =
       formOutputFileName(ctx.mainProgramName, ctx.options.programNameLength, kDotExtension);
@@ -81,7 +84,7 @@ void writeDotFile(RunContext& ctx) {
     appendNode(text, ctx, node);
     deliverWhenFull(out);
   }
-  for (const CallGraphEdge& edge : graph.edges) {
+  for (const ChartGraphEdge& edge : graph.edges) {
     appendEdge(text, ctx, edge);
     deliverWhenFull(out);
   }

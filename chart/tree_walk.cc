@@ -8,8 +8,8 @@
 #include "base/line_writer.h"
 #include "base/run_stop.h"
 #include "base/text_field.h"
-#include "chart/call_graph.h"
 #include "chart/chart_file.h"
+#include "chart/chart_graph.h"
 #include "chart/expansion_lookup.h"
 #include "driver/run_context.h"
 
@@ -77,7 +77,7 @@ void showEntry(RunContext& ctx, const TreeWalk& w, bool last, std::int32_t entry
   const std::string_view marker =
       ctx.names.kinds[at(entry)] > kCallEntry ? w.functionMarker : kCallMarker;
   writeTreeLine(ctx, w.margin, w.level, last, entry, marker, seeLine);
-  if (ctx.options.dotGraph) noteTreeLine(ctx.graph, w.levelCaller[at(w.level)], entry);
+  if (ctx.options.dotGraph) noteTreeLine(ctx.chartGraph, w.levelCaller[at(w.level)], entry);
 }
 
 bool belowDepthLimit(const RunContext& ctx, const TreeWalk& w) {
@@ -180,7 +180,8 @@ void deriveTree(RunContext& ctx) {
   for (std::size_t i = 0; i < kMarginPairs; ++i) w.margin += o.verticalString;
   w.lookup = buildExpansionLookup(ctx.names, ctx.routines);
   if (o.dotGraph) {
-    startCallGraph(ctx.graph, w.lookup.nameOf, ctx.routines, ctx.routines.decl[at(mainRoutine)]);
+    startChartGraph(ctx.chartGraph, w.lookup.nameOf, ctx.routines,
+                    ctx.routines.decl[at(mainRoutine)]);
   }
   walkBlocks(ctx, w, mainRoutine);
   closeChart(ctx);

@@ -67,7 +67,9 @@ void searchMainProgram(RunContext& ctx) {
   // Modern code seldom names a file after its program: with --ext the tree phase looks for
   // the program among the declarations of every file. Not for a name holding a path
   // separator, whose chart would be written outside the current directory.
-  if (!ctx.options.extensions.empty() && !holdsPathSeparator(ctx.searchBaseName)) {
+  // So with --callers, whose root may be any routine, or a name only called.
+  const RunOptions& o = ctx.options;
+  if ((!o.extensions.empty() || o.callers) && !holdsPathSeparator(ctx.searchBaseName)) {
     writeFree(ctx.console, {"Not found; the program is looked for in every file."});
     writeFree(ctx.console, {});
     return;

@@ -13,10 +13,13 @@
 #include "driver/command_line_report.h"
 #include "driver/run_context.h"
 #include "driver/run_options.h"
+#include "graph/chart_tables.h"
+#include "graph/graph_builder.h"
 #include "scanner/function_names.h"
 #include "scanner/name_case.h"
 #include "scanner/name_list.h"
 #include "scanner/statement_reader.h"
+#include "views/write_views.h"
 
 namespace callmap {
 namespace {
@@ -57,6 +60,7 @@ void runPhases(RunContext& ctx) {
   writeFree(ctx.console, {ctx.options.includeFunctions ? "Listing all SUBROUTINE & FUNCTION calls."
                                                        : "Listing all SUBROUTINE calls."});
   resetNameList(ctx);
+  ctx.sites.recording = asksForGraph(ctx.options);
   openChart(ctx);
 
   // 7. Scanning pass.
@@ -66,15 +70,28 @@ void runPhases(RunContext& ctx) {
   // 8. Case conversion.
   convertNameCase(ctx);
 
-  // 9. Tree derivation and chart writing.
+  // The call graph, for the views; then the tables the chart shows, when they differ from
+  // the scanned ones.
+  const RunOptions& o = ctx.options;
+  if (asksForGraph(o)) {
+    ctx.callGraph = buildCallGraph(ctx.sites, ctx.routines, ctx.sources.fileNames,
+                                   ctx.mainProgramName, o.includeFunctions, o.excluded);
+  }
+  leaveOutExcluded(ctx.names, ctx.routines, o.excluded);
+  if (o.callers) turnCallsAround(ctx.names, ctx.routines);
+
+  // 9. Tree derivation and chart writing, then the DOT file and the views.
   deriveTree(ctx);
-  if (ctx.options.dotGraph) writeDotFile(ctx);
+  if (o.dotGraph) writeDotFile(ctx);
+  std::vector<std::string> viewFiles;
+  writeViews(ctx, viewFiles);
 
   // 10. Completion.
   writeFree(ctx.console, {});
   writeFree(ctx.console, {"CALLMAP complete"});
   writeFree(ctx.console, {"Output in files: ", ctx.chart.chartFileName});
-  if (ctx.options.dotGraph) writeFree(ctx.console, {std::string(17, ' '), ctx.dot.dotFileName});
+  if (o.dotGraph) writeFree(ctx.console, {std::string(17, ' '), ctx.dot.dotFileName});
+  for (const std::string& name : viewFiles) writeFree(ctx.console, {std::string(17, ' '), name});
 }
 
 }  // namespace

@@ -72,6 +72,20 @@ bool readExtensionList(std::string_view list, std::vector<std::string>& extensio
   }
 }
 
+// The patterns of --exclude, separated by commas, added to `patterns`; false when an item is
+// empty or holds a blank.
+bool readPatternList(std::string_view list, std::vector<std::string>& patterns) {
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', from);
+    const std::string_view item = list.substr(from, comma - from);
+    if (item.empty() || item.find(' ') != std::string_view::npos) return false;
+    patterns.emplace_back(item);
+    if (comma == std::string_view::npos) return true;
+    from = comma + 1;
+  }
+}
+
 // Applies a long option; false when its value is malformed. A later --ext replaces an earlier
 // one; every --dir adds a directory.
 bool applyLongOption(RunOptions& o, const LongOptionName& entry, std::string_view argument) {
@@ -89,6 +103,17 @@ bool applyLongOption(RunOptions& o, const LongOptionName& entry, std::string_vie
     case LongOption::kPrune:
       o.prune = true;
       break;
+    case LongOption::kXref:
+      o.xref = true;
+      break;
+    case LongOption::kJson:
+      o.json = true;
+      break;
+    case LongOption::kCallers:
+      o.callers = true;
+      break;
+    case LongOption::kExclude:
+      return readPatternList(value, o.excluded);
     case LongOption::kExt:
       return readExtensionList(value, o.extensions);
     case LongOption::kDir:

@@ -45,6 +45,11 @@ struct RunOptions {
   bool utf8 = false;         // --utf8: with -R, the line strings are written as UTF-8
   bool prune = false;        // --prune: each routine's calls shown once
   bool unlimited = false;    // --unlimited: no capacity stops the run; names are kept whole
+  bool xref = false;         // --xref: the cross-reference goes to <base>.XRF
+  bool json = false;         // --json: the call graph goes to <base>.json
+  bool callers = false;      // --callers: the chart shows who calls the program name
+  // --exclude: the patterns of names left out of the charts, as typed, in order.
+  std::vector<std::string> excluded;
   // --ext: the extensions as typed, without the dot, each once; when given they replace the
   // selection of -E.
   std::vector<std::string> extensions;

@@ -173,6 +173,10 @@ const std::vector<std::string> kLongOptionLines = {
     "  --dot          also writes the call graph as a Graphviz file <program>.DOT.",
     "  --utf8         with -R, writes the line characters in UTF-8.",
     "  --prune        shows each routine's calls once, then refers to their line.",
+    "  --xref         also writes the routines' cross-reference, <program>.XRF.",
+    "  --json         also writes the call graph for scripts, <program>.json.",
+    "  --callers      charts who calls the routine named first, up to the top.",
+    "  --exclude=LIST leaves these names (* and ? as wildcards) out of the charts.",
     "  --ext=LIST     reads these extensions, not -E's; .f90 and such: free form.",
     "  --dir=DIR      also reads the files of directory DIR (may be repeated).",
     "  --unlimited    lifts the limits of tables and listings; keeps names whole.",
@@ -285,11 +289,25 @@ TEST(CommandLineTest, LongOptionsAreTakenOutWhereverTheyStand) {
   }
 }
 
+TEST(CommandLineTest, ExcludedPatternsAddUpAsTyped) {
+  const Parsed p =
+      parse({"main", "--Exclude=xerbla,L*", "--xref", "--exclude=D?SCAL", "--JSON", "--callers"});
+  EXPECT_EQ(p.options.excluded, (std::vector<std::string>{"xerbla", "L*", "D?SCAL"}));
+  EXPECT_TRUE(p.options.xref);
+  EXPECT_TRUE(p.options.json);
+  EXPECT_TRUE(p.options.callers);
+}
+
 TEST(CommandLineTest, UnknownLongOptionsStopBeforeAnyOutput) {
-  for (const std::string bad :
-       {"--bogus", "--Fixed-Form-x", "---", "--dot=yes", "--help=x", "--version=1", "--ext",
-        "--ext=", "--ext=f,", "--ext=,f", "--ext=f,,g", "--ext=.f", "--ext=f g", "--ext=f-1",
-        "--ext=abcdefghijklmnopq", "--ext=\xE9", "--dir", "--dir="}) {
+  for (const std::string bad : {"--bogus",      "--Fixed-Form-x", "---",
+                                "--dot=yes",    "--help=x",       "--version=1",
+                                "--ext",        "--ext=",         "--ext=f,",
+                                "--ext=,f",     "--ext=f,,g",     "--ext=.f",
+                                "--ext=f g",    "--ext=f-1",      "--ext=abcdefghijklmnopq",
+                                "--ext=\xE9",   "--dir",          "--dir=",
+                                "--exclude",    "--exclude=",     "--exclude=A,",
+                                "--exclude=,A", "--exclude=A,,B", "--exclude=A B",
+                                "--xref=1",     "--callers=x"}) {
     TempDir dir;
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"main", "-EF", bad},

@@ -41,7 +41,7 @@ bool callInsidePair(std::string_view text, std::size_t at, bool doubleQuotes) {
   const std::size_t first = skipBlanks(text, at + kCallKeyword.size());
   if (first >= text.size()) reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
   if (!isCapitalLetter(text[first])) return;
-  storeReference(ctx, text.substr(first, nameEnd(text, first) - first), kCallEntry);
+  storeReference(ctx, text.substr(first, nameEnd(text, first) - first), kCallEntry, first);
 }
 
 // Each name is judged at its first occurrence only; the search yields those occurrences for
@@ -61,20 +61,24 @@ bool callInsidePair(std::string_view text, std::size_t at, bool doubleQuotes) {
     if (at == 0 || isCapitalLetter(text[at - 1])) continue;
     const std::size_t next = skipBlanks(text, at + functions.functionTexts[n].size());
     if (next >= text.size() || text[next] != '(') continue;
-    storeReference(ctx, functions.functionNames[n], kFunctionReferenceEntry);
+    storeReference(ctx, functions.functionNames[n], kFunctionReferenceEntry, at);
   }
 }
 
 }  // namespace
 
-void storeReference(RunContext& ctx, std::string_view name, EntryKind kind) {
+void storeReference(RunContext& ctx, std::string_view name, EntryKind kind, std::size_t at) {
   if (!ctx.options.unlimited) name = name.substr(0, kNameWidth);
+  if (ctx.sites.recording) [[unlikely]] {
+    logCall(ctx, name, kind, at);
+    if (passesOverReferences(ctx.recognition, ctx.sites)) return;
+  }
   if (!hasCurrentRoutine(ctx.routines) || inCurrentBlock(ctx, name)) return;
   addReference(ctx, name, kind);
 }
 
 void recognizeReferences(RunContext& ctx) {
-  if (ctx.recognition.skipCalls) return;
+  if (passesOverReferences(ctx.recognition, ctx.sites)) return;
   // One pass finds the first "CALL " and, with -F, how far references can reach.
   const bool functions = ctx.options.includeFunctions;
   recognizeReferences(ctx,
@@ -83,7 +87,7 @@ void recognizeReferences(RunContext& ctx) {
 }
 
 void recognizeReferences(RunContext& ctx, const StatementMarks& marks) {
-  if (ctx.recognition.skipCalls) return;
+  if (passesOverReferences(ctx.recognition, ctx.sites)) return;
   const std::string_view text = ctx.reading.statement;
   if (marks.call != npos) recognizeCall(ctx, text, marks.call);
   if (marks.referencePrefix != 0) recognizeFunctionReferences(ctx, text, marks.referencePrefix);

@@ -102,6 +102,7 @@ std::size_t functionKeyword(std::string_view text, std::size_t p) {
 // The duplicate test, then the declaration stored or refused.
 void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
   if (findDeclaration(ctx, name, d.kind)) {
+    if (ctx.sites.recording) logDeclaration(ctx, name, d.kind, true);
     ctx.recognition.skipCalls = true;
     writeFree(ctx.console, {d.warning});
     writeFree(ctx.console, {"First declaration is used!"});
@@ -110,6 +111,7 @@ void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
   }
   ctx.recognition.skipCalls = false;
   addDeclaration(ctx, name, d.kind);
+  if (ctx.sites.recording) logDeclaration(ctx, name, d.kind, false);
 }
 
 // The rest of the tests once the statement may be a declaration: SUBROUTINE and PROGRAM when

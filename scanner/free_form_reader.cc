@@ -198,7 +198,9 @@ bool nextFreeFormStatement(RunContext& ctx) {
     if (from < last) {
       if (statement.size() <= kTextStart) {
         f.firstWordLength = std::min(leadingNameLength(code.data() + from), last - from);
+        if (r.notesLines) r.statementLines.clear();
       }
+      if (r.notesLines) r.statementLines.push_back({statement.size(), f.linesRead});
       appendNormalized(statement, code.substr(from, last - from));
     }
     r.currentLineNumber = f.linesRead;

@@ -151,7 +151,8 @@ bool declares(RunContext& ctx, std::string_view text) {
   declareRoutine(ctx, head.kind, head.name);
   ctx.recognition.freeForm.inRoutine = true;
   // The declaration's own name is in its block, so only other functions count here.
-  if (!ctx.recognition.skipCalls) recognizeFreeFormFunctionReferences(ctx, text);
+  if (!passesOverReferences(ctx.recognition, ctx.sites))
+    recognizeFreeFormFunctionReferences(ctx, text);
   return true;
 }
 
@@ -208,7 +209,7 @@ void examineFreeFormStatement(RunContext& ctx) {
       break;
   }
 
-  if (!place.inRoutine || ctx.recognition.skipCalls) return;
+  if (!place.inRoutine || passesOverReferences(ctx.recognition, ctx.sites)) return;
   // A CALL statement begins with CALL or IF, or with either after a construct name.
   const std::size_t statementStart = opening == Opening::kCall ? 0 : afterConstructName(text, word);
   if (statementStart != std::string_view::npos) recognizeFreeFormCall(ctx, text, statementStart);

@@ -19,6 +19,7 @@
 #include "driver/run_context.h"
 #include "scanner/free_form_recognition.h"
 #include "scanner/recognition.h"
+#include "scanner/source_form.h"
 #include "scanner/statement_error.h"
 #include "scanner/statement_text.h"
 
@@ -55,6 +56,7 @@ void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t s
 
   // A designator with parts: subscripts and "%" components up to the argument list.
   std::string_view binding;
+  std::size_t nameStart = first;  // where the charted name begins: of a binding, the binding's
   for (;;) {
     std::size_t next = skipBlanks(text, end);
     if (next < text.size() && text[next] == '(') {
@@ -66,6 +68,7 @@ void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t s
     const std::size_t part = skipBlanks(text, next + 1);
     end = designatorPartEnd(text, part);
     binding = text.substr(part, end - part);
+    nameStart = part;
     if (binding.empty()) return;
   }
   if (!binding.empty()) {
@@ -74,7 +77,8 @@ void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t s
     bound.append(binding);
     name = bound;
   }
-  storeReference(ctx, name, kCallEntry);
+  // The text begins at statement position kTextStart.
+  storeReference(ctx, name, kCallEntry, kTextStart + nameStart);
 }
 
 namespace {
@@ -98,20 +102,21 @@ void recognizeFreeFormFunctionReferences(RunContext& ctx, std::string_view text)
   FunctionMatches& matches = ctx.recognition.functionMatches;
   findFunctionOccurrences(functions.search, functions.functionTexts,
                           text.substr(0, lastParenthesis), matches);
-  std::vector<std::int32_t>& referred = ctx.recognition.referredFunctions;
+  auto& referred = ctx.recognition.referredFunctions;
   referred.clear();
   for (std::size_t k = 0; k < matches.occurrenceNames.size(); ++k) {
     const std::int32_t n = matches.occurrenceNames[k];
-    if (std::find(referred.begin(), referred.end(), n) != referred.end()) continue;
+    const auto seen = [n](const auto& r) { return r.first == n; };
+    if (std::find_if(referred.begin(), referred.end(), seen) != referred.end()) continue;
     const auto at = static_cast<std::size_t>(matches.occurrenceAt[k]);
     if (isReference(text, at, functions.functionTexts[static_cast<std::size_t>(n)].size())) {
-      referred.push_back(n);
+      referred.emplace_back(n, kTextStart + at);
     }
   }
   std::sort(referred.begin(), referred.end());
-  for (const std::int32_t n : referred) {
+  for (const auto& [n, at] : referred) {
     storeReference(ctx, functions.functionNames[static_cast<std::size_t>(n)],
-                   kFunctionReferenceEntry);
+                   kFunctionReferenceEntry, at);
   }
 }
 

@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scanner/free_form_recognition.h"
 #include "scanner/function_search.h"
 #include "scanner/name_list.h"
+#include "scanner/site_log.h"
 #include "scanner/statement_scan.h"
 #include "scanner/statement_text.h"
 
@@ -26,9 +28,17 @@ struct RecognitionState {
   std::string unprefixed;  // --fixed-form: the statement without its declaration prefixes
   FreeFormPlace freeForm;  // free form: the place of the statement among the program units
   std::string boundName;   // free form: a type-bound CALL's name, "%" and the binding
-  std::vector<std::int32_t> referredFunctions;  // free form, -F: a statement's references
-  FunctionMatches functionMatches;              // -F: what the last search found
+  // free form, -F: a statement's references, each a FunctionNameList position and the statement
+  // position where it begins
+  std::vector<std::pair<std::int32_t, std::size_t>> referredFunctions;
+  FunctionMatches functionMatches;  // -F: what the last search found
 };
+
+// Whether a statement's calls and references are passed over: after a refused duplicate
+// declaration, unless sites are logged, which keep them.
+inline bool passesOverReferences(const RecognitionState& r, const SiteLog& sites) {
+  return r.skipCalls && !sites.recording;
+}
 
 // The hand-over: examines the finished statement in ctx.reading.
 void examineStatement(RunContext& ctx);
@@ -44,9 +54,10 @@ void recognizeReferences(RunContext& ctx);
 void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name);
 
 // Stores a reference in the current routine's block unless the block holds the name already
-// (or no routine is declared yet). The name is cut to 20 characters first, unless --unlimited
-// keeps it whole.
-void storeReference(RunContext& ctx, std::string_view name, EntryKind kind);
+// (or no routine is declared yet, or the routine was refused). The name is cut to 20
+// characters first, unless --unlimited keeps it whole. `at` is the statement position where
+// the name begins, for the site log.
+void storeReference(RunContext& ctx, std::string_view name, EntryKind kind, std::size_t at);
 
 // Whether column 7 of the statement holds the first letter of SUBROUTINE or PROGRAM, the
 // declarations that begin there (a FUNCTION declaration needs its keyword by column 24).

@@ -36,6 +36,11 @@ void appendPositions(std::string& s, std::string_view line, std::size_t from, st
   copyCapitalized(s.data() + at, line.data() + from, inText);
 }
 
+// While sites are logged: the statement's first line (counted from 0 by currentLineNumber).
+[[gnu::noinline]] void noteFirstLine(ReadingState& r) {
+  r.statementLines.assign(1, {0, r.currentLineNumber + 1});
+}
+
 // beginStatement for a first line whose text does not begin in column 7, or is shorter than the
 // statement taken from it (a text of fewer than 8 columns).
 [[gnu::noinline]] void beginStatementSlowly(ReadingState& r, std::size_t length) {
@@ -56,6 +61,7 @@ void appendPositions(std::string& s, std::string_view line, std::size_t from, st
 // then decide where it begins. The line is read where it lies; only the statement is copied, in
 // capitals.
 inline void beginStatement(ReadingState& r) {
+  if (r.notesLines) noteFirstLine(r);
   const std::string_view line = r.lineText;
   const std::size_t end = textEnd(line, kTextStart + 2);
   const std::size_t length = end != 0 ? end : kTextStart + 2;
@@ -76,6 +82,7 @@ inline void beginStatement(ReadingState& r) {
   std::size_t end = textEnd(line, kTextStart + 1);
   if (end == 0) end = kTextStart + 1;
   const std::size_t from = std::min(firstNonBlank(line, kTextStart, end - 1), end - 1);
+  if (r.notesLines) r.statementLines.push_back({r.statement.size(), r.currentLineNumber + 1});
   appendPositions(r.statement, line, from, end);
 }
 
@@ -86,6 +93,10 @@ inline void beginStatement(ReadingState& r) {
   std::size_t i = kTextStart;
   while (i + 1 < length && s[i] == ' ') ++i;
   s.erase(kTextStart, i - kTextStart);
+  // The lines' starts move with the text; those that held only blanks begin at column 7.
+  for (StatementLine& l : r.statementLines) {
+    if (l.start > kTextStart) l.start = std::max(l.start, i) - (i - kTextStart);
+  }
 }
 
 }  // namespace
@@ -177,10 +188,13 @@ void endFile(RunContext& ctx) {
 }
 
 void scanSources(RunContext& ctx) {
+  ctx.reading.notesLines = ctx.sites.recording;
+  ctx.reading.fileIndex = 0;
   for (const std::string& fileName : ctx.sources.fileNames) {
     beginFile(ctx, fileName);
     while (nextStatement(ctx)) examineStatement(ctx);
     endFile(ctx);
+    ++ctx.reading.fileIndex;
   }
 }
 

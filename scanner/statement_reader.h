@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scanner/free_form_reader.h"
 #include "scanner/line_reader.h"
+#include "scanner/site_log.h"
 #include "scanner/source_form.h"
 
 namespace callmap {
@@ -43,6 +45,10 @@ struct ReadingState {
   bool fileDone = true;        // no statement is left in the file being read
   bool textAtColumn7 = false;  // the statement's text already begins in column 7
   FreeFormReading freeForm;    // free form: what the file's last line leaves for the next statement
+  std::int32_t fileIndex = 0;  // the file being read: its place in the source file list, from 0
+  // Only while sites are logged: where each line of the statement begins in it.
+  bool notesLines = false;
+  std::vector<StatementLine> statementLines;
 };
 
 // Phase 7: reads every file of the SourceFileList in list order, handing each statement to

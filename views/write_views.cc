@@ -1,0 +1,35 @@
+#include "views/write_views.h"
+
+#include "chart/chart_file.h"
+#include "driver/run_context.h"
+#include "views/cross_reference.h"
+#include "views/graph_json.h"
+#include "views/view_file.h"
+
+namespace callmap {
+namespace {
+
+void writeView(RunContext& ctx, std::string_view extension, const std::string& text,
+               std::vector<std::string>& written) {
+  const std::string fileName =
+      formOutputFileName(ctx.mainProgramName, ctx.options.programNameLength, extension);
+  writeViewFile(ctx, fileName, text);
+  written.push_back(fileName);
+}
+
+}  // namespace
+
+bool asksForGraph(const RunOptions& options) {
+  return options.xref || options.json;
+}
+
+void writeViews(RunContext& ctx, std::vector<std::string>& written) {
+  if (ctx.options.xref) {
+    writeView(ctx, kCrossReferenceExtension, renderCrossReference(ctx.callGraph), written);
+  }
+  if (ctx.options.json) {
+    writeView(ctx, kGraphJsonExtension, renderGraphJson(ctx.callGraph), written);
+  }
+}
+
+}  // namespace callmap
