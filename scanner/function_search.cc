@@ -121,7 +121,7 @@ void findFunctionNames(const FunctionSearch& search, const std::vector<std::stri
   walkNameEnds(search, text, [&](std::size_t n, std::size_t i) {
     if (matches.seenIn[n] == matches.searchNumber) return;
     matches.seenIn[n] = matches.searchNumber;
-    matches.firstAt[n] = static_cast<std::int32_t>(i) + 1 - search.nameLengths[n];
+    matches.firstAt[n] = static_cast<std::int32_t>(i) - (search.nameLengths[n] - 1);
     matches.found.push_back(static_cast<std::int32_t>(n));
   });
   std::sort(matches.found.begin(), matches.found.end());
