@@ -89,7 +89,7 @@ void runPhases(RunContext& ctx) {
   // 10. Completion.
   writeFree(ctx.console, {});
   writeFree(ctx.console, {"CALLMAP complete"});
-  writeFree(ctx.console, {"Output in files: ", ctx.chart.chartFileName});
+  writeFree(ctx.console, {"Output in files: ", ctx.chart.file.name});
   if (o.dotGraph) writeFree(ctx.console, {std::string(17, ' '), ctx.dot.dotFileName});
   for (const std::string& name : viewFiles) writeFree(ctx.console, {std::string(17, ' '), name});
 }
@@ -105,25 +105,17 @@ int run(const std::vector<std::string>& arguments, const std::filesystem::path& 
   ctx.console.stream = &console;
   try {
     runPhases(ctx);
-  } catch (const RunStopped&) {
+  } catch (const RunStopped& stopped) {
+    endStoppedRun(ctx, stopped);
     return kStatusStopped;
   }
   endOfRun(ctx);
   return kStatusComplete;
 }
 
-void stop(RunContext& ctx, std::string_view text) {
-  stopMessage(ctx.console, text);
+void endStoppedRun(RunContext& ctx, const RunStopped& stopped) {
+  stopMessage(ctx.console, stopped.message);
   endOfRun(ctx);
-  throw RunStopped{};
-}
-
-void stopAfterReport(RunContext& ctx) {
-  stop(ctx, " ");
-}
-
-void stopPlain(RunContext& ctx) {
-  stop(ctx, "Stop - Program terminated.");
 }
 
 void endOfRun(RunContext& ctx) {

@@ -1,19 +1,21 @@
 #include "views/write_views.h"
 
+#include <utility>
+
+#include "base/output_file.h"
 #include "chart/chart_file.h"
 #include "driver/run_context.h"
 #include "views/cross_reference.h"
 #include "views/graph_json.h"
-#include "views/view_file.h"
 
 namespace callmap {
 namespace {
 
-void writeView(RunContext& ctx, std::string_view extension, const std::string& text,
+void writeView(RunContext& ctx, std::string_view extension, std::string text,
                std::vector<std::string>& written) {
   const std::string fileName =
       formOutputFileName(ctx.mainProgramName, ctx.options.programNameLength, extension);
-  writeViewFile(ctx, fileName, text);
+  writeWholeOutputFile(ctx.console, ctx.workDir, fileName, std::move(text));
   written.push_back(fileName);
 }
 
