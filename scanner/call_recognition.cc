@@ -53,12 +53,15 @@ bool callInsidePair(std::string_view text, std::size_t at, bool doubleQuotes) {
                                                    std::size_t referencePrefix) {
   const FunctionNameList& functions = ctx.functions;
   FunctionMatches& matches = ctx.recognition.functionMatches;
+  const bool fixedForm = ctx.reading.form == SourceForm::kFixed;
   findFunctionNames(functions.search, functions.functionTexts, text.substr(0, referencePrefix),
                     matches);
   for (const std::int32_t f : matches.found) {
     const auto n = static_cast<std::size_t>(f);
     const auto at = static_cast<std::size_t>(matches.firstAt[n]);
     if (at == 0 || isCapitalLetter(text[at - 1])) continue;
+    // By the fixed-form rules a name is a whole word: D_WORK_DLANSY( names no DLANSY.
+    if (fixedForm && isNameCharacter(text[at - 1])) continue;
     const std::size_t next = skipBlanks(text, at + functions.functionTexts[n].size());
     if (next >= text.size() || text[next] != '(') continue;
     storeReference(ctx, functions.functionNames[n], kFunctionReferenceEntry, at);
@@ -73,7 +76,17 @@ void storeReference(RunContext& ctx, std::string_view name, EntryKind kind, std:
     logCall(ctx, name, kind, at);
     if (passesOverReferences(ctx.recognition, ctx.sites)) return;
   }
-  if (!hasCurrentRoutine(ctx.routines) || inCurrentBlock(ctx, name)) return;
+  if (!hasCurrentRoutine(ctx.routines)) return;
+  if (inCurrentBlock(ctx, name)) {
+    // The block holds the routine's own name from its declaration on: a call of itself is
+    // stored only where RecognitionState allows it, and once.
+    RecognitionState& r = ctx.recognition;
+    if (!(kind == kCallEntry ? r.ownCalls : r.ownReferences) || r.ownNameStored ||
+        !isCurrentRoutineName(ctx, name)) {
+      return;
+    }
+    r.ownNameStored = true;
+  }
   addReference(ctx, name, kind);
 }
 

@@ -99,19 +99,53 @@ std::size_t functionKeyword(std::string_view text, std::size_t p) {
   return p;
 }
 
+void warnDoubleDeclaration(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
+  writeFree(ctx.console, {d.warning});
+  writeFree(ctx.console, {"First declaration is used!"});
+  writeFree(ctx.console, {d.namePrefix, name});
+}
+
+// Whether a FUNCTION statement text (from column 7) has the prefix RECURSIVE and a RESULT
+// clause after its argument list.
+bool recursiveWithResult(std::string_view text) {
+  bool recursive = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::string_view word = wordAt(text, i);
+    if (word.empty()) {
+      ++i;
+      continue;
+    }
+    if (word == "RECURSIVE") recursive = true;
+    if (word == "FUNCTION") {
+      const std::size_t name = skipBlanks(text, i + word.size());
+      const std::size_t open = skipBlanks(text, name + wordAt(text, name).size());
+      if (!recursive || open >= text.size() || text[open] != '(') return false;
+      const std::size_t close = closingParenthesis(text, open);
+      if (close == std::string_view::npos) return false;
+      const std::size_t result = skipBlanks(text, close);
+      return wordIs(text, result, "RESULT");
+    }
+    i += word.size();
+  }
+  return false;
+}
+
 // The duplicate test, then the declaration stored or refused.
 void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
+  RecognitionState& r = ctx.recognition;
   if (findDeclaration(ctx, name, d.kind)) {
     if (ctx.sites.recording) logDeclaration(ctx, name, d.kind, true);
-    ctx.recognition.skipCalls = true;
-    writeFree(ctx.console, {d.warning});
-    writeFree(ctx.console, {"First declaration is used!"});
-    writeFree(ctx.console, {d.namePrefix, name});
+    r.skipCalls = true;
+    warnDoubleDeclaration(ctx, d, name);
     return;
   }
-  ctx.recognition.skipCalls = false;
+  r.skipCalls = false;
   addDeclaration(ctx, name, d.kind);
   if (ctx.sites.recording) logDeclaration(ctx, name, d.kind, false);
+  r.ownCalls = ctx.options.prune && ctx.reading.form != SourceForm::kHistorical;
+  r.ownReferences = r.ownCalls && d.kind == kFunctionEntry &&
+                    recursiveWithResult(std::string_view(ctx.reading.statement).substr(kTextStart));
+  r.ownNameStored = false;
 }
 
 // The rest of the tests once the statement may be a declaration: SUBROUTINE and PROGRAM when
@@ -151,6 +185,18 @@ void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name) {
           : kind == kFunctionEntry ? kFunction
                                    : kSubroutine,
           name);
+}
+
+void declareEntry(RunContext& ctx, std::string_view name) {
+  if (!hasCurrentRoutine(ctx.routines) || ctx.recognition.skipCalls) return;
+  const std::int32_t kind = ctx.names.kinds[at(ctx.routines.decl[at(ctx.routines.routineCount)])];
+  if (kind == kProgramEntry) return;
+  const DeclarationKind& d = kind == kFunctionEntry ? kFunction : kSubroutine;
+  if (findDeclaration(ctx, name, d.kind)) {
+    warnDoubleDeclaration(ctx, d, name);  // the routine itself goes on
+    return;
+  }
+  addEntryPoint(ctx, name, d.kind);
 }
 
 bool recognizeDeclaration(RunContext& ctx) {

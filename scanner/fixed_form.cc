@@ -14,10 +14,29 @@ constexpr std::string_view kDeclarationPrefixes[] = {"RECURSIVE", "PURE",       
 
 bool isFixedFormComment(std::string_view line) {
   const char first = line.empty() ? ' ' : line[0];
-  if (first == 'C' || first == 'c' || first == '*' || first == '!') return true;
+  if (first == 'C' || first == 'c' || first == '*' || first == '!' || first == '#') return true;
   const std::size_t at = line.find_first_not_of(' ');
   if (at == npos || at >= kLastTextColumn) return true;
   return line[at] == '!' && at != kContinuationColumn - 1;
+}
+
+bool expandTabs(std::string_view line, std::string& out) {
+  std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos) return false;
+  out.clear();
+  if (tab < kContinuationColumn) {
+    out.assign(line, 0, tab);
+    out.resize(kContinuationColumn - 1, ' ');
+    std::size_t rest = tab + 1;
+    const bool continued = rest < line.size() && line[rest] >= '1' && line[rest] <= '9';
+    out += continued ? line[rest++] : ' ';
+    out.append(line, rest);
+  } else {
+    out.assign(line);
+  }
+  if (out.size() > kSourceLineWidth) out.resize(kSourceLineWidth);
+  std::replace(out.begin(), out.end(), '\t', ' ');
+  return true;
 }
 
 std::size_t trailingCommentStart(std::string_view line, char& openDelimiter) {

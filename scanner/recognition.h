@@ -32,6 +32,13 @@ struct RecognitionState {
   // position where it begins
   std::vector<std::pair<std::int32_t, std::size_t>> referredFunctions;
   FunctionMatches functionMatches;  // -F: what the last search found
+  std::int32_t interfaceDepth = 0;  // --fixed-form: the interface blocks open around the statement
+  // A routine's calls of its own name are stored, once, with --prune and not by the historical
+  // rules (--prune keeps the walk finite); its function references of its own name only in a
+  // RECURSIVE FUNCTION with a RESULT clause, where the name is no result variable.
+  bool ownCalls = false;
+  bool ownReferences = false;
+  bool ownNameStored = false;
 };
 
 // Whether a statement's calls and references are passed over: after a refused duplicate
@@ -43,6 +50,10 @@ inline bool passesOverReferences(const RecognitionState& r, const SiteLog& sites
 // The hand-over: examines the finished statement in ctx.reading.
 void examineStatement(RunContext& ctx);
 
+// A statement by the fixed-form rules (--fixed-form): interface blocks, declarations, ENTRY
+// statements, then calls and function references.
+void examineFixedFormStatement(RunContext& ctx);
+
 // Declaration recognition. True when the statement is a declaration, stored or refused.
 bool recognizeDeclaration(RunContext& ctx);
 
@@ -53,10 +64,15 @@ void recognizeReferences(RunContext& ctx);
 // routine) or refused with its warning lines.
 void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name);
 
+// An ENTRY statement's name in the current routine: stored as its entry point (of the routine's
+// kind), or refused with the warning lines of a double declaration. Nothing in a PROGRAM, in a
+// refused routine, or before any declaration.
+void declareEntry(RunContext& ctx, std::string_view name);
+
 // Stores a reference in the current routine's block unless the block holds the name already
-// (or no routine is declared yet, or the routine was refused). The name is cut to 20
-// characters first, unless --unlimited keeps it whole. `at` is the statement position where
-// the name begins, for the site log.
+// (or no routine is declared yet, or the routine was refused); a call of the routine's own
+// name as RecognitionState says. The name is cut to 20 characters first, unless --unlimited
+// keeps it whole. `at` is the statement position where the name begins, for the site log.
 void storeReference(RunContext& ctx, std::string_view name, EntryKind kind, std::size_t at);
 
 // Whether column 7 of the statement holds the first letter of SUBROUTINE or PROGRAM, the

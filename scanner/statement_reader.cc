@@ -86,6 +86,16 @@ inline void beginStatement(ReadingState& r) {
   appendPositions(r.statement, line, from, end);
 }
 
+// Whether the statement's text so far ends in the keyword CALL (the whole text, or after a
+// character that no name holds, as in IF (...) CALL): by the fixed-form rules the callee on
+// the next line is then a word of its own.
+bool endsInCallKeyword(const std::string& s) {
+  const std::string_view call = kCallKeyword.substr(0, kCallKeyword.size() - 1);  // no blank
+  const std::string_view text = std::string_view(s).substr(std::min(s.size(), kTextStart));
+  if (!text.ends_with(call)) return false;
+  return text.size() == call.size() || !isNameCharacter(text[text.size() - call.size() - 1]);
+}
+
 // Moves the text to column 7 when beginStatement could not.
 [[gnu::noinline]] void moveTextToColumn7(ReadingState& r) {
   std::string& s = r.statement;
@@ -129,7 +139,8 @@ inline bool readStatementLine(RunContext& ctx) {
 }  // namespace
 
 LineKind classifyFixedFormLine(ReadingState& r) {
-  const std::string_view line = r.lineText;
+  std::string_view line = r.lineText;
+  if (expandTabs(line, r.tabLine)) line = r.tabLine;
   const bool continued = line.size() >= kContinuationColumn && line[kContinuationColumn - 1] != ' ';
   if (isFixedFormComment(line)) return LineKind::kComment;
   const LineKind kind = continued ? LineKind::kContinuation : LineKind::kInitial;
@@ -149,6 +160,7 @@ void beginFile(RunContext& ctx, const std::string& fileName) {
   r.openDelimiter = 0;
   r.freeForm = FreeFormReading{};
   ctx.recognition.freeForm = FreeFormPlace{};
+  ctx.recognition.interfaceDepth = 0;
 }
 
 bool nextStatement(RunContext& ctx) {
@@ -171,6 +183,7 @@ bool nextStatement(RunContext& ctx) {
     const LineKind kind = classifyLine(r);
     if (kind == LineKind::kComment) continue;
     if (kind == LineKind::kContinuation) {
+      if (r.form == SourceForm::kFixed && endsInCallKeyword(r.statement)) r.statement += ' ';
       appendContinuation(r);
       continue;
     }

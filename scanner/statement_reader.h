@@ -44,6 +44,7 @@ struct ReadingState {
   char openDelimiter = 0;      // --fixed-form: a character constant open at the end of the line
   bool fileDone = true;        // no statement is left in the file being read
   bool textAtColumn7 = false;  // the statement's text already begins in column 7
+  std::string tabLine;         // --fixed-form: the last line read, its tabs expanded
   FreeFormReading freeForm;    // free form: what the file's last line leaves for the next statement
   std::int32_t fileIndex = 0;  // the file being read: its place in the source file list, from 0
   // Only while sites are logged: where each line of the statement begins in it.
