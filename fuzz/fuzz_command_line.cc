@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::ostringstream consoleStream;
   const int status = callmap::run(arguments, work, consoleStream);
-  checkRunConsole(consoleStream.str(), status, plain);
+  checkRunConsole(consoleStream.str(), status, plain, asksForQuiet(arguments));
 
   const DirectoryFiles after = readDirectory(work);
   for (const auto& [name, content] : kSources) {

@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // File names are echoed as they stand: a CR in one reaches the console too.
   bool plain = plainArguments(input.arguments);
   for (const auto& file : input.files) plain = plain && file.first.find('\r') == std::string::npos;
-  checkRunConsole(console, status, plain);
+  checkRunConsole(console, status, plain, asksForQuiet(input.arguments));
 
   // The chart: named on the last console line of a complete run.
   std::string chartName;

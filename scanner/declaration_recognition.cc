@@ -100,9 +100,10 @@ std::size_t functionKeyword(std::string_view text, std::size_t p) {
 }
 
 void warnDoubleDeclaration(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
-  writeFree(ctx.console, {d.warning});
-  writeFree(ctx.console, {"First declaration is used!"});
-  writeFree(ctx.console, {d.namePrefix, name});
+  if (ctx.reading.form == SourceForm::kHistorical) ctx.recognition.historicalWarning = true;
+  writeFreeKept(ctx.console, {d.warning});
+  writeFreeKept(ctx.console, {"First declaration is used!"});
+  writeFreeKept(ctx.console, {d.namePrefix, name});
 }
 
 // Whether a FUNCTION statement text (from column 7) has the prefix RECURSIVE and a RESULT
@@ -141,6 +142,12 @@ void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
   }
   r.skipCalls = false;
   addDeclaration(ctx, name, d.kind);
+  if (d.kind == kProgramEntry) {
+    const ReadingState& reading = ctx.reading;
+    r.programs.push_back(
+        {ctx.names.nameCount, std::string(withoutTrailingBlanks(reading.currentFileName)),
+         reading.form == SourceForm::kFree ? reading.currentLineNumber : reading.statementLine});
+  }
   if (ctx.sites.recording) logDeclaration(ctx, name, d.kind, false);
   r.ownCalls = ctx.options.prune && ctx.reading.form != SourceForm::kHistorical;
   r.ownReferences = r.ownCalls && d.kind == kFunctionEntry &&

@@ -21,6 +21,13 @@ namespace callmap {
 
 struct RunContext;
 
+// A PROGRAM declaration that was stored, and where it stands.
+struct DeclaredProgram {
+  std::int32_t entry = 0;  // its NameList position
+  std::string fileName;    // as listed
+  std::int32_t line = 0;   // from 1
+};
+
 struct RecognitionState {
   // Set by a refused duplicate declaration, cleared by a stored one: while set, statements
   // contribute no calls and no function references.
@@ -39,6 +46,9 @@ struct RecognitionState {
   bool ownCalls = false;
   bool ownReferences = false;
   bool ownNameStored = false;
+  std::vector<DeclaredProgram> programs;  // every PROGRAM stored, in order
+  // A duplicate-declaration warning came from a file read by the historical rules.
+  bool historicalWarning = false;
 };
 
 // Whether a statement's calls and references are passed over: after a refused duplicate

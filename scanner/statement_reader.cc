@@ -172,6 +172,9 @@ bool nextStatement(RunContext& ctx) {
     return false;
   }
   beginStatement(r);
+  // The statement's first line was the last read; the count of the historical rules gives the
+  // first line of a file 0.
+  r.statementLine = r.currentLineNumber + 1;
   for (;;) {
     if (!readStatementLine(ctx)) {
       // The last statement of the file is handed over like any other.
