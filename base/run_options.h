@@ -10,6 +10,14 @@ namespace callmap {
 
 constexpr std::int32_t kDefaultMaxSublevels = 50;
 
+// A directory whose files are read after those of the current one: --dir reads its own files,
+// --src the files of its whole tree.
+struct SourceDirectory {
+  std::string path;  // as typed
+  bool wholeTree = false;
+  bool operator==(const SourceDirectory&) const = default;
+};
+
 struct RunOptions {
   // 20 characters: the first argument as typed, blank-filled; with --unlimited it is kept
   // whole when longer.
@@ -30,6 +38,7 @@ struct RunOptions {
   bool fixedForm = false;    // --fixed-form: read sources by the standard fixed-form rules
   bool rectangular = false;  // -R: the line strings are those of code page 437
   bool dotGraph = false;     // --dot: the call graph also goes to <base>.DOT
+  bool htmlPage = false;     // --html: the call tree also goes to the web page <base>.html
   bool utf8 = false;         // --utf8: with -R, the line strings are written as UTF-8
   bool prune = false;        // --prune: each routine's calls shown once
   bool unlimited = false;    // --unlimited: no capacity stops the run; names are kept whole
@@ -38,11 +47,14 @@ struct RunOptions {
   bool callers = false;      // --callers: the chart shows who calls the program name
   // --exclude: the patterns of names left out of the charts, as typed, in order.
   std::vector<std::string> excluded;
+  bool quiet = false;            // --quiet: only warnings, stops, hints and the completion lines
+  bool sourceTrees = false;      // a --src is given: the current directory is read only when named
+  bool longOptionGiven = false;  // any long option: the console may say more than it used to
   // --ext: the extensions as typed, without the dot, each once; when given they replace the
   // selection of -E.
   std::vector<std::string> extensions;
-  // --dir: the directories listed after the current one, as typed, in order.
-  std::vector<std::string> directories;
+  // --dir and --src: the directories listed after the current one, in the order given.
+  std::vector<SourceDirectory> directories;
 };
 
 }  // namespace callmap

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace callmap {
 
@@ -14,14 +15,35 @@ struct RunContext;
 
 // Thrown by a stop; caught only by the run entry (and by tests that run single phases).
 struct RunStopped {
-  std::string report;  // a console line written before the message (hasReport)
-  bool hasReport = false;
   std::string message;  // the stop message, written when the run entry ends the run
+  // Lines that say more, written after the message as it is: a guess at the option meant, the
+  // form an option takes, a hint.
+  std::vector<std::string> notes = {};
+  // The main program was not found among the declarations: with a long option, the run entry
+  // adds what the sources do declare.
+  bool programNotInList = false;
+  // A report line written before the message (hasReport), such as "Error writing file " and a
+  // name.
+  std::string report = {};
+  bool hasReport = false;
 };
 
 // A stop with a message text, such as "Program-name wrong".
 [[noreturn]] inline void stop(std::string_view text) {
-  throw RunStopped{{}, false, std::string(text)};
+  throw RunStopped{std::string(text)};
+}
+
+// A stop whose message is followed by lines that say more: what the run found, or what would
+// have helped. Each is written as the message is, whole, with its line end.
+[[noreturn]] inline void stopWithNotes(std::string_view text, std::vector<std::string> notes) {
+  throw RunStopped{std::string(text), std::move(notes)};
+}
+
+// The stop of a run whose main program no source declares: "Program not in list (did you use
+// capitals/lower case?)". With a long option, the run entry adds what the sources do declare
+// and removes a chart file that the run created.
+[[noreturn]] inline void stopProgramNotInList() {
+  throw RunStopped{"Program not in list (did you use capitals/lower case?)", {}, true};
 }
 
 // The stop that closes a multi-line report the phase has written: a stop message of a single
@@ -30,10 +52,10 @@ struct RunStopped {
   stop(" ");
 }
 
-// The stop after a report of one line, such as "Error writing file " and a name: the line is
-// written by the run entry, then the stop message of a single blank.
+// The stop after a report of one line: the line is written by the run entry, then the stop
+// message of a single blank.
 [[noreturn]] inline void stopWithReport(std::string line) {
-  throw RunStopped{std::move(line), true, " "};
+  throw RunStopped{" ", {}, false, std::move(line), true};
 }
 
 // The plain stop: "Stop - Program terminated.".

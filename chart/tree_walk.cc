@@ -112,13 +112,15 @@ EntryStep stepFor(const WalkRecords& r, TreeWalk& w, std::int32_t entry) {
   return {routine, 0};
 }
 
-// Opens the block of routine r one level down; the re-entry rule will compare with the entry
-// descended from. The main program's block is opened from level -1, before any entry.
-void descend(const RoutineIndex& routines, TreeWalk& w, std::int32_t r) {
+// Opens the block of routine r one level down, shown under the name at NameList position
+// `caller`: the routine's own, or one of its ENTRY points'. The re-entry rule will compare
+// with the entry descended from. The main program's block is opened from level -1, before any
+// entry.
+void descend(const RoutineIndex& routines, TreeWalk& w, std::int32_t r, std::int32_t caller) {
   ++w.level;
   w.levelCursor[at(w.level)] = firstReference(routines, r);
   w.levelEnd[at(w.level)] = lastReference(routines, r);
-  w.levelCaller[at(w.level)] = routines.decl[at(r)];
+  w.levelCaller[at(w.level)] = caller;
   w.previousEntry = w.currentEntry;
   w.currentEntry = w.levelCursor[at(w.level)];
 }
@@ -143,7 +145,7 @@ void moveOn(TreeWalk& w) {
 void walkBlocks(const WalkRecords& r, TreeWalk& w, std::int32_t mainRoutine) {
   const std::string& vertical = r.options.verticalString;
   w.level = -1;
-  descend(r.routines, w, mainRoutine);
+  descend(r.routines, w, mainRoutine, r.routines.decl[at(mainRoutine)]);
   if (w.levelCursor[0] > w.levelEnd[0]) return;
   for (;;) {
     // The entry at the cursor; the last of its block blanks its level's pair.
@@ -153,7 +155,7 @@ void walkBlocks(const WalkRecords& r, TreeWalk& w, std::int32_t mainRoutine) {
     if (last) setPair(w, "  ");
 
     if (step.routine != 0) {
-      descend(r.routines, w, step.routine);
+      descend(r.routines, w, step.routine, w.currentEntry);
     } else if (!last) {
       moveOn(w);
     } else {
@@ -182,7 +184,7 @@ void deriveTree(LineOutput& console, const RunOptions& o, const NameList& names,
 
   // The chart is still untouched when the main program is not found.
   const std::int32_t mainRoutine = findMainRoutine(names, routines, rootName);
-  if (mainRoutine == 0) stop("Program not in list (did you use capitals/lower case?)");
+  if (mainRoutine == 0) stopProgramNotInList();
   if (o.prune) {
     w.expandedAt.assign(at(routines.routineCount) + 1, 0);
     w.expandedAt[at(mainRoutine)] = kMainProgramLine;
@@ -191,7 +193,10 @@ void deriveTree(LineOutput& console, const RunOptions& o, const NameList& names,
   writeHeader(chart, o.maxSublevels);
   for (std::size_t i = 0; i < kMarginPairs; ++i) w.margin += o.verticalString;
   w.lookup = buildExpansionLookup(names, routines);
-  if (o.dotGraph) startChartGraph(graph, w.lookup.nameOf, routines, routines.decl[at(mainRoutine)]);
+  if (o.dotGraph) {
+    startChartGraph(graph, w.lookup.nameOf, w.lookup.entryNames, routines,
+                    routines.decl[at(mainRoutine)]);
+  }
   walkBlocks({o, names, routines, chart, graph}, w, mainRoutine);
   closeChart(chart);
 }

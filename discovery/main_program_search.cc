@@ -52,18 +52,41 @@ std::vector<std::string> candidateExtensions(const RunOptions& o) {
   return extensions;
 }
 
+// A search line for each candidate, until one is listed.
+bool searchEachCandidate(LineOutput& console, const RunOptions& o, const SourceFileList& sources,
+                         const std::string& sourceStem) {
+  for (const std::string& extension : candidateExtensions(o)) {
+    const std::string candidate = blankFilled(sourceStem + extension, kNameWidth);
+    writeFree(console, {"Searching for ", candidate});
+    if (isListed(sources, candidate)) return true;
+  }
+  return false;
+}
+
+// With --src the files are too many for a line per extension: one line says how many are
+// searched, and a file of the program's name with any extension read counts.
+bool searchAllCandidates(LineOutput& console, const RunOptions& o, const SourceFileList& sources,
+                         const std::string& sourceStem) {
+  const std::size_t files = sources.fileNames.size();
+  writeFree(console, {"Searching for ", sourceStem, " in ", std::to_string(files),
+                      files == 1 ? " file" : " files"});
+  for (const std::string& extension : candidateExtensions(o)) {
+    if (isListed(sources, blankFilled(sourceStem + extension, kNameWidth))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void searchMainProgram(LineOutput& console, const RunOptions& o, const SourceFileList& sources,
-                       std::string_view sourceStem) {
-  for (const std::string& extension : candidateExtensions(o)) {
-    const std::string candidate = blankFilled(std::string(sourceStem) + extension, kNameWidth);
-    writeFree(console, {"Searching for ", candidate});
-    if (isListed(sources, candidate)) {
-      writeFree(console, {"Found."});
-      writeFree(console, {});
-      return;
-    }
+                       const std::string& sourceStem) {
+  if (o.sourceTrees ? searchAllCandidates(console, o, sources, sourceStem)
+                    : searchEachCandidate(console, o, sources, sourceStem)) {
+    writeFree(console, {"Found."});
+    writeFree(console, {});
+    return;
   }
   // Modern code seldom names a file after its program: with --ext the tree phase looks for
   // the program among the declarations of every file. Not for a name holding a path

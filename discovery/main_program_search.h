@@ -1,7 +1,7 @@
 // The main-program search (phase 4): is the main program's source among the listed files?
 #pragma once
 
-#include <string_view>
+#include <string>
 
 namespace callmap {
 
@@ -17,6 +17,6 @@ struct SourceFileList;
 // line "Not found; the program is looked for in every file." and an empty line instead, and
 // the run goes on.
 void searchMainProgram(LineOutput& console, const RunOptions& options,
-                       const SourceFileList& sources, std::string_view sourceStem);
+                       const SourceFileList& sources, const std::string& sourceStem);
 
 }  // namespace callmap

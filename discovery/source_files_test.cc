@@ -76,7 +76,7 @@ TEST(SourceFileListTest, GroupsFollowTheSlotOrder) {
     ctx.workDir = dir.path;
     ctx.arguments = {"main", c.option};
     ASSERT_EQ(readCommandLine(ctx), CommandLineRequest::kRun);
-    ctx.sources = listSourceFiles(ctx.options, ctx.workDir);
+    ctx.sources = listSourceFiles(ctx.console, ctx.options, ctx.workDir);
     EXPECT_EQ(ctx.sources.fileNames, c.files) << c.option;
     EXPECT_EQ(ctx.sources.fileNames.size(), c.files.size()) << c.option;
   }
@@ -93,7 +93,7 @@ TEST(SourceFileListTest, HoldsThreeFullListings) {
   ctx.workDir = dir.path;
   ctx.arguments = {"main", "-E0FQ"};
   ASSERT_EQ(readCommandLine(ctx), CommandLineRequest::kRun);
-  ctx.sources = listSourceFiles(ctx.options, ctx.workDir);
+  ctx.sources = listSourceFiles(ctx.console, ctx.options, ctx.workDir);
   ASSERT_EQ(ctx.sources.fileNames.size(), 1500u);
   ASSERT_EQ(ctx.sources.fileNames.size(), 1500u);
   EXPECT_TRUE(ctx.sources.fileNames[499].ends_with(".029"));
@@ -107,7 +107,7 @@ Names listedFiles(const TempDir& dir, const std::vector<std::string>& arguments)
   ctx.workDir = dir.path;
   ctx.arguments = arguments;
   EXPECT_EQ(readCommandLine(ctx), CommandLineRequest::kRun);
-  ctx.sources = listSourceFiles(ctx.options, ctx.workDir);
+  ctx.sources = listSourceFiles(ctx.console, ctx.options, ctx.workDir);
   return ctx.sources.fileNames;
 }
 
@@ -318,7 +318,7 @@ TEST(MainProgramSearchTest, ALongCandidateIsShownAndComparedWhole) {
   const std::string name = "SURVEY_OF_THE_NORTHERN_TRAVERSE";  // 31 characters
   dir.write(name + ".f", "      PROGRAM M\n      END\n");
   PhaseRun run(dir.path, {name, "--unlimited", "--ext=f"});
-  run.ctx.sources = listSourceFiles(run.ctx.options, run.ctx.workDir);
+  run.ctx.sources = listSourceFiles(run.ctx.console, run.ctx.options, run.ctx.workDir);
   const ProgramNames names = programNamesOf(run.ctx.options);
   EXPECT_EQ(names.chartHeading, name);
   EXPECT_FALSE(run.stops([&] {

@@ -12,6 +12,7 @@
 #include "discovery/source_files.h"
 #include "driver/command_line_report.h"
 #include "driver/run_context.h"
+#include "driver/run_hints.h"
 #include "driver/run_options.h"
 #include "graph/chart_tables.h"
 #include "graph/graph_builder.h"
@@ -45,10 +46,11 @@ void runPhases(RunContext& ctx) {
       writeVersion(ctx.console);
       return;
   }
+  ctx.console.quiet = ctx.options.quiet;
   writeOptionReport(ctx);
 
   // 2 to 4. Source files, program-name forms, main-program search.
-  ctx.sources = listSourceFiles(ctx.options, ctx.workDir);
+  ctx.sources = listSourceFiles(ctx.console, ctx.options, ctx.workDir);
   ctx.programNames = programNamesOf(ctx.options);
   searchMainProgram(ctx.console, ctx.options, ctx.sources, ctx.programNames.sourceStem);
 
@@ -89,13 +91,19 @@ void runPhases(RunContext& ctx) {
     laterFiles.push_back(
         writeDotFile(ctx.workDir, names.fileStem, ctx.chartGraph, ctx.names, o.callers));
   }
-  writeViews(o, ctx.callGraph, ctx.workDir, names.fileStem, laterFiles);
+  writeViews(o, {ctx.callGraph, ctx.names, ctx.routines, names.rootName, ctx.arguments},
+             ctx.workDir, names.fileStem, laterFiles);
 
-  // 10. Completion.
+  // 10. Completion, after the hints.
+  for (const std::string& hint : completionHints(o, ctx.sources, ctx.recognition)) {
+    writeFreeKept(ctx.console, {hint});
+  }
   writeFree(ctx.console, {});
-  writeFree(ctx.console, {"CALLMAP complete"});
-  writeFree(ctx.console, {"Output in files: ", ctx.chart.file.name});
-  for (const std::string& name : laterFiles) writeFree(ctx.console, {std::string(17, ' '), name});
+  writeFreeKept(ctx.console, {"CALLMAP complete"});
+  writeFreeKept(ctx.console, {"Output in files: ", ctx.chart.file.name});
+  for (const std::string& name : laterFiles) {
+    writeFreeKept(ctx.console, {std::string(17, ' '), name});
+  }
 }
 
 }  // namespace
@@ -118,8 +126,17 @@ int run(const std::vector<std::string>& arguments, const std::filesystem::path& 
 }
 
 void endStoppedRun(RunContext& ctx, const RunStopped& stopped) {
-  if (stopped.hasReport) writeFree(ctx.console, {stopped.report});
+  if (stopped.hasReport) writeFreeKept(ctx.console, {stopped.report});
+  std::vector<std::string> notes = stopped.notes;
+  if (stopped.programNotInList && ctx.options.longOptionGiven) {
+    removeCreatedOutputFile(ctx.chart.file, ctx.workDir);
+    notes = missingProgramNotes(ctx.recognition.programs, ctx.names, ctx.sources);
+  }
   stopMessage(ctx.console, stopped.message);
+  for (const std::string& note : notes) {
+    ctx.console.bytes.append(note);
+    ctx.console.bytes.append(kLineEnd);
+  }
   endOfRun(ctx);
 }
 

@@ -6,6 +6,8 @@
 #include "base/run_options.h"
 #include "views/cross_reference.h"
 #include "views/graph_json.h"
+#include "views/html_page.h"
+#include "views/page_data.h"
 
 namespace callmap {
 namespace {
@@ -20,16 +22,25 @@ void writeView(const std::filesystem::path& dir, std::string_view fileStem,
 }  // namespace
 
 bool asksForGraph(const RunOptions& options) {
-  return options.xref || options.json;
+  return options.xref || options.json || options.htmlPage;
 }
 
-void writeViews(const RunOptions& options, const CallGraph& graph, const std::filesystem::path& dir,
-                std::string_view fileStem, std::vector<std::string>& written) {
+void writeViews(const RunOptions& options, const ViewSources& from,
+                const std::filesystem::path& dir, std::string_view fileStem,
+                std::vector<std::string>& written) {
   if (options.xref) {
-    writeView(dir, fileStem, kCrossReferenceExtension, renderCrossReference(graph), written);
+    writeView(dir, fileStem, kCrossReferenceExtension, renderCrossReference(from.graph), written);
   }
   if (options.json) {
-    writeView(dir, fileStem, kGraphJsonExtension, renderGraphJson(graph), written);
+    writeView(dir, fileStem, kGraphJsonExtension, renderGraphJson(from.graph), written);
+  }
+  if (options.htmlPage) {
+    PageData page =
+        buildPageData(from.graph, from.names, from.routines, from.rootName, options.maxSublevels);
+    page.command = commandLineText(from.arguments);
+    page.callers = options.callers;
+    page.functionMarker = options.capitals ? "(F)" : "(f)";
+    writeView(dir, fileStem, kHtmlExtension, renderHtmlPage(page), written);
   }
 }
 
