@@ -26,22 +26,16 @@
 #include "scanner/fixed_form.h"
 #include "scanner/free_form_reader.h"
 #include "scanner/free_form_recognition.h"
-#include "scanner/free_form_text.h"
 #include "scanner/line_reader.h"
 #include "scanner/name_list.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_error.h"
 #include "scanner/statement_reader.h"
+#include "scanner/statement_text.h"
 #include "scanner/type_names.h"
 
 namespace callmap {
 namespace {
-
-// The column where `word` first occurs in the line, or 0.
-std::size_t findInLine(const std::string& line, std::string_view word) {
-  const std::size_t pos = line.find(word);
-  return pos == std::string::npos ? 0 : pos + 1;
-}
 
 [[noreturn]] void reportFunctionNameNotFound(RunContext& ctx) {
   reportStatementError(ctx, "FUNCTION NAME NOT FOUND", ctx.reading.sourceLine);
@@ -65,18 +59,17 @@ void storeFunctionName(RunContext& ctx, std::string_view name) {
 
 // Where the head of a declaration begins: column 7, or with --fixed-form the first non-blank
 // column of the text after any declaration prefixes.
-std::size_t headColumn(const RunContext& ctx) {
-  if (ctx.reading.form != SourceForm::kFixed) return kTextColumn;
+std::size_t headAt(const RunContext& ctx) {
+  if (ctx.reading.form != SourceForm::kFixed) return kTextStart;
   const std::string_view text = std::string_view(ctx.reading.sourceLine).substr(0, kLastTextColumn);
-  std::size_t column = text.find_first_not_of(' ', kTextColumn - 1) + 1;
-  if (column == 0) return kTextColumn;
-  return column + declarationPrefixLength(text.substr(column - 1));
+  const std::size_t at = text.find_first_not_of(' ', kTextStart);
+  if (at == npos) return kTextStart;
+  return at + declarationPrefixLength(text.substr(at));
 }
 
-bool beginsWithTypeWord(const std::string& line, std::size_t column, bool fixedForm) {
+bool beginsWithTypeWord(const std::string& line, std::size_t at, bool fixedForm) {
   for (std::string_view typeWord : kTypeNameTable) {
-    if (fixedForm ? line.compare(column - 1, typeWord.size(), typeWord) == 0
-                  : findInLine(line, typeWord) == column) {
+    if (fixedForm ? line.compare(at, typeWord.size(), typeWord) == 0 : line.find(typeWord) == at) {
       return true;
     }
   }
@@ -154,21 +147,21 @@ bool examineFunctionHead(RunContext& ctx) {
 
   // "FUNCTION " must begin by column 24; with --fixed-form, within the same 18 columns
   // counted from the head.
-  const std::size_t head = headColumn(ctx);
-  const std::size_t k = findInLine(line, kFunctionKeyword);
+  const std::size_t head = headAt(ctx);
+  const std::size_t k = line.find(kFunctionKeyword);
   const bool fixedForm = ctx.reading.form == SourceForm::kFixed;
-  const std::size_t earliest = fixedForm ? head : 1;
+  const std::size_t earliest = fixedForm ? head : 0;
   if (k < earliest || k > head + (kLastFunctionKeywordColumn - kTextColumn)) return false;
   if (k > head && !beginsWithTypeWord(line, head, fixedForm)) return false;
 
   std::size_t p = k + kFunctionKeyword.size();
-  while (p <= kLastTextColumn && line[p - 1] == ' ') ++p;
-  if (p > kLastTextColumn) reportFunctionNameNotFound(ctx);
+  while (p < kLastTextColumn && line[p] == ' ') ++p;
+  if (p >= kLastTextColumn) reportFunctionNameNotFound(ctx);
   std::size_t q = p;
-  while (q <= kLastTextColumn && line[q - 1] != ' ' && line[q - 1] != '(') ++q;
-  if (q > kLastTextColumn) reportFunctionNameNotFound(ctx);
+  while (q < kLastTextColumn && line[q] != ' ' && line[q] != '(') ++q;
+  if (q >= kLastTextColumn) reportFunctionNameNotFound(ctx);
   if (q == p) return false;  // "(" right after the keyword: no name, no declaration
-  storeFunctionName(ctx, std::string_view(line).substr(p - 1, q - p));
+  storeFunctionName(ctx, std::string_view(line).substr(p, q - p));
   return true;
 }
 
@@ -196,7 +189,7 @@ void examineFixedFormFunctionLine(RunContext& ctx, FixedFormUnits& units) {
   r.lineText = r.lineText.substr(0, std::min(r.lineText.size(), kLastTextColumn));
   if (kind == LineKind::kInitial) {
     std::string& text = units.text;
-    text.assign(r.lineText.substr(std::min(r.lineText.size(), kTextColumn - 1)));
+    text.assign(r.lineText.substr(std::min(r.lineText.size(), kTextStart)));
     capitalize(text.data(), text.size());
     text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
     text.erase(text.find_last_not_of(' ') + 1);
@@ -224,7 +217,7 @@ void listFreeFormFunctionNames(RunContext& ctx) {
   ctx.reading.freeForm = FreeFormReading{};
   bool inFunction = false;
   while (nextFreeFormStatement(ctx)) {
-    const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextColumn - 1);
+    const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextStart);
     const DeclarationHead head = declaredHead(text, ctx.reading.freeForm.firstWordLength);
     if (head.found) {
       inFunction = head.kind == kFunctionEntry;
