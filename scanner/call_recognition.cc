@@ -72,7 +72,8 @@ void storeReference(RunContext& ctx, std::string_view name, EntryKind kind, std:
   if (!ctx.options.unlimited) name = name.substr(0, kNameWidth);
   if (ctx.sites.recording) [[unlikely]] {
     logCall(ctx, name, kind, column);
-    if (passesOverReferences(ctx.recognition, ctx.sites)) return;
+    // A refused declaration's calls are logged, not stored.
+    if (ctx.recognition.skipCalls) return;
   }
   if (!hasCurrentRoutine(ctx.routines) || inCurrentBlock(ctx, name)) return;
   addReference(ctx, name, kind);
