@@ -14,7 +14,8 @@ void addNode(ChartGraph& graph, std::int32_t name) {
 }  // namespace
 
 void startChartGraph(ChartGraph& graph, const std::vector<std::int32_t>& nameOf,
-                     const RoutineIndex& routines, std::int32_t mainDeclaration) {
+                     const std::vector<std::int32_t>& entryNames, const RoutineIndex& routines,
+                     std::int32_t mainDeclaration) {
   const std::size_t size = nameOf.size();
   graph = ChartGraph{};
   graph.nameOf = nameOf;
@@ -25,6 +26,7 @@ void startChartGraph(ChartGraph& graph, const std::vector<std::int32_t>& nameOf,
   for (std::int32_t k = 1; k <= routines.routineCount; ++k) {
     graph.declared[at(graph.nameOf[at(routines.decl[at(k)])])] = 1;
   }
+  for (const std::int32_t name : entryNames) graph.declared[at(name)] = 1;
 
   graph.mainProgram = graph.nameOf[at(mainDeclaration)];
   addNode(graph, graph.mainProgram);

@@ -40,12 +40,15 @@ struct ChartGraph {
 
 // Sets up an empty graph holding the main program, the routine whose declaration is at
 // `mainDeclaration`, as its first node. `nameOf` gives each NameList position the first
-// position of its name, as the walk's expansion lookup holds it.
+// position of its name, as the walk's expansion lookup holds it; `entryNames` are the names
+// (first positions) of ENTRY points, which count as declared.
 void startChartGraph(ChartGraph& graph, const std::vector<std::int32_t>& nameOf,
-                     const RoutineIndex& routines, std::int32_t mainDeclaration);
+                     const std::vector<std::int32_t>& entryNames, const RoutineIndex& routines,
+                     std::int32_t mainDeclaration);
 
-// The first tree line that shows reference entry `entry`, within the block of the routine
-// declared at `callerDeclaration`.
+// The first tree line that shows reference entry `entry`, within the block shown under the
+// name at NameList position `callerDeclaration` (a routine's declaration, or the entry that
+// was expanded: an ENTRY point's name shows its routine's block).
 void noteFirstShowing(ChartGraph& graph, std::int32_t callerDeclaration, std::int32_t entry);
 
 // A tree line shows `entry` within the block of the routine declared at `callerDeclaration`.

@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "driver/run_context.h"
-#include "scanner/free_form_text.h"
 #include "scanner/function_names.h"
 #include "scanner/recognition.h"
 #include "scanner/source_form.h"
+#include "scanner/statement_text.h"
 
 namespace callmap {
 namespace {
@@ -22,8 +23,8 @@ bool nameOrNothing(std::string_view text, std::size_t i) {
   return name + wordAt(text, name).size() == text.size();
 }
 
-// INTERFACE, INTERFACE followed by a generic name, OPERATOR(...) and the like, or ABSTRACT
-// INTERFACE.
+}  // namespace
+
 bool opensInterface(std::string_view text) {
   std::size_t i = 0;
   if (wordIs(text, 0, "ABSTRACT")) {
@@ -34,8 +35,10 @@ bool opensInterface(std::string_view text) {
   if (!wordIs(text, i, "INTERFACE")) return false;
   if (text.size() == 9) return true;
   const std::size_t next = skipBlanks(text, 9);
-  return next > 9 && next < text.size() && isLetter(text[next]);
+  return next > 9 && next < text.size() && isCapitalLetter(text[next]);
 }
+
+namespace {
 
 // The word after a leading END, with or without a blank between them (END IF, ENDIF), or
 // empty; `end` is set past it. A name such as ENDX gives X, which is no keyword.
@@ -47,10 +50,21 @@ std::string_view wordAfterEnd(std::string_view text, std::size_t& end) {
   return word;
 }
 
+}  // namespace
+
 bool closesInterface(std::string_view text) {
   std::size_t end = 0;
   return wordAfterEnd(text, end) == "INTERFACE" && endsOrBlank(text, end);
 }
+
+std::string_view entryName(std::string_view text) {
+  if (!wordIs(text, 0, "ENTRY") || text.size() < 7 || text[5] != ' ') return {};
+  const std::size_t name = skipBlanks(text, 5);
+  return name < text.size() && isCapitalLetter(text[name]) ? wordAt(text, name)
+                                                           : std::string_view{};
+}
+
+namespace {
 
 // END alone, END PROGRAM, SUBROUTINE, FUNCTION or PROCEDURE; MODULE name, SUBMODULE (...) name
 // and BLOCK DATA.
@@ -88,6 +102,7 @@ enum class Opening {
   kUnit,       // MODULE, SUBMODULE, BLOCK, BLOCKDATA
   kHead,       // PROGRAM, SUBROUTINE, FUNCTION, a prefix or a type
   kCall,       // CALL, IF
+  kEntry,      // ENTRY
 };
 
 struct OpeningWord {
@@ -109,6 +124,7 @@ constexpr OpeningWord kOpeningWords[] = {
     {"LOGICAL", Opening::kHead},       {"CHARACTER", Opening::kHead},
     {"TYPE", Opening::kHead},          {"CLASS", Opening::kHead},
     {"CALL", Opening::kCall},          {"IF", Opening::kCall},
+    {"ENTRY", Opening::kEntry},
 };
 
 // No two of the words share their first letter and their length: the pair picks the one
@@ -132,7 +148,8 @@ constexpr auto kOpeningSlots = [] {
 
 Opening openingOf(std::string_view word) {
   if (word.size() >= 3 && word.starts_with("END")) return Opening::kEnd;
-  if (word.empty() || word.size() > kMaxOpeningLength || !isLetter(word[0])) return Opening::kOther;
+  if (word.empty() || word.size() > kMaxOpeningLength || !isCapitalLetter(word[0]))
+    return Opening::kOther;
   const std::uint8_t slot = kOpeningSlots[openingSlot(word[0], word.size())];
   if (slot == 0 || kOpeningWords[slot - 1].word != word) return Opening::kOther;
   return kOpeningWords[slot - 1].opening;
@@ -149,9 +166,13 @@ bool declares(RunContext& ctx, std::string_view text) {
   }
   declareRoutine(ctx, head.kind, head.name);
   ctx.recognition.freeForm.inRoutine = true;
-  // The declaration's own name is in its block, so only other functions count here.
-  if (!passesOverReferences(ctx.recognition, ctx.sites))
+  // The declaration's own name is in its block, so only other functions count here, even
+  // where a function's references of its own name are stored.
+  if (!passesOverReferences(ctx.recognition, ctx.sites)) {
+    const bool ownReferences = std::exchange(ctx.recognition.ownReferences, false);
     recognizeFreeFormFunctionReferences(ctx, text);
+    ctx.recognition.ownReferences = ownReferences;
+  }
   return true;
 }
 
@@ -166,15 +187,14 @@ std::size_t afterConstructName(std::string_view text, std::string_view word) {
 
 }  // namespace
 
-std::string_view declaredFunctionName(std::string_view text, std::size_t leading) {
+DeclarationHead declaredHead(std::string_view text, std::size_t leading) {
   const Opening opening = openingOf(firstWord(text, leading));
   if (opening != Opening::kHead && opening != Opening::kUnit) return {};
-  const DeclarationHead head = declarationHead(text);
-  return head.found && head.kind == kFunctionEntry ? head.name : std::string_view{};
+  return declarationHead(text);
 }
 
 void examineFreeFormStatement(RunContext& ctx) {
-  const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextColumn - 1);
+  const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextStart);
   FreeFormPlace& place = ctx.recognition.freeForm;
   const std::string_view word = firstWord(text, ctx.reading.freeForm.firstWordLength);
   const Opening opening = openingOf(word);
@@ -202,6 +222,12 @@ void examineFreeFormStatement(RunContext& ctx) {
       break;
     case Opening::kHead:
       if (declares(ctx, text)) return;
+      break;
+    case Opening::kEntry:
+      if (const std::string_view name = entryName(text); !name.empty()) {
+        if (place.inRoutine) declareEntry(ctx, name);
+        return;
+      }
       break;
     case Opening::kOther:
     case Opening::kCall:

@@ -33,15 +33,17 @@ void writeSource(const fs::path& path, const Lines& lines) {
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The console of a complete run, from the report lines to the completion lines.
+// The console of a complete run, from the report lines to the completion lines, with the
+// hints in front of those.
 Lines completeConsole(const std::string& patterns, const Lines& searchLines, const Lines& echoes,
-                      const std::string& chart) {
+                      const std::string& chart, const Lines& hints = {}) {
   Lines lines = {"", "Extensions used: " + filled(patterns, 30), "Maximum sublevels:  50"};
   lines.insert(lines.end(), searchLines.begin(), searchLines.end());
   lines.insert(lines.end(), {"", "Listing all SUBROUTINE calls."});
   lines.insert(lines.end(), echoes.begin(), echoes.end());
-  lines.insert(lines.end(), {"Capitalizing all names...", "", "Deriving TREE structure", "",
-                             "CALLMAP complete", "Output in files: " + filled(chart, 20)});
+  lines.insert(lines.end(), {"Capitalizing all names...", "", "Deriving TREE structure"});
+  lines.insert(lines.end(), hints.begin(), hints.end());
+  lines.insert(lines.end(), {"", "CALLMAP complete", "Output in files: " + filled(chart, 20)});
   return lines;
 }
 
@@ -66,8 +68,9 @@ TEST(RealCodeTest, ExtReplacesTheSelectionOfE) {
     const auto result = runIn(dir.path, args);
     EXPECT_EQ(result.status, 0) << args.front();
     EXPECT_EQ(result.console,
-              consoleLines(completeConsole("*.f|", found("MAIN.f"),
-                                           {"a.f         ", "main.f      "}, "MAIN.TRE")))
+              consoleLines(completeConsole(
+                  "*.f|", found("MAIN.f"), {"a.f         ", "main.f      "}, "MAIN.TRE",
+                  {"Hint: --ext leaves out 1 Fortran file in the folders read: *.for|"})))
         << args.front();
     EXPECT_EQ(dir.read("MAIN.TRE"), chartOf("MAIN", {"\\-A"})) << args.front();
   }
@@ -94,8 +97,11 @@ TEST(RealCodeTest, DirectoriesAreReadAfterTheCurrentOne) {
                   "WARNING: Double SUBROUTINE declaration.",
                   "First declaration is used!",
                   "SUBROUTINE: A"};
-  EXPECT_EQ(result.console,
-            consoleLines(completeConsole("      *.for|", found("MAIN.FOR"), echoes, "MAIN.TRE")));
+  EXPECT_EQ(
+      result.console,
+      consoleLines(completeConsole(
+          "      *.for|", found("MAIN.FOR"), echoes, "MAIN.TRE",
+          {"Hint: --fixed-form reads by the standard rules; * comments give most warnings."})));
   EXPECT_EQ(dir.read("MAIN.TRE"), chartOf("MAIN", {"|-A", "| \\-C", "\\-B"}));
 }
 
@@ -158,7 +164,8 @@ TEST(RealCodeTest, WithExtTheProgramIsLookedForInEveryFile) {
                                          "SURVEY.TRE")));
   EXPECT_EQ(dir.read("SURVEY.TRE"), chartOf("SURVEY", {"\\-INIT"}));
 
-  // A program declared nowhere stops in the tree phase, with its usual message.
+  // A program declared nowhere stops in the tree phase, with its usual message, what the files
+  // declare, and without the chart file it created.
   const auto nowhere = runIn(dir.path, {"traverse", "--ext=f"});
   EXPECT_EQ(nowhere.status, 1);
   Lines console = {"",
@@ -175,9 +182,12 @@ TEST(RealCodeTest, WithExtTheProgramIsLookedForInEveryFile) {
                    "",
                    "Deriving TREE structure",
                    "Program not in list (did you use capitals/lower case?)",
+                   "The files declare 1 main program:",
+                   "  SURVEY in survey_test.f, line 1",
+                   "2 files read from 1 folder.",
                    ""};
   EXPECT_EQ(nowhere.console, consoleLines(console));
-  EXPECT_EQ(dir.read("TRAVERSE.TRE"), "");
+  EXPECT_FALSE(dir.exists("TRAVERSE.TRE"));
 }
 
 TEST(RealCodeTest, NamesThatDifferAfterTheTwentiethCharacter) {
@@ -344,7 +354,8 @@ TEST(RealCodeTest, ChartsACodeBaseLaidOutInFolders) {
   const auto last = std::find(console.begin(), console.end(), "../../blas/src/dkr040.f");
   ASSERT_NE(last, console.end());
   console.erase(last + 1, console.end());
-  console.insert(console.end(), {"Maximum number of names exceeded", ""});
+  console.insert(console.end(),
+                 {"Maximum number of names exceeded", "Hint: --unlimited lifts this limit.", ""});
   EXPECT_EQ(stopped.console, consoleLines(console));
 }
 

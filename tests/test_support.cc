@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/run_stop.h"
 #include "base/text_field.h"
 #include "driver/command_line_report.h"
 #include "driver/run_context.h"
@@ -80,7 +81,8 @@ std::string PhaseRun::console() const {
 bool PhaseRun::stops(const std::function<void()>& phase) {
   try {
     phase();
-  } catch (...) {
+  } catch (const RunStopped& stopped) {
+    endStoppedRun(ctx, stopped);
     return true;
   }
   return false;
