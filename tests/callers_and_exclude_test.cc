@@ -152,6 +152,9 @@ TEST(CallersTest, NameThatNoFileHoldsStops) {
                                           "",
                                           "Deriving TREE structure",
                                           "Program not in list (did you use capitals/lower case?)",
+                                          "The files declare 1 main program:",
+                                          "  MAIN in MAIN.FOR, line 2",
+                                          "2 files read from 1 folder.",
                                           ""}));
 }
 

@@ -9,8 +9,9 @@ Charts PROGRAM in a copy of FOLDER (every file of it, subfolders too) with
 - every routine's file:line holds its declaration (the kind's keyword, or PROCEDURE, and the
   name), and
   every call's file:line holds the callee's name (of a "%NAME" binding, the binding's name);
-- the distinct caller-callee pairs of the reached routines' calls, a routine's calls of itself
-  and the calls of declarations that are not used left out, are the DOT file's edges;
+- the distinct caller-callee pairs of the reached routines' calls, the calls of declarations
+  that are not used left out, and a routine's calls of itself in files read by the historical
+  rules, are the DOT file's edges;
 - declaredNowhere is the set of callees that no routine carries; the routines not reached are
   the used ones less the reached ones; declaredMoreThanOnce the names of several routines;
 - the XRF file holds a line for each routine, each call site and each list entry.
@@ -30,6 +31,7 @@ import sys
 import tempfile
 from pathlib import Path
 
+FREE_FORM_EXTENSIONS = {".f90", ".f95", ".f03", ".f08", ".f18"}
 KEYWORDS = {"PROGRAM": "PROGRAM", "SUBROUTINE": "SUBROUTINE", "FUNCTION": "FUNCTION",
             "ENTRY": "ENTRY"}
 
@@ -112,7 +114,12 @@ def check_graph(args, work, options):
         if not (r["reached"] and r["used"]):
             continue
         for c in by_caller.get(r["name"], []):
-            if c["callee"] != c["caller"] and place_in_routine(c, r, routines):
+            # A routine's call of itself is charted, with --prune, but for files read by the
+            # historical rules.
+            own = c["callee"] == c["caller"]
+            if own and historical(c["file"], options):
+                continue
+            if place_in_routine(c, r, routines):
                 reached_calls.add((c["caller"], c["callee"]))
     edges = dot_edges(dot)
     for missing in sorted(reached_calls - edges):
@@ -142,6 +149,13 @@ def check_graph(args, work, options):
         if not any(l.startswith(f"declared nowhere: {n} ") for l in xref):
             failures.append(f"XRF lacks declared nowhere: {n}")
     return graph, failures
+
+
+def historical(file, options):
+    """Whether the file is read by the historical rules: neither --fixed-form nor free form."""
+    if "--fixed-form" in [o.lower() for o in options]:
+        return False
+    return Path(file).suffix.lower() not in FREE_FORM_EXTENSIONS
 
 
 def place_in_routine(call, routine, routines):
