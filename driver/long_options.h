@@ -15,6 +15,7 @@ namespace callmap {
 enum class LongOption {
   kFixedForm,
   kDot,
+  kHtml,
   kUtf8,
   kPrune,
   kXref,
@@ -44,6 +45,8 @@ inline constexpr LongOptionName kLongOptions[] = {
      "  --fixed-form   reads the sources by the standard fixed-form rules."},
     {"--dot", LongOption::kDot,
      "  --dot          also writes the call graph as a Graphviz file <program>.DOT."},
+    {"--html", LongOption::kHtml,
+     "  --html         also writes the call tree as a web page <program>.html."},
     {"--utf8", LongOption::kUtf8, "  --utf8         with -R, writes the line characters in UTF-8."},
     {"--prune", LongOption::kPrune,
      "  --prune        shows each routine's calls once, then refers to their line."},

@@ -98,6 +98,9 @@ bool applyLongOption(RunOptions& o, const LongOptionName& entry, std::string_vie
     case LongOption::kDot:
       o.dotGraph = true;
       break;
+    case LongOption::kHtml:
+      o.htmlPage = true;
+      break;
     case LongOption::kUtf8:
       o.utf8 = true;
       break;

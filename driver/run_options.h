@@ -50,6 +50,7 @@ struct RunOptions {
   bool fixedForm = false;    // --fixed-form: read sources by the standard fixed-form rules
   bool rectangular = false;  // -R: the line strings are those of code page 437
   bool dotGraph = false;     // --dot: the call graph also goes to <base>.DOT
+  bool htmlPage = false;     // --html: the call tree also goes to the web page <base>.html
   bool utf8 = false;         // --utf8: with -R, the line strings are written as UTF-8
   bool prune = false;        // --prune: each routine's calls shown once
   bool unlimited = false;    // --unlimited: no capacity stops the run; names are kept whole

@@ -171,6 +171,7 @@ TEST(CommandLineTest, ProgramNameKeepsItsCaseAndLength) {
 const std::vector<std::string> kLongOptionLines = {
     "  --fixed-form   reads the sources by the standard fixed-form rules.",
     "  --dot          also writes the call graph as a Graphviz file <program>.DOT.",
+    "  --html         also writes the call tree as a web page <program>.html.",
     "  --utf8         with -R, writes the line characters in UTF-8.",
     "  --prune        shows each routine's calls once, then refers to their line.",
     "  --xref         also writes the routines' cross-reference, <program>.XRF.",

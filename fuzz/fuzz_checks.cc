@@ -193,15 +193,19 @@ void checkRunConsole(std::string_view console, int status, bool plainTexts, bool
   FUZZ_CHECK(quiet || console.starts_with(kReportStart));
   if (status == 1) return;
   // The normal end: the completion lines, with the chart name of 20 characters (more with a
-  // longer program name), and with --dot one more line for the DOT file.
+  // longer program name), and one more line for each further file (--dot, --html).
   const std::size_t at = console.rfind(kCompletion);
   FUZZ_CHECK(at != console.npos);
   if (plainTexts) {
     const std::size_t nameEnd = console.find(kCrLf, at + kCompletion.size());
     FUZZ_CHECK(nameEnd - (at + kCompletion.size()) >= kNameWidth);
-    const std::size_t rest = console.size() - (nameEnd + kCrLf.size());
-    FUZZ_CHECK(rest == 0 ||
-               console.find(kCrLf, nameEnd + kCrLf.size()) + kCrLf.size() == console.size());
+    // Each further output file on a line of its own, below the chart's name.
+    for (std::size_t line = nameEnd + kCrLf.size(); line < console.size();) {
+      FUZZ_CHECK(console.compare(line, 17, std::string(17, ' ')) == 0);
+      const std::size_t end = console.find(kCrLf, line);
+      FUZZ_CHECK(end != console.npos && end - line > 17);
+      line = end + kCrLf.size();
+    }
   }
 }
 
@@ -211,6 +215,26 @@ void checkChart(std::string_view bytes, bool plainTexts) {
   for (std::string_view line : splitLines(bytes)) {
     FUZZ_CHECK(line.size() <= kFileRecord);
     FUZZ_CHECK(line.find_first_of("\r\n") == line.npos);
+  }
+}
+
+void checkHtmlPage(std::string_view bytes) {
+  constexpr std::string_view kDataStart = "<script type=\"application/json\" id=\"callmap-data\">";
+  FUZZ_CHECK(endsWith(bytes, "</html>\n"));
+  const std::size_t start = bytes.find(kDataStart);
+  FUZZ_CHECK(start != bytes.npos);
+  const std::size_t from = start + kDataStart.size();
+  const std::size_t end = bytes.find("</script>", from);
+  FUZZ_CHECK(end != bytes.npos);
+  const std::string_view data = bytes.substr(from, end - from);
+  FUZZ_CHECK(data.find_first_of("<>&") == data.npos);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(data[i]);
+    if (byte < 0x80) continue;
+    // Latin-1 as UTF-8: a lead byte C2 or C3 and one continuation byte.
+    FUZZ_CHECK((byte == 0xC2 || byte == 0xC3) && i + 1 < data.size() &&
+               (static_cast<unsigned char>(data[i + 1]) & 0xC0) == 0x80);
+    ++i;
   }
 }
 

@@ -40,6 +40,10 @@ void checkRunConsole(std::string_view console, int status, bool plainTexts, bool
 // no CR or LF inside a line).
 void checkChart(std::string_view bytes, bool plainTexts);
 
+// A complete web page (--html): it ends as the template does, and its data element holds
+// valid UTF-8 without '<', '>' or '&', so that no name can end the element or start markup.
+void checkHtmlPage(std::string_view bytes);
+
 // Makes every --dir and --src argument that could reach outside the run's directory (an absolute
 // one, or one holding "..") name the directory itself, so that a run reads only its own files.
 void keepInsideDirectory(std::vector<std::string>& arguments);
