@@ -13,15 +13,12 @@ namespace callmap {
 namespace {
 
 using testing::consoleLines;
+using testing::filled;
 using testing::runIn;
 using testing::sourceText;
 using testing::TempDir;
 using testing::writeWorkedExample;
 using Lines = std::vector<std::string>;
-
-std::string filled(const std::string& text, std::size_t width) {
-  return text + std::string(text.size() < width ? width - text.size() : 0, ' ');
-}
 
 // Programs P01 to P12, one per file, none of them the one asked for; and SUB.
 void writeTwelvePrograms(const TempDir& dir) {

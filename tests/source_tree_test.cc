@@ -13,26 +13,18 @@
 namespace callmap {
 namespace {
 
+using testing::completeRunConsole;
 using testing::consoleLines;
+using testing::filled;
 using testing::runIn;
 using testing::sourceText;
 using testing::TempDir;
+using testing::writeSourceFile;
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 const std::string kAllExtensions = "*.f|*.for|*.ftn|*.f77|*.fpp|*.f90|*.f95|*.f03|*.f08|*.f18|";
 const std::string kAllExtensionsOption = "--ext=f,for,ftn,f77,fpp,f90,f95,f03,f08,f18";
-
-void writeSource(const fs::path& path, const Lines& lines) {
-  fs::create_directories(path.parent_path());
-  const std::string bytes = sourceText(lines);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string filled(const std::string& text, std::size_t width) {
-  return text + std::string(text.size() < width ? width - text.size() : 0, ' ');
-}
 
 // A tree laid out like the reference linear-algebra library: the driver and its own copies of
 // XERBLA and ILAENV in TESTING/LIN, the library in SRC (one file .F, one .f90), the kernels in
@@ -46,7 +38,7 @@ struct LibraryTree {
       Lines lines = {"*  Definition:", "*       " + head, "*", "      " + head};
       for (const std::string& call : calls) lines.push_back("      CALL " + call);
       lines.push_back("      END");
-      writeSource(top / file, lines);
+      writeSourceFile(top / file, lines);
     };
     routine("TESTING/LIN/dchkaa.f", "PROGRAM DCHKAA", {"ILAENV", "DCHKGE"});
     routine("TESTING/LIN/dchkge.f", "SUBROUTINE DCHKGE", {"DGETRF", "DLATMS", "XERBLA"});
@@ -55,12 +47,13 @@ struct LibraryTree {
     routine("TESTING/MATGEN/dlatms.f", "SUBROUTINE DLATMS", {"DLARND"});
     routine("SRC/dgetrf.f", "SUBROUTINE DGETRF", {"DGETF2", "DGEMM", "XERBLA"});
     routine("SRC/dgetf2.F", "SUBROUTINE DGETF2", {"DLASWP", "XERBLA"});
-    writeSource(top / "SRC/dlaswp.f90", {"subroutine dlaswp(n)", "  integer :: n",
-                                         "  call xerbla('DLASWP', n)", "end subroutine dlaswp"});
+    writeSourceFile(top / "SRC/dlaswp.f90",
+                    {"subroutine dlaswp(n)", "  integer :: n", "  call xerbla('DLASWP', n)",
+                     "end subroutine dlaswp"});
     routine("SRC/ilaenv.f", "SUBROUTINE ILAENV", {"IEEECK"});
     routine("BLAS/SRC/dgemm.f", "SUBROUTINE DGEMM", {"XERBLA"});
     routine("BLAS/SRC/xerbla.f", "SUBROUTINE XERBLA", {"XSTOP"});
-    writeSource(top / "README", {"Not a source."});
+    writeSourceFile(top / "README", {"Not a source."});
     routine(".git/dgetrf.f", "SUBROUTINE DGETRF", {"HIDDEN"});
     routine("locked/dgemm.f", "SUBROUTINE DGEMM", {"LOCKED"});
     fs::create_directory_symlink("SRC", top / "link");
@@ -70,19 +63,6 @@ struct LibraryTree {
 
   TempDir dir;
 };
-
-// The console of a run that completes, from the command-line report on.
-Lines completeConsole(const std::string& patterns, const Lines& search, const Lines& echoes,
-                      const std::string& chart, const Lines& hints = {}) {
-  Lines lines = {"", "Extensions used: " + filled(patterns, 30), "Maximum sublevels:  50"};
-  lines.insert(lines.end(), search.begin(), search.end());
-  lines.insert(lines.end(), {"", "Listing all SUBROUTINE calls."});
-  lines.insert(lines.end(), echoes.begin(), echoes.end());
-  lines.insert(lines.end(), {"Capitalizing all names...", "", "Deriving TREE structure"});
-  lines.insert(lines.end(), hints.begin(), hints.end());
-  lines.insert(lines.end(), {"", "CALLMAP complete", "Output in files: " + filled(chart, 20)});
-  return lines;
-}
 
 Lines doubled(const std::string& name) {
   return {"WARNING: Double SUBROUTINE declaration.", "First declaration is used!",
@@ -107,7 +87,7 @@ TEST(SourceTreeTest, FromTheTopTheTreeIsReadAsTheDirectoriesOfItsFolders) {
   Lines search = {"WARNING: Cannot list directory ./locked; passed over.",
                   "Searching for DCHKAA in 11 files", "Found.", ""};
   EXPECT_EQ(walked.console,
-            consoleLines(completeConsole(kAllExtensions, search, echoes, "DCHKAA.TRE")));
+            consoleLines(completeRunConsole(kAllExtensions, search, echoes, "DCHKAA.TRE")));
   const std::string chart = tree.dir.read("lib/DCHKAA.TRE");
 
   // Folders in name order, depth first, each with its files; the hidden folder, the link and
@@ -144,7 +124,7 @@ TEST(SourceTreeTest, FromASubfolderTheCurrentDirectoryComesFirst) {
   Lines search = {"WARNING: Cannot list directory ../../locked; passed over.",
                   "Searching for DCHKAA in 11 files", "Found.", ""};
   EXPECT_EQ(walked.console,
-            consoleLines(completeConsole(kAllExtensions, search, echoes, "DCHKAA.TRE")));
+            consoleLines(completeRunConsole(kAllExtensions, search, echoes, "DCHKAA.TRE")));
   const std::string chart = tree.dir.read("lib/TESTING/LIN/DCHKAA.TRE");
 
   // The local XERBLA and ILAENV come first, so theirs are the calls shown.
@@ -161,6 +141,57 @@ TEST(SourceTreeTest, FromASubfolderTheCurrentDirectoryComesFirst) {
                         "   | | \\-XERBLA     [see 10]", "   | |-DGEMM    ",
                         "   | | \\-XERBLA     [see 10]", "   | \\-XERBLA     [see 10]",
                         "   |-DLATMS    ", "   | \\-DLARND    ", "   \\-XERBLA     [see 10]"}));
+}
+
+TEST(SourceTreeTest, ATreeThatCannotBeListedStopsTheRun) {
+  TempDir dir;
+  writeSourceFile(dir.path / "main.f", {"      PROGRAM MAIN", "      END"});
+  writeSourceFile(dir.path / "locked/a.f", {"      SUBROUTINE A", "      END"});
+  fs::permissions(dir.path / "locked", fs::perms::none);
+  const Lines report = {"", "Extensions used: " + kAllExtensions, "Maximum sublevels:  50"};
+  for (const std::string& tree : {"missing", "main.f", "locked"}) {
+    const auto result = runIn(dir.path, {"main", "--src=" + tree});
+    EXPECT_EQ(result.status, 1) << tree;
+    Lines console = report;
+    console.insert(console.end(), {"Cannot list directory " + tree, ""});
+    EXPECT_EQ(result.console, consoleLines(console)) << tree;
+  }
+  fs::permissions(dir.path / "locked", fs::perms::owner_all);
+  EXPECT_FALSE(dir.exists("MAIN.TRE"));
+}
+
+TEST(SourceTreeTest, TreesAndDirectoriesInTheOrderGivenEachFolderOnce) {
+  // The current directory lies in no tree and is named by nothing: it is not read. A folder
+  // reached again, by a second tree or a --dir, is not read again.
+  TempDir dir;
+  writeSourceFile(dir.path / "work/MAIN.f", {"      PROGRAM MAIN", "      CALL A", "      END"});
+  writeSourceFile(dir.path / "lib/a.f", {"      SUBROUTINE A", "      CALL B", "      END"});
+  writeSourceFile(dir.path / "lib/sub/b.f", {"      SUBROUTINE B", "      END"});
+  writeSourceFile(dir.path / "other/main.f", {"      PROGRAM MAIN", "      CALL C", "      END"});
+  const auto result = runIn(dir.path / "work", {"main", "--dir=../other", "--src=../lib/sub",
+                                                "--src=../lib", "--dir=../lib"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console,
+            consoleLines(completeRunConsole(
+                kAllExtensions, {"Searching for MAIN in 3 files", "Found.", ""},
+                {"../other/main.f", "../lib/sub/b.f", "../lib/a.f  "}, "MAIN.TRE")));
+  const std::string chart = dir.read("work/MAIN.TRE");
+  EXPECT_EQ(chart, testing::fileLines({"Maximum sublevels:  50", " ", " MAIN                ",
+                                       " | ", " \\-C    "}));
+
+  // Without the current directory's own MAIN.f, the program is declared nowhere.
+  const auto echoed = runIn(dir.path / "work", {"main", "--src=../lib/sub", "--src=../lib"});
+  EXPECT_EQ(echoed.status, 1);
+  EXPECT_EQ(echoed.console,
+            consoleLines({"", "Extensions used: " + kAllExtensions, "Maximum sublevels:  50",
+                          "Searching for MAIN in 2 files",
+                          "Not found; the program is looked for in every file.", "", "",
+                          "Listing all SUBROUTINE calls.", "../lib/sub/b.f", "../lib/a.f  ",
+                          "Capitalizing all names...", "", "Deriving TREE structure",
+                          "Program not in list (did you use capitals/lower case?)",
+                          "No file declares a PROGRAM.", "2 files read from 2 folders.", ""}));
+  // The chart of the first run is older than this one, so it keeps its bytes.
+  EXPECT_EQ(dir.read("work/MAIN.TRE"), chart);
 }
 
 }  // namespace
