@@ -105,7 +105,7 @@ bool mayBeginFunctionKeyword(std::string_view text) {
 // The first tests of a declaration line (no comment line, "FUNCTION " by column 24, a "("), on the
 // line's text as read, so that most lines are passed over before they are copied into sourceLine.
 bool mayHoldFunctionHead(std::string_view text) {
-  if (!text.empty() && isHistoricalComment(text[0])) return false;
+  if (!text.empty() && isColumnOneComment(text[0])) return false;
   return mayBeginFunctionKeyword(text) && text.find('(') != std::string_view::npos;
 }
 
@@ -236,18 +236,18 @@ void listFunctionNames(RunContext& ctx) {
       closeLineReader(r.file);
       continue;
     }
-    // By the historical rules each line is examined by itself, so the lines without the letters
+    // By the columns-only rules each line is examined by itself, so the lines without the letters
     // "FU" are passed over in the read buffer, only counted. The others are read where they
     // lie, and most of them passed over there.
-    const bool historical = r.form == SourceForm::kHistorical;
+    const bool columnsOnly = r.form == SourceForm::kColumnsOnly;
     FixedFormUnits units;
     for (;;) {
-      if (historical) r.currentLineNumber += skipLinesWithoutPair(r.file, 'F', 'U');
+      if (columnsOnly) r.currentLineNumber += skipLinesWithoutPair(r.file, 'F', 'U');
       std::string_view text;
       if (!readSourceLine(ctx, r.file, text)) break;
       r.lineText = text.substr(0, kSourceLineWidth);
       ++r.currentLineNumber;
-      if (historical) {
+      if (columnsOnly) {
         if (mayHoldFunctionHead(r.lineText)) examineFunctionLine(ctx);
       } else {
         examineFixedFormFunctionLine(ctx, units);
