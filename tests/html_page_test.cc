@@ -1,5 +1,5 @@
-// Whole runs with --html: the console and the page file's bytes. A page file that cannot be replaced
-// is tested with the other views' (graph_views_test.cc), the page in a browser by
+// Whole runs with --html: the console and the page file's bytes. A page file that cannot be
+// replaced is tested with the other views' (graph_views_test.cc), the page in a browser by
 // tests/browser/page_test.py.
 #include "views/html_page.h"
 
