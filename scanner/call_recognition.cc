@@ -76,7 +76,8 @@ void storeReference(RunContext& ctx, std::string_view name, EntryKind kind, std:
   if (!ctx.options.unlimited) name = name.substr(0, kNameWidth);
   if (ctx.sites.recording) [[unlikely]] {
     logCall(ctx, name, kind, column);
-    if (passesOverReferences(ctx.recognition, ctx.sites)) return;
+    // The log keeps a refused routine's calls; the NameList, and so the chart, does not.
+    if (ctx.recognition.skipCalls) return;
   }
   if (!hasCurrentRoutine(ctx.routines)) return;
   if (inCurrentBlock(ctx, name)) {
