@@ -191,6 +191,20 @@ void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name) {
           name);
 }
 
+DeclarationHead fixedFormDeclarationHead(RunContext& ctx) {
+  const std::string& statement = unprefixedView(ctx);
+  const StatementColumns s{statement};
+  if (s.holdsAt(kTextColumn, kSubroutine.keyword)) return {true, kSubroutineEntry, {}};
+  if (s.holdsAt(kTextColumn, kProgram.keyword)) return {true, kProgramEntry, {}};
+  const std::size_t p = functionKeyword(s, findEarlyFunctionKeyword(statement));
+  if (p == 0) return {};
+  const std::size_t first = s.skipBlanks(p + kFunction.keyword.size());
+  // No name, or "(" right after the keyword: no declaration (the scanning pass reports the
+  // first).
+  if (first > s.length() || s.at(first) == '(') return {};
+  return {true, kFunctionEntry, s.columns(first, s.nameEnd(first))};
+}
+
 void declareEntry(RunContext& ctx, std::string_view name) {
   if (!hasCurrentRoutine(ctx.routines) || ctx.recognition.skipCalls) return;
   const std::int32_t kind = ctx.names.kinds[at(ctx.routines.decl[at(ctx.routines.routineCount)])];
