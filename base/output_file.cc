@@ -1,7 +1,9 @@
 #include "base/output_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "base/run_stop.h"
@@ -21,8 +23,10 @@ bool openOutputFile(OutputFile& file, const std::filesystem::path& dir, std::str
   file.out = LineOutput{};
   file.replaced = false;
   file.regularFile = false;
-  const int fd =
-      openForWriting(dir / std::string(withoutTrailingBlanks(file.name)), file.regularFile);
+  const std::filesystem::path path = dir / std::string(withoutTrailingBlanks(file.name));
+  struct stat existing {};
+  file.created = ::lstat(path.c_str(), &existing) != 0 && errno == ENOENT;
+  const int fd = openForWriting(path, file.regularFile);
   file.handle = FileHandle(fd);
   if (fd < 0) return false;
   file.out.fd = fd;
@@ -49,11 +53,18 @@ void abandonOutputFile(OutputFile& file) {
   file.handle.closeFile();
 }
 
+void removeCreatedOutputFile(OutputFile& file, const std::filesystem::path& dir) {
+  abandonOutputFile(file);
+  if (!file.created) return;
+  ::unlink((dir / std::string(withoutTrailingBlanks(file.name))).c_str());
+  file.created = false;
+}
+
 void writeWholeOutputFile(LineOutput& console, const std::filesystem::path& dir, std::string name,
                           std::string text) {
   OutputFile file;
   if (!openOutputFile(file, dir, std::move(name))) {
-    writeFree(console, {"Error opening file ", file.name});
+    writeFreeKept(console, {"Error opening file ", file.name});
     stopAfterReport();
   }
   if (!replaceOutputFile(file)) stopWritingFailed(console, file.name);
@@ -62,7 +73,7 @@ void writeWholeOutputFile(LineOutput& console, const std::filesystem::path& dir,
 }
 
 void stopWritingFailed(LineOutput& console, std::string_view name) {
-  writeFree(console, {"Error writing file ", name});
+  writeFreeKept(console, {"Error writing file ", name});
   stopAfterReport();
 }
 

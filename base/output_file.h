@@ -26,6 +26,7 @@ struct OutputFile {
   LineOutput out;            // the line writer's destination; its pieces go to the file
   bool regularFile = false;  // only a regular file is cut to length 0
   bool replaced = false;     // cut to length 0 (when regular): ready for the first bytes
+  bool created = false;      // the file did not exist before it was opened
 };
 
 // The name of an output file: the stem and the extension, blank-filled to 20 characters.
@@ -46,6 +47,10 @@ bool closeOutputFile(OutputFile& file);
 
 // Closes the file at a stop without writing more to it.
 void abandonOutputFile(OutputFile& file);
+
+// Closes the file at a stop, and removes it when it was created by the run: a run that leaves
+// nothing to show leaves no empty file behind. An older file keeps its bytes.
+void removeCreatedOutputFile(OutputFile& file, const std::filesystem::path& dir);
 
 // A whole file at once, as the DOT file and the views are written: opened, replaced by `text`
 // and closed. The console shows "Error opening file " or "Error writing file " with the name

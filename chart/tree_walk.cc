@@ -172,7 +172,7 @@ void deriveTree(RunContext& ctx) {
 
   // The chart is still untouched when the main program is not found.
   const std::int32_t mainRoutine = findMainRoutine(ctx);
-  if (mainRoutine == 0) stop(ctx, "Program not in list (did you use capitals/lower case?)");
+  if (mainRoutine == 0) stopProgramNotInList();
   if (o.prune) {
     w.expandedAt.assign(at(ctx.routines.routineCount) + 1, 0);
     w.expandedAt[at(mainRoutine)] = kMainProgramLine;

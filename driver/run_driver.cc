@@ -12,6 +12,7 @@
 #include "discovery/source_files.h"
 #include "driver/command_line_report.h"
 #include "driver/run_context.h"
+#include "driver/run_hints.h"
 #include "driver/run_options.h"
 #include "graph/chart_tables.h"
 #include "graph/graph_builder.h"
@@ -45,6 +46,7 @@ void runPhases(RunContext& ctx) {
       writeVersion(ctx.console);
       return;
   }
+  ctx.console.quiet = ctx.options.quiet;
   writeOptionReport(ctx);
 
   // 2 to 4. Source files, program-name forms, main-program search.
@@ -86,12 +88,17 @@ void runPhases(RunContext& ctx) {
   std::vector<std::string> viewFiles;
   writeViews(ctx, viewFiles);
 
-  // 10. Completion.
+  // 10. Completion, after the hints.
+  for (const std::string& hint : completionHints(o, ctx.sources, ctx.recognition)) {
+    writeFreeKept(ctx.console, {hint});
+  }
   writeFree(ctx.console, {});
-  writeFree(ctx.console, {"CALLMAP complete"});
-  writeFree(ctx.console, {"Output in files: ", ctx.chart.file.name});
-  if (o.dotGraph) writeFree(ctx.console, {std::string(17, ' '), ctx.dot.dotFileName});
-  for (const std::string& name : viewFiles) writeFree(ctx.console, {std::string(17, ' '), name});
+  writeFreeKept(ctx.console, {"CALLMAP complete"});
+  writeFreeKept(ctx.console, {"Output in files: ", ctx.chart.file.name});
+  if (o.dotGraph) writeFreeKept(ctx.console, {std::string(17, ' '), ctx.dot.dotFileName});
+  for (const std::string& name : viewFiles) {
+    writeFreeKept(ctx.console, {std::string(17, ' '), name});
+  }
 }
 
 }  // namespace
@@ -114,7 +121,16 @@ int run(const std::vector<std::string>& arguments, const std::filesystem::path& 
 }
 
 void endStoppedRun(RunContext& ctx, const RunStopped& stopped) {
+  std::vector<std::string> notes = stopped.notes;
+  if (stopped.programNotInList && ctx.options.longOptionGiven) {
+    removeCreatedOutputFile(ctx.chart.file, ctx.workDir);
+    notes = missingProgramNotes(ctx.recognition.programs, ctx.names, ctx.sources);
+  }
   stopMessage(ctx.console, stopped.message);
+  for (const std::string& note : notes) {
+    ctx.console.bytes.append(note);
+    ctx.console.bytes.append(kLineEnd);
+  }
   endOfRun(ctx);
 }
 

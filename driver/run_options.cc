@@ -7,6 +7,7 @@
 
 #include "base/run_stop.h"
 #include "base/text_field.h"
+#include "discovery/fortran_extensions.h"
 #include "driver/long_options.h"
 #include "driver/run_context.h"
 
@@ -97,6 +98,9 @@ bool applyLongOption(RunOptions& o, const LongOptionName& entry, std::string_vie
     case LongOption::kDot:
       o.dotGraph = true;
       break;
+    case LongOption::kHtml:
+      o.htmlPage = true;
+      break;
     case LongOption::kUtf8:
       o.utf8 = true;
       break;
@@ -117,11 +121,15 @@ bool applyLongOption(RunOptions& o, const LongOptionName& entry, std::string_vie
     case LongOption::kExt:
       return readExtensionList(value, o.extensions);
     case LongOption::kDir:
+    case LongOption::kSrc:
       if (value.empty()) return false;
-      o.directories.emplace_back(value);
+      o.directories.push_back({std::string(value), entry.option == LongOption::kSrc});
       break;
     case LongOption::kUnlimited:
       o.unlimited = true;
+      break;
+    case LongOption::kQuiet:
+      o.quiet = true;
       break;
     case LongOption::kHelp:
     case LongOption::kVersion:
@@ -131,8 +139,9 @@ bool applyLongOption(RunOptions& o, const LongOptionName& entry, std::string_vie
 }
 
 // --ext replaces the selection of -E: no slot is selected, and the console's pattern list
-// shows *.EXT| for each extension.
+// shows *.EXT| for each extension. --src without --ext reads every Fortran extension.
 void applyExtensionList(RunOptions& o) {
+  if (o.sourceTrees && o.extensions.empty()) o.extensions = fortranExtensions();
   if (o.extensions.empty()) return;
   o.extensionList.assign(20, ' ');
   std::string patterns;
@@ -189,7 +198,7 @@ CommandLineRequest readCommandLine(RunContext& ctx) {
   bool version = false;
   for (const std::string_view argument : longOptions) {
     const LongOptionName* entry = findLongOption(argument);
-    if (entry == nullptr) continue;
+    if (entry == nullptr || !hasOptionForm(*entry, argument)) continue;
     if (entry->option == LongOption::kHelp) return CommandLineRequest::kHelp;
     if (entry->option == LongOption::kVersion) version = true;
   }
@@ -199,10 +208,26 @@ CommandLineRequest readCommandLine(RunContext& ctx) {
   o = RunOptions{};
   for (const std::string_view argument : longOptions) {
     if (argument == "--") continue;
+    o.longOptionGiven = true;
     const LongOptionName* entry = findLongOption(argument);
-    if (entry == nullptr || !applyLongOption(o, *entry, argument)) {
-      stop(ctx, "Unknown option: " + std::string(argument));
+    if (entry == nullptr) {
+      const LongOptionName* meant = nearestLongOption(argument);
+      std::vector<std::string> notes;
+      if (meant != nullptr)
+        notes.push_back("Did you mean " + std::string(optionShownForm(*meant)) + "?");
+      stopWithNotes("Unknown option: " + std::string(argument), notes);
     }
+    if (!hasOptionForm(*entry, argument) || !applyLongOption(o, *entry, argument)) {
+      stopWithNotes("Invalid option value: " + std::string(argument), {optionFormLine(*entry)});
+    }
+  }
+  // --src: a code base found by walking a tree is real code, read by the standard rules and
+  // without the historical capacities.
+  for (const SourceDirectory& directory : o.directories) {
+    if (!directory.wholeTree) continue;
+    o.sourceTrees = true;
+    o.fixedForm = true;
+    o.unlimited = true;
   }
 
   // The rest by the historical rules.
@@ -218,7 +243,12 @@ CommandLineRequest readCommandLine(RunContext& ctx) {
   const std::size_t maxNameLength =
       o.unlimited ? kMaxUnlimitedProgramNameLength : kMaxProgramNameLength;
   if (fields[0].length < 1 || fields[0].length > maxNameLength) {
-    stop(ctx, "Program-name wrong");
+    std::vector<std::string> hints;
+    if (o.longOptionGiven && !o.unlimited && fields[0].length > kMaxProgramNameLength &&
+        fields[0].length <= kMaxUnlimitedProgramNameLength) {
+      hints.push_back("Hint: --unlimited allows program names of up to 63 characters.");
+    }
+    stopWithNotes("Program-name wrong", hints);
   }
 
   o.programName = o.unlimited ? blankFilled(args[0], kNameWidth) : fields[0].text;

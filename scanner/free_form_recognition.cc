@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "driver/run_context.h"
-#include "scanner/free_form_text.h"
 #include "scanner/function_names.h"
 #include "scanner/recognition.h"
 #include "scanner/source_form.h"
+#include "scanner/statement_text.h"
 
 namespace callmap {
 namespace {
@@ -35,7 +35,7 @@ bool opensInterface(std::string_view text) {
   if (!wordIs(text, i, "INTERFACE")) return false;
   if (text.size() == 9) return true;
   const std::size_t next = skipBlanks(text, 9);
-  return next > 9 && next < text.size() && isLetter(text[next]);
+  return next > 9 && next < text.size() && isCapitalLetter(text[next]);
 }
 
 namespace {
@@ -60,7 +60,8 @@ bool closesInterface(std::string_view text) {
 std::string_view entryName(std::string_view text) {
   if (!wordIs(text, 0, "ENTRY") || text.size() < 7 || text[5] != ' ') return {};
   const std::size_t name = skipBlanks(text, 5);
-  return name < text.size() && isLetter(text[name]) ? wordAt(text, name) : std::string_view{};
+  return name < text.size() && isCapitalLetter(text[name]) ? wordAt(text, name)
+                                                           : std::string_view{};
 }
 
 namespace {
@@ -147,7 +148,8 @@ constexpr auto kOpeningSlots = [] {
 
 Opening openingOf(std::string_view word) {
   if (word.size() >= 3 && word.starts_with("END")) return Opening::kEnd;
-  if (word.empty() || word.size() > kMaxOpeningLength || !isLetter(word[0])) return Opening::kOther;
+  if (word.empty() || word.size() > kMaxOpeningLength || !isCapitalLetter(word[0]))
+    return Opening::kOther;
   const std::uint8_t slot = kOpeningSlots[openingSlot(word[0], word.size())];
   if (slot == 0 || kOpeningWords[slot - 1].word != word) return Opening::kOther;
   return kOpeningWords[slot - 1].opening;
@@ -192,7 +194,7 @@ DeclarationHead declaredHead(std::string_view text, std::size_t leading) {
 }
 
 void examineFreeFormStatement(RunContext& ctx) {
-  const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextColumn - 1);
+  const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextStart);
   FreeFormPlace& place = ctx.recognition.freeForm;
   const std::string_view word = firstWord(text, ctx.reading.freeForm.firstWordLength);
   const Opening opening = openingOf(word);

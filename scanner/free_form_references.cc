@@ -18,15 +18,13 @@
 
 #include "driver/run_context.h"
 #include "scanner/free_form_recognition.h"
-#include "scanner/free_form_text.h"
 #include "scanner/recognition.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_error.h"
+#include "scanner/statement_text.h"
 
 namespace callmap {
 namespace {
-
-constexpr std::size_t npos = std::string_view::npos;
 
 // The first position from `i` on that holds a blank, "(" or "%", or text.size().
 std::size_t designatorPartEnd(std::string_view text, std::size_t i) {
@@ -52,7 +50,7 @@ void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t s
   if (first == text.size()) {
     reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
   }
-  if (first == call + 4 || !isLetter(text[first])) return;
+  if (first == call + 4 || !isCapitalLetter(text[first])) return;
   std::size_t end = designatorPartEnd(text, first);
   std::string_view name = text.substr(first, end - first);
 
@@ -79,8 +77,8 @@ void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t s
     bound.append(binding);
     name = bound;
   }
-  // The text begins in statement column 7.
-  storeReference(ctx, name, kCallEntry, nameStart + kTextColumn);
+  // The text begins at statement position kTextStart.
+  storeReference(ctx, name, kCallEntry, kTextStart + nameStart);
 }
 
 namespace {
@@ -100,24 +98,25 @@ void recognizeFreeFormFunctionReferences(RunContext& ctx, std::string_view text)
   // A reference is followed by a "(": only the text in front of the last one can hold it.
   const std::size_t lastParenthesis = text.rfind('(');
   if (lastParenthesis == npos) return;
-  FunctionNameList& functions = ctx.functions;
-  FunctionSearch& search = functions.search;
-  findFunctionOccurrences(search, functions.functionTexts, text.substr(0, lastParenthesis));
+  const FunctionNameList& functions = ctx.functions;
+  FunctionMatches& matches = ctx.recognition.functionMatches;
+  findFunctionOccurrences(functions.search, functions.functionTexts,
+                          text.substr(0, lastParenthesis), matches);
   auto& referred = ctx.recognition.referredFunctions;
   referred.clear();
-  for (std::size_t k = 0; k < search.occurrenceNames.size(); ++k) {
-    const std::int32_t n = search.occurrenceNames[k];
+  for (std::size_t k = 0; k < matches.occurrenceNames.size(); ++k) {
+    const std::int32_t n = matches.occurrenceNames[k];
     const auto seen = [n](const auto& r) { return r.first == n; };
     if (std::find_if(referred.begin(), referred.end(), seen) != referred.end()) continue;
-    const auto at = static_cast<std::size_t>(search.occurrenceColumns[k]) - 1;
+    const auto at = static_cast<std::size_t>(matches.occurrenceAt[k]);
     if (isReference(text, at, functions.functionTexts[static_cast<std::size_t>(n)].size())) {
-      referred.emplace_back(n, at + kTextColumn);
+      referred.emplace_back(n, kTextStart + at);
     }
   }
   std::sort(referred.begin(), referred.end());
-  for (const auto& [n, column] : referred) {
+  for (const auto& [n, at] : referred) {
     storeReference(ctx, functions.functionNames[static_cast<std::size_t>(n)],
-                   kFunctionReferenceEntry, column);
+                   kFunctionReferenceEntry, at);
   }
 }
 

@@ -27,22 +27,16 @@
 #include "scanner/fixed_form.h"
 #include "scanner/free_form_reader.h"
 #include "scanner/free_form_recognition.h"
-#include "scanner/free_form_text.h"
 #include "scanner/line_reader.h"
 #include "scanner/name_list.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_error.h"
 #include "scanner/statement_reader.h"
+#include "scanner/statement_text.h"
 #include "scanner/type_names.h"
 
 namespace callmap {
 namespace {
-
-// The column where `word` first occurs in the line, or 0.
-std::size_t findInLine(const std::string& line, std::string_view word) {
-  const std::size_t pos = line.find(word);
-  return pos == std::string::npos ? 0 : pos + 1;
-}
 
 [[noreturn]] void reportFunctionNameNotFound(RunContext& ctx) {
   reportStatementError(ctx, "FUNCTION NAME NOT FOUND", ctx.reading.sourceLine);
@@ -64,10 +58,10 @@ void storeFunctionName(RunContext& ctx, std::string_view name) {
   list.functionTexts.emplace_back(name);
 }
 
-// Whether the first occurrence of a type word in the line begins in `column`.
-bool beginsWithTypeWord(const std::string& line, std::size_t column) {
+// Whether the first occurrence of a type word in the line begins at `at`.
+bool beginsWithTypeWord(const std::string& line, std::size_t at) {
   for (std::string_view typeWord : kTypeNameTable) {
-    if (findInLine(line, typeWord) == column) return true;
+    if (line.find(typeWord) == at) return true;
   }
   return false;
 }
@@ -141,18 +135,18 @@ void examineFunctionLine(RunContext& ctx) {
   capitalize(line.data(), kLastTextColumn);
 
   // "FUNCTION " must begin by column 24; after column 7, a type word must begin there.
-  const std::size_t k = findInLine(line, kFunctionKeyword);
-  if (k == 0 || k > kLastFunctionKeywordColumn) return;
-  if (k > kTextColumn && !beginsWithTypeWord(line, kTextColumn)) return;
+  const std::size_t k = line.find(kFunctionKeyword);
+  if (k == npos || k >= kLastFunctionKeywordColumn) return;
+  if (k > kTextStart && !beginsWithTypeWord(line, kTextStart)) return;
 
   std::size_t p = k + kFunctionKeyword.size();
-  while (p <= kLastTextColumn && line[p - 1] == ' ') ++p;
-  if (p > kLastTextColumn) reportFunctionNameNotFound(ctx);
+  while (p < kLastTextColumn && line[p] == ' ') ++p;
+  if (p >= kLastTextColumn) reportFunctionNameNotFound(ctx);
   std::size_t q = p;
-  while (q <= kLastTextColumn && line[q - 1] != ' ' && line[q - 1] != '(') ++q;
-  if (q > kLastTextColumn) reportFunctionNameNotFound(ctx);
+  while (q < kLastTextColumn && line[q] != ' ' && line[q] != '(') ++q;
+  if (q >= kLastTextColumn) reportFunctionNameNotFound(ctx);
   if (q == p) return;  // "(" right after the keyword: no name, no declaration
-  storeFunctionName(ctx, std::string_view(line).substr(p - 1, q - p));
+  storeFunctionName(ctx, std::string_view(line).substr(p, q - p));
 }
 
 // What a declaration head, or an ENTRY statement after a FUNCTION's, adds to the list; the
@@ -178,7 +172,7 @@ void listFixedFormFunctionNames(RunContext& ctx) {
   std::int32_t interfaceDepth = 0;
   bool inFunction = false;
   while (nextStatement(ctx)) {
-    const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextColumn - 1);
+    const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextStart);
     if (opensInterface(text)) {
       ++interfaceDepth;
       continue;
@@ -196,7 +190,7 @@ void listFreeFormFunctionNames(RunContext& ctx) {
   ctx.reading.freeForm = FreeFormReading{};
   bool inFunction = false;
   while (nextFreeFormStatement(ctx)) {
-    const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextColumn - 1);
+    const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextStart);
     noteStatement(ctx, declaredHead(text, ctx.reading.freeForm.firstWordLength), text, inFunction);
   }
 }

@@ -68,7 +68,9 @@ std::size_t storeEntry(RunContext& ctx, std::string_view name, EntryKind kind) {
   NameList& list = ctx.names;
   ++list.nameCount;
   if (list.nameCount > kNameListCapacity && !ctx.options.unlimited) {
-    stop(ctx, "Maximum number of names exceeded");
+    std::vector<std::string> hints;
+    if (ctx.options.longOptionGiven) hints.emplace_back("Hint: --unlimited lifts this limit.");
+    stopWithNotes("Maximum number of names exceeded", hints);
   }
   const std::string_view stored = storedForm(ctx, name);
   list.text.append(stored);

@@ -8,7 +8,7 @@
 namespace callmap {
 
 void examineFixedFormStatement(RunContext& ctx) {
-  const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextColumn - 1);
+  const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextStart);
   // Nothing inside an interface block declares or calls; the routine holding it goes on after.
   std::int32_t& depth = ctx.recognition.interfaceDepth;
   if (opensInterface(text)) {
@@ -42,8 +42,7 @@ void examineStatement(RunContext& ctx) {
       markStatement(ctx.reading.statement,
                     ctx.options.includeFunctions ? &ctx.functions.search.nameEndBytes : nullptr);
   // Most statements hold none of the words: neither step has anything to do then.
-  if (marks.functionKeyword == 0 && marks.callColumn == 0 && marks.referencePrefix == 0 &&
-      !mayBeginRoutineDeclaration(ctx.reading.statement)) {
+  if (marks.foundNothing() && !mayBeginRoutineDeclaration(ctx.reading.statement)) {
     return;
   }
   if (recognizeDeclaration(ctx, marks)) return;

@@ -3,7 +3,7 @@
 //
 // The NameList keeps what the chart needs, each name once per routine; the log keeps every
 // site: a routine's call of itself, each repeated call, and the declarations refused as
-// duplicates with their calls. A site's line is found from the statement column of its name,
+// duplicates with their calls. A site's line is found from the statement position of its name,
 // through the lines the statement reader notes for each statement it assembles.
 #pragma once
 
@@ -21,8 +21,8 @@ struct RunContext;
 
 // Where a line's text begins in the statement being assembled.
 struct StatementLine {
-  std::size_t column = 0;  // the statement column of the line's first character, from 1
-  std::int32_t line = 0;   // the line in its file, from 1
+  std::size_t start = 0;  // the statement position of the line's first character
+  std::int32_t line = 0;  // the line in its file, from 1
 };
 
 struct NameSite {
@@ -55,8 +55,8 @@ inline std::string_view siteName(const SiteLog& log, const NameSite& site) {
   return std::string_view(log.text).substr(site.nameStart, site.nameEnd - site.nameStart);
 }
 
-// The line of the statement being read that holds statement column `column`.
-std::int32_t lineOfColumn(const std::vector<StatementLine>& lines, std::size_t column);
+// The line of the statement being read that holds statement position `at`.
+std::int32_t lineAt(const std::vector<StatementLine>& lines, std::size_t at);
 
 // A declaration statement, stored or refused, in the file being read.
 void logDeclaration(RunContext& ctx, std::string_view name, EntryKind kind, bool refused);
@@ -64,6 +64,6 @@ void logDeclaration(RunContext& ctx, std::string_view name, EntryKind kind, bool
 // A call or function reference whose name begins in statement column `column`. A site before
 // any declaration belongs to no routine and is not logged, nor is the name that the
 // declaration statement itself carries.
-void logCall(RunContext& ctx, std::string_view name, EntryKind kind, std::size_t column);
+void logCall(RunContext& ctx, std::string_view name, EntryKind kind, std::size_t at);
 
 }  // namespace callmap

@@ -31,6 +31,7 @@ enum class LineKind { kComment, kContinuation, kInitial };
 struct ReadingState {
   std::string currentFileName;  // the file being read, blank-filled to 20 characters
   std::int32_t currentLineNumber = 0;
+  std::int32_t statementLine = 0;  // a fixed-form file: the line the statement begins on, from 1
   std::string sourceLine;  // the last line read, 80 characters: filled only where it is needed
                            // (a line spanning two buffer fills, an error report)
   // The text of the last line read where it lies (the read buffer or sourceLine), valid until

@@ -7,6 +7,8 @@
 #include "driver/run_context.h"
 #include "views/cross_reference.h"
 #include "views/graph_json.h"
+#include "views/html_page.h"
+#include "views/page_data.h"
 
 namespace callmap {
 namespace {
@@ -22,7 +24,7 @@ void writeView(RunContext& ctx, std::string_view extension, std::string text,
 }  // namespace
 
 bool asksForGraph(const RunOptions& options) {
-  return options.xref || options.json;
+  return options.xref || options.json || options.htmlPage;
 }
 
 void writeViews(RunContext& ctx, std::vector<std::string>& written) {
@@ -31,6 +33,14 @@ void writeViews(RunContext& ctx, std::vector<std::string>& written) {
   }
   if (ctx.options.json) {
     writeView(ctx, kGraphJsonExtension, renderGraphJson(ctx.callGraph), written);
+  }
+  if (ctx.options.htmlPage) {
+    PageData page = buildPageData(ctx.callGraph, ctx.names, ctx.routines, ctx.mainProgramName,
+                                  ctx.options.maxSublevels);
+    page.command = commandLineText(ctx.arguments);
+    page.callers = ctx.options.callers;
+    page.functionMarker = ctx.options.capitals ? "(F)" : "(f)";
+    writeView(ctx, kHtmlExtension, renderHtmlPage(page), written);
   }
 }
 
