@@ -79,8 +79,8 @@ void runPhases(RunContext& ctx) {
     ctx.callGraph = buildCallGraph(ctx.sites, ctx.routines, ctx.sources.fileNames,
                                    ctx.mainProgramName, o.includeFunctions, o.excluded);
   }
-  leaveOutExcluded(ctx.names, ctx.routines, o.excluded);
   if (o.callers) turnCallsAround(ctx.names, ctx.routines);
+  leaveOutExcluded(ctx.names, ctx.routines, o.excluded);
 
   // 9. Tree derivation and chart writing, then the DOT file and the views.
   deriveTree(ctx);

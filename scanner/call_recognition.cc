@@ -74,7 +74,7 @@ void storeReference(RunContext& ctx, std::string_view name, EntryKind kind, std:
   if (!ctx.options.unlimited) name = name.substr(0, kNameWidth);
   if (ctx.sites.recording) [[unlikely]] {
     logCall(ctx, name, kind, at);
-    // The log keeps a refused routine's calls; the NameList, and so the chart, does not.
+    // A refused declaration's calls are logged, not stored.
     if (ctx.recognition.skipCalls) return;
   }
   if (!hasCurrentRoutine(ctx.routines)) return;

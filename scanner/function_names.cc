@@ -15,15 +15,12 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "base/line_writer.h"
 #include "base/run_stop.h"
 #include "base/text_field.h"
 #include "driver/run_context.h"
-#include "scanner/byte_scan.h"
+#include "scanner/byte_blocks.h"
 #include "scanner/fixed_form.h"
 #include "scanner/free_form_reader.h"
 #include "scanner/free_form_recognition.h"
@@ -84,17 +81,8 @@ bool mayBeginFunctionKeyword(std::string_view text) {
   if (text.size() < 2) return false;
   // Candidates: "F" or "f" followed by "U" or "u", the "U" within the text.
   const std::size_t limit = std::min(kLastFunctionKeywordColumn, text.size() - 1);
-#if defined(__SSE2__)
-  // A byte is "f" with the 0x20 bit set only when it is "F" or "f"; the same for "u".
-  const char* p = text.data();
-  const __m128i caseBit = _mm_set1_epi8(0x20);
-  const auto columnsOf = [&](const char* at, char small) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, caseBit), _mm_set1_epi8(small))));
-  };
-  std::uint32_t candidates = (columnsOf(p, 'f') | columnsOf(p + 16, 'f') << 16) &
-                             (columnsOf(p + 1, 'u') | columnsOf(p + 17, 'u') << 16);
+  std::uint32_t candidates =
+      foldedPairMask16(text.data(), 'F', 'U') | foldedPairMask16(text.data() + 16, 'F', 'U') << 16;
   candidates &= (std::uint32_t{1} << limit) - 1;
   for (; candidates != 0; candidates &= candidates - 1) {
     if (beginsFunctionKeyword(text, static_cast<std::size_t>(std::countr_zero(candidates)))) {
@@ -102,12 +90,6 @@ bool mayBeginFunctionKeyword(std::string_view text) {
     }
   }
   return false;
-#else
-  for (std::size_t i = 0; i < limit; ++i) {
-    if (beginsFunctionKeyword(text, i)) return true;
-  }
-  return false;
-#endif
 }
 
 // The first tests of a declaration line (no comment line, "FUNCTION " by column 24, a "("), on the

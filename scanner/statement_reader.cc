@@ -5,7 +5,7 @@
 #include "base/line_writer.h"
 #include "base/text_field.h"
 #include "driver/run_context.h"
-#include "scanner/byte_scan.h"
+#include "scanner/byte_blocks.h"
 #include "scanner/fixed_form.h"
 #include "scanner/recognition.h"
 #include "scanner/source_form.h"

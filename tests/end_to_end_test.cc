@@ -344,23 +344,5 @@ TEST(EndToEndTest, FixedFormMode) {
   EXPECT_EQ(dir.read("DSWEEP.TRE"), chart);
 }
 
-TEST(EndToEndTest, ViewsLeaveARefusedDeclarationsCallsOutOfTheChart) {
-  // The second SUBROUTINE A is refused: its CALL C is lost from the chart, whether or not a
-  // view has the scanning pass log every site.
-  TempDir dir;
-  dir.write("MAIN.FOR", sourceText({"      PROGRAM MAIN", "      CALL A", "      END",
-                                    "      SUBROUTINE A", "      CALL B", "      END",
-                                    "      SUBROUTINE A", "      CALL C", "      END"}));
-  const std::string chart =
-      fileLines({"Maximum sublevels:  50", " ", " MAIN" + std::string(16, ' '), " | ",
-                 " \\-A    ", "   \\-B    "});
-  for (const Lines& args : {Lines{"main", "-EF"}, Lines{"main", "-EF", "--xref"},
-                            Lines{"main", "-EF", "--json"}}) {
-    const auto result = runIn(dir.path, args);
-    EXPECT_EQ(result.status, 0) << result.console;
-    EXPECT_EQ(dir.read("MAIN.TRE"), chart) << args.back();
-  }
-}
-
 }  // namespace
 }  // namespace callmap

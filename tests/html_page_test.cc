@@ -115,7 +115,7 @@ TEST(HtmlPageTest, TheDetailsAreTheCallGraphsAndTheTreeIsTheCharts) {
                             "      CALL XERR",     //
                             "      CALL A",        //
                             "      END",           //
-                            "      SUBROUTINE A",  // 10: refused; its call is the graph's only
+                            "      SUBROUTINE A",  // 10: refused; its call of B is in the graph only
                             "      CALL B",        //
                             "      END",           //
                             "      REAL FUNCTION F(X)",  // 13
@@ -161,8 +161,8 @@ TEST(HtmlPageTest, TheDetailsAreTheCallGraphsAndTheTreeIsTheCharts) {
                  "\"excluded\":[\n"
                  "\"XERR\"]}");
 
-  // The callers of B as the chart has them: F, and F's caller MAIN by a function reference (the
-  // refused A's call is the call graph's only); reach is still counted from the root by calls.
+  // The callers of B: F and, by a function reference, F's caller MAIN; reach is still counted
+  // from the root by calls.
   ASSERT_EQ(runIn(dir.path, {"b", "-EF", "-F", "--callers", "--html", "-L"}).status, 0);
   const std::string page = dir.read("b.html");
   EXPECT_EQ(dataOf(page).substr(0, dataOf(page).find("\"routines\"")),
