@@ -100,7 +100,7 @@ std::size_t functionKeyword(std::string_view text, std::size_t p) {
 }
 
 void warnDoubleDeclaration(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
-  if (ctx.reading.form == SourceForm::kHistorical) ctx.recognition.historicalWarning = true;
+  if (ctx.reading.form == SourceForm::kColumnsOnly) ctx.recognition.columnsOnlyWarning = true;
   writeFreeKept(ctx.console, {d.warning});
   writeFreeKept(ctx.console, {"First declaration is used!"});
   writeFreeKept(ctx.console, {d.namePrefix, name});
@@ -149,7 +149,7 @@ void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
          reading.form == SourceForm::kFree ? reading.currentLineNumber : reading.statementLine});
   }
   if (ctx.sites.recording) logDeclaration(ctx, name, d.kind, false);
-  r.ownCalls = ctx.options.prune && ctx.reading.form != SourceForm::kHistorical;
+  r.ownCalls = ctx.options.prune && ctx.reading.form != SourceForm::kColumnsOnly;
   r.ownReferences = r.ownCalls && d.kind == kFunctionEntry &&
                     recursiveWithResult(std::string_view(ctx.reading.statement).substr(kTextStart));
   r.ownNameStored = false;

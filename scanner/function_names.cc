@@ -1,4 +1,4 @@
-// The function pre-pass: by the historical rules every line of every source file is examined by
+// The function pre-pass: by the columns-only rules every line of every source file is examined by
 // itself (continuation lines are not joined), and the name of each FUNCTION declaration line
 // goes into the FunctionNameList. A declaration counts only when its whole head stands on one
 // line: the type word (if any) from column 7, "FUNCTION " beginning by column 24, the name, and
@@ -95,7 +95,7 @@ bool mayBeginFunctionKeyword(std::string_view text) {
 // The first tests of a declaration line (no comment line, "FUNCTION " by column 24, a "("), on the
 // line's text as read, so that most lines are passed over before they are copied into sourceLine.
 bool mayHoldFunctionHead(std::string_view text) {
-  if (!text.empty() && isHistoricalComment(text[0])) return false;
+  if (!text.empty() && isColumnOneComment(text[0])) return false;
   return mayBeginFunctionKeyword(text) && text.find('(') != std::string_view::npos;
 }
 
@@ -196,7 +196,7 @@ void listFunctionNames(RunContext& ctx) {
     r.currentLineNumber = 0;
     r.openDelimiter = 0;
     openSource(ctx, fileName);
-    if (r.form != SourceForm::kHistorical) {
+    if (r.form != SourceForm::kColumnsOnly) {
       if (r.form == SourceForm::kFree) {
         listFreeFormFunctionNames(ctx);
       } else {
@@ -205,7 +205,7 @@ void listFunctionNames(RunContext& ctx) {
       closeLineReader(r.file);
       continue;
     }
-    // By the historical rules each line is examined by itself, so the lines without the letters
+    // By the columns-only rules each line is examined by itself, so the lines without the letters
     // "FU" are passed over in the read buffer, only counted. The others are read where they
     // lie, and most of them passed over there.
     for (;;) {

@@ -40,15 +40,15 @@ struct RecognitionState {
   std::vector<std::pair<std::int32_t, std::size_t>> referredFunctions;
   FunctionMatches functionMatches;  // -F: what the last search found
   std::int32_t interfaceDepth = 0;  // --fixed-form: the interface blocks open around the statement
-  // A routine's calls of its own name are stored, once, with --prune and not by the historical
+  // A routine's calls of its own name are stored, once, with --prune and not by the columns-only
   // rules (--prune keeps the walk finite); its function references of its own name only in a
   // RECURSIVE FUNCTION with a RESULT clause, where the name is no result variable.
   bool ownCalls = false;
   bool ownReferences = false;
   bool ownNameStored = false;
   std::vector<DeclaredProgram> programs;  // every PROGRAM stored, in order
-  // A duplicate-declaration warning came from a file read by the historical rules.
-  bool historicalWarning = false;
+  // A duplicate-declaration warning came from a file read by the columns-only rules.
+  bool columnsOnlyWarning = false;
 };
 
 // Whether a statement's calls and references are passed over: after a refused duplicate

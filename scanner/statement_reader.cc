@@ -176,7 +176,7 @@ bool nextStatement(RunContext& ctx) {
     return false;
   }
   beginStatement(r);
-  // The statement's first line was the last read; the count of the historical rules gives the
+  // The statement's first line was the last read; the count of the columns-only rules gives the
   // first line of a file 0.
   r.statementLine = r.currentLineNumber + 1;
   for (;;) {
