@@ -76,10 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (status == 0) checkHtmlPage(content);
       continue;
     }
+    if (name.ends_with(".json")) {
+      if (status == 0) checkGraphJson(content);
+      continue;
+    }
+    if (name.ends_with(".XRF")) {
+      if (status == 0) checkCrossReference(content);
+      continue;
+    }
     FUZZ_CHECK(name.ends_with(".TRE"));
     checkChart(content, plain);
   }
-  FUZZ_CHECK(after.size() <= kSources.size() + 3);
+  FUZZ_CHECK(after.size() <= kSources.size() + 5);
   const DirectoryFiles outside = readDirectory(base);
   FUZZ_CHECK(outside.size() == 1 && outside.count("work") == 1);
   return 0;
