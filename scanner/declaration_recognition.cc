@@ -198,6 +198,20 @@ void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name) {
           name);
 }
 
+DeclarationHead fixedFormDeclarationHead(RunContext& ctx) {
+  const std::string& statement = unprefixedView(ctx);
+  const std::string_view text = statement;
+  if (holdsAt(text, kTextStart, kSubroutine.keyword)) return {true, kSubroutineEntry, {}};
+  if (holdsAt(text, kTextStart, kProgram.keyword)) return {true, kProgramEntry, {}};
+  const std::size_t p = functionKeyword(text, findEarlyFunctionKeyword(statement));
+  if (p == npos) return {};
+  const std::size_t first = skipBlanks(text, p + kFunction.keyword.size());
+  // No name, or "(" right after the keyword: no declaration (the scanning pass reports the
+  // first).
+  if (first >= text.size() || text[first] == '(') return {};
+  return {true, kFunctionEntry, text.substr(first, nameEnd(text, first) - first)};
+}
+
 void declareEntry(RunContext& ctx, std::string_view name) {
   if (!hasCurrentRoutine(ctx.routines) || ctx.recognition.skipCalls) return;
   const std::int32_t kind = ctx.names.kinds[at(ctx.routines.decl[at(ctx.routines.routineCount)])];

@@ -149,16 +149,20 @@ LineKind classifyFixedFormLine(ReadingState& r) {
   return kind;
 }
 
+void beginStatements(ReadingState& r) {
+  r.holdsInitialLine = false;
+  r.fileDone = false;
+  r.openDelimiter = 0;
+  r.freeForm = FreeFormReading{};
+}
+
 void beginFile(RunContext& ctx, const std::string& fileName) {
   ReadingState& r = ctx.reading;
   r.currentFileName = blankFilled(fileName, kNameWidth);
   r.form = sourceFormOf(ctx.options.fixedForm, fileName);
   writeFree(ctx.console, {blankFilled(fileName, kListedNameWidth)});
   openSource(r.file, ctx.workDir / fileName, ctx.console, r.currentFileName);
-  r.holdsInitialLine = false;
-  r.fileDone = false;
-  r.openDelimiter = 0;
-  r.freeForm = FreeFormReading{};
+  beginStatements(r);
   ctx.recognition.freeForm = FreeFormPlace{};
   ctx.recognition.interfaceDepth = 0;
 }

@@ -316,20 +316,23 @@ TEST(GraphViewsTest, FreeFormSitesAndExcludedNames) {
 // A view's file that cannot be opened stops the run as the DOT file does: the chart is
 // written, the old file kept, the status 1.
 TEST(GraphViewsTest, ViewFileThatCannotBeOpenedStopsTheRun) {
-  for (const std::string view : {"XRF", "json"}) {
+  for (const std::string view : {"XRF", "json", "html"}) {
     TempDir dir;
     testing::writeWorkedExample(dir);
     dir.write("MAIN." + view, "old");
     ASSERT_EQ(::chmod((dir.path / ("MAIN." + view)).c_str(), 0444), 0);
-    const auto result = runIn(dir.path, {"main", "-EF", "--xref", "--json"});
+    const auto result = runIn(dir.path, {"main", "-EF", "--xref", "--json", "--html"});
     EXPECT_EQ(result.status, 1) << view;
     Lines console = testing::workedExampleConsole();
     console.pop_back();  // no "Output in files:" lines
     console.pop_back();
     console.pop_back();
-    if (view == "json") {
-      // The cross-reference is written first.
-      EXPECT_NE(dir.read("MAIN.XRF"), "<missing>");
+    // The views are written in the order of the console's lines: XRF, json, html.
+    if (view != "XRF") {
+      EXPECT_NE(dir.read("MAIN.XRF"), "<missing>") << view;
+    }
+    if (view == "html") {
+      EXPECT_NE(dir.read("MAIN.json"), "<missing>") << view;
     }
     const std::string name = "MAIN." + view;
     console.push_back("Error opening file " + name + std::string(20 - name.size(), ' '));
