@@ -108,7 +108,8 @@ void openSource(LineReader& file, const std::filesystem::path& path, LineOutput&
 bool stopOnReadFailure(LineOutput& console, std::string_view shownName, ReadOutcome outcome);
 
 // Reads the next line of the open source `file`; false at the end of it.
-inline bool readSourceLine(LineReader& file, LineOutput& console, std::string_view shownName,
+// (`shownName` by reference: it is read only on a failure.)
+inline bool readSourceLine(LineReader& file, LineOutput& console, const std::string& shownName,
                            std::string_view& text) {
   const ReadOutcome outcome = readLine(file, text);
   return outcome == ReadOutcome::kLine || stopOnReadFailure(console, shownName, outcome);
