@@ -222,6 +222,7 @@ void declareEntry(RunContext& ctx, std::string_view name) {
     return;
   }
   addEntryPoint(ctx.names, ctx.routines, name, d.kind);
+  if (ctx.sites.recording) logEntry(ctx, name, d.kind);
 }
 
 bool recognizeDeclaration(RunContext& ctx) {

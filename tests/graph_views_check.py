@@ -121,7 +121,9 @@ def check_graph(args, work, options):
                 continue
             if place_in_routine(c, r, routines):
                 reached_calls.add((c["caller"], c["callee"]))
-    edges = dot_edges(dot)
+    # The chart shows an entry's calls below the entry's name.
+    holders = {r["name"]: r["entryOf"] for r in routines if r["kind"] == "ENTRY" and r["used"]}
+    edges = {(holders.get(a, a), b) for a, b in dot_edges(dot)}
     for missing in sorted(reached_calls - edges):
         failures.append(f"a call of a reached routine is no DOT edge: {missing}")
     for extra in sorted(edges - reached_calls):
