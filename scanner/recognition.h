@@ -64,6 +64,11 @@ void examineStatement(RunContext& ctx);
 // statements, then calls and function references.
 void examineFixedFormStatement(RunContext& ctx);
 
+// What the finished fixed-form statement in ctx.reading declares by the declaration tests of
+// --fixed-form, without storing it: for the function pre-pass, which so takes a FUNCTION name
+// wherever the scanning pass declares a FUNCTION.
+DeclarationHead fixedFormDeclarationHead(RunContext& ctx);
+
 // Declaration recognition. True when the statement is a declaration, stored or refused.
 bool recognizeDeclaration(RunContext& ctx);
 

@@ -118,7 +118,7 @@ namespace {
 inline bool readStatementLine(RunContext& ctx) {
   ReadingState& r = ctx.reading;
   std::string_view text;
-  if (!readSourceLine(ctx, r.file, text)) return false;
+  if (!readSourceLine(r.file, ctx.console, r.currentFileName, text)) return false;
   r.lineText = text.substr(0, kSourceLineWidth);
   return true;
 }
@@ -149,16 +149,20 @@ LineKind classifyFixedFormLine(ReadingState& r) {
   return kind;
 }
 
-void beginFile(RunContext& ctx, const std::string& fileName) {
-  ReadingState& r = ctx.reading;
-  r.currentFileName = blankFilled(fileName, kNameWidth);
-  r.form = sourceFormOf(ctx, fileName);
-  writeFree(ctx.console, {blankFilled(fileName, kListedNameWidth)});
-  openSource(ctx, fileName);
+void beginStatements(ReadingState& r) {
   r.holdsInitialLine = false;
   r.fileDone = false;
   r.openDelimiter = 0;
   r.freeForm = FreeFormReading{};
+}
+
+void beginFile(RunContext& ctx, const std::string& fileName) {
+  ReadingState& r = ctx.reading;
+  r.currentFileName = blankFilled(fileName, kNameWidth);
+  r.form = sourceFormOf(ctx.options.fixedForm, fileName);
+  writeFree(ctx.console, {blankFilled(fileName, kListedNameWidth)});
+  openSource(r.file, ctx.workDir / fileName, ctx.console, r.currentFileName);
+  beginStatements(r);
   ctx.recognition.freeForm = FreeFormPlace{};
   ctx.recognition.interfaceDepth = 0;
 }

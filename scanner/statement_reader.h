@@ -62,6 +62,9 @@ void scanSources(RunContext& ctx);
 // (a free-form file's by free_form_reader.h) and returns false when the file holds no more;
 // endFile closes it.
 void beginFile(RunContext& ctx, const std::string& fileName);
+// What beginFile sets up for nextStatement once the file is open: also for the function
+// pre-pass, which reads the statements of a file without echoing its name.
+void beginStatements(ReadingState& r);
 bool nextStatement(RunContext& ctx);
 void endFile(RunContext& ctx);
 
