@@ -137,25 +137,16 @@ TEST(CallersTest, NameThatNoFileHoldsStops) {
   writeExample(dir);
   const auto result = runIn(dir.path, {"nothere", "-EF", "--callers"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.console, consoleLines({"",
-                                          "Extensions used:       *.for|                  ",
-                                          "Maximum sublevels:  50",
-                                          "Searching for NOTHERE.FOR         ",
-                                          "Searching for NOTHERE.for         ",
-                                          "Not found; the program is looked for in every file.",
-                                          "",
-                                          "",
-                                          "Listing all SUBROUTINE calls.",
-                                          "MAIN.FOR    ",
-                                          "UTIL.FOR    ",
-                                          "Capitalizing all names...",
-                                          "",
-                                          "Deriving TREE structure",
-                                          "Program not in list (did you use capitals/lower case?)",
-                                          "The files declare 1 main program:",
-                                          "  MAIN in MAIN.FOR, line 2",
-                                          "2 files read from 1 folder.",
-                                          ""}));
+  EXPECT_EQ(
+      result.console,
+      consoleLines({"", "Extensions used:       *.for|                  ", "Maximum sublevels:  50",
+                    "Searching for NOTHERE.FOR         ", "Searching for NOTHERE.for         ",
+                    "Not found; the program is looked for in every file.", "", "",
+                    "Listing all SUBROUTINE calls.", "MAIN.FOR    ", "UTIL.FOR    ",
+                    "Capitalizing all names...", "", "Deriving TREE structure",
+                    "Program not in list (did you use capitals/lower case?)",
+                    "The files declare 1 main program:", "  MAIN in MAIN.FOR, line 2",
+                    "2 files read from 1 folder.", ""}));
 }
 
 TEST(ExcludeTest, NamesLeftOutWithEverythingBelowThem) {
