@@ -155,14 +155,7 @@ void listFixedFormFunctionNames(RunContext& ctx) {
   bool inFunction = false;
   while (nextStatement(ctx)) {
     const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextStart);
-    if (opensInterface(text)) {
-      ++interfaceDepth;
-      continue;
-    }
-    if (interfaceDepth > 0) {
-      if (closesInterface(text)) --interfaceDepth;
-      continue;
-    }
+    if (withinInterfaceBlock(text, interfaceDepth)) continue;
     noteStatement(ctx, fixedFormDeclarationHead(ctx), text, inFunction);
   }
 }
