@@ -27,7 +27,7 @@ namespace {
 
 // Closes every file the run holds open, without writing more to it.
 void closeOpenFiles(RunContext& ctx) {
-  closeSourceFile(ctx);
+  closeSourceFile(scanOf(ctx));
   abandonChart(ctx.chart);
 }
 
@@ -55,23 +55,23 @@ void runPhases(RunContext& ctx) {
   searchMainProgram(ctx.console, ctx.options, ctx.sources, ctx.programNames.sourceStem);
 
   // 5. Function pre-pass.
-  if (ctx.options.includeFunctions) listFunctionNames(ctx);
+  if (ctx.options.includeFunctions) listFunctionNames(scanOf(ctx));
 
   // 6. Scanning-pass set-up.
   writeFree(ctx.console, {});
   writeFree(ctx.console, {ctx.options.includeFunctions ? "Listing all SUBROUTINE & FUNCTION calls."
                                                        : "Listing all SUBROUTINE calls."});
-  resetNameList(ctx);
+  resetNameList(ctx.names, ctx.routines, nameRulesOf(ctx.options));
   ctx.sites.recording = asksForGraph(ctx.options);
   const ProgramNames& names = ctx.programNames;
   openChart(ctx.chart, ctx.options, ctx.workDir, names.fileStem, names.chartHeading);
 
   // 7. Scanning pass.
-  scanSources(ctx);
-  closeIndex(ctx);
+  scanSources(scanOf(ctx));
+  closeIndex(ctx.names, ctx.routines);
 
   // 8. Case conversion.
-  convertNameCase(ctx);
+  convertNameCase(ctx.console, ctx.names, ctx.routines, ctx.sites, ctx.options.capitals);
 
   // The call graph, for the views; then the tables the chart shows, when they differ from
   // the scanned ones.

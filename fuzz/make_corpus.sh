@@ -37,6 +37,8 @@ run_seed() {  # run_seed <name> <argument line> <file>...
 run_seed survey_ef "survey	-EF" "$src"/example/*
 run_seed survey_functions "SURVEY	-EF	-F	-S	-R	-L" "$src"/example/*
 run_seed survey_pages "survey	-EF	-F	--html	--dot	-N4" "$src"/example/*
+run_seed survey_views "survey	-EF	-F	--xref	--json	--exclude=E*,f?tang" "$src"/example/*
+run_seed survey_callers "errmsg	-EF	--callers	--prune	--xref	--dot" "$src"/example/*
 run_seed survey_fixed "SURVEY	-EF	-F	--fixed-form	-N3" "$src"/example/*
 cp "$out/source/fixed_form_rules" "$out/MAIN.FOR"
 run_seed fixed_prune "MAIN	-EF	-F	--fixed-form	--prune	--dot" "$out/MAIN.FOR"

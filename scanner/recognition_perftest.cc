@@ -36,13 +36,13 @@ void recognize(benchmark::State& state, bool withFunctions) {
     }
     buildFunctionSearch(ctx.functions.search, ctx.functions.functionTexts);
   }
-  resetNameList(ctx);
-  addDeclaration(ctx, "WORK", kSubroutineEntry);
+  resetNameList(ctx.names, ctx.routines, nameRulesOf(ctx.options));
+  addDeclaration(ctx.names, ctx.routines, "WORK", kSubroutineEntry);
   const std::vector<std::string> statements = sampleStatements();
   for (auto _ : state) {
     for (const std::string& statement : statements) {
       ctx.reading.statement.assign(statement);
-      examineStatement(ctx);
+      examineStatement(scanOf(ctx));
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * statements.size()));

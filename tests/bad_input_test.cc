@@ -213,8 +213,8 @@ TEST(BadInputTest, SourceGoneBetweenListingAndReading) {
     if (makeDirectory) fs::create_directory(dir.path / "B.029");
     const std::string a = dir.read("A.029");
     EXPECT_TRUE(run.stops([&] {
-      resetNameList(run.ctx);
-      scanSources(run.ctx);
+      resetNameList(run.ctx.names, run.ctx.routines, nameRulesOf(run.ctx.options));
+      scanSources(scanOf(run.ctx));
     }));
     EXPECT_EQ(run.console(),
               stoppedConsole({"", "Extensions used: *.029|" + std::string(24, ' '),

@@ -82,6 +82,9 @@ void appendRoutine(std::string& text, const CallGraph& graph, std::int32_t r,
   text += ' ';
   appendPlace(text, graph, routine.place);
   text += !isUsed(graph, r) ? " not used\n" : routine.reached ? " reached\n" : " not reached\n";
+  if (routine.kind == RoutineKind::kEntry) {
+    text += name + " entry of " + nameOf(graph, graph.routines[at(routine.holder)].name) + '\n';
+  }
 
   std::vector<SiteGroup> groups;
   for (std::int32_t c = routine.firstCall; c < routine.endCall; ++c) {

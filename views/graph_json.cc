@@ -83,6 +83,10 @@ std::string renderGraphJson(const CallGraph& graph) {
     text += boolean(routine.reached);
     text += ", \"used\": ";
     text += boolean(graph.names[at(routine.name)].routine == r);
+    if (routine.kind == RoutineKind::kEntry) {
+      text += ", \"entryOf\": ";
+      text += jsonQuoted(graph.names[at(graph.routines[at(routine.holder)].name)].text);
+    }
     text += '}';
   }
   text += first ? "],\n" : "\n  ],\n";
