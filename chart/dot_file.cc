@@ -31,8 +31,13 @@ void appendEdge(std::string& text, const RunContext& ctx, const CallGraphEdge& e
   text += dotQuoted(nameAt(ctx.names, edge.caller));
   text += " -> ";
   text += dotQuoted(nameAt(ctx.names, edge.entry));
-  if (ctx.names.kinds[static_cast<std::size_t>(edge.entry)] == kFunctionReferenceEntry) {
+  const std::int32_t kind = ctx.names.kinds[static_cast<std::size_t>(edge.entry)];
+  if (kind == kFunctionReferenceEntry) {
     text += " [style=dashed]";
+  } else if (kind == kCandidateCallEntry) {
+    text += " [style=dotted]";
+  } else if (kind == kCandidateReferenceEntry) {
+    text += " [style=dotted, arrowhead=empty]";
   }
   text += ";\n";
 }

@@ -34,6 +34,9 @@ struct TreeWalk {
   std::int32_t currentEntry = 0;   // the entry shown last, or where a cursor moved last
   std::int32_t previousEntry = 0;  // what the re-entry rule compares with
   std::string_view functionMarker = kCallMarker;  // the marker of a function-reference line
+  // The markers of a candidate line below a generic's or a binding's line.
+  std::string_view candidateMarker = " (?)";
+  std::string_view functionCandidateMarker = " (F?)";
   // Pair p (characters 2p - 1 and 2p) is the margin below an entry at level p - 1: the
   // vertical string while that entry's block goes on, two blanks once its last entry is shown.
   // A line at level l begins with pairs 1 to l.
@@ -74,8 +77,11 @@ std::int32_t findMainRoutine(const RunContext& ctx) {
 // One tree line: the chart's, and with --dot the graph's note of what it shows.
 void showEntry(RunContext& ctx, const TreeWalk& w, bool last, std::int32_t entry,
                std::int64_t seeLine) {
-  const std::string_view marker =
-      ctx.names.kinds[at(entry)] > kCallEntry ? w.functionMarker : kCallMarker;
+  const std::int32_t kind = ctx.names.kinds[at(entry)];
+  const std::string_view marker = kind == kCandidateCallEntry        ? w.candidateMarker
+                                  : kind == kCandidateReferenceEntry ? w.functionCandidateMarker
+                                  : kind > kCallEntry                ? w.functionMarker
+                                                                     : kCallMarker;
   writeTreeLine(ctx, w.margin, w.level, last, entry, marker, seeLine);
   if (ctx.options.dotGraph) noteTreeLine(ctx.graph, w.levelCaller[at(w.level)], entry);
 }
@@ -167,6 +173,7 @@ void deriveTree(RunContext& ctx) {
 
   TreeWalk w;
   w.functionMarker = !o.includeFunctions ? kCallMarker : o.capitals ? " (F)" : " (f)";
+  w.functionCandidateMarker = o.capitals ? " (F?)" : " (f?)";
 
   // The chart is still untouched when the main program is not found.
   const std::int32_t mainRoutine = findMainRoutine(ctx);

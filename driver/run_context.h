@@ -15,6 +15,7 @@
 #include "scanner/function_names.h"
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
+#include "scanner/scope_table.h"
 #include "scanner/statement_reader.h"
 
 namespace callmap {
@@ -33,6 +34,7 @@ struct RunContext {
   NameList names;                // phase 7
   RoutineIndex routines;         // phase 7
   RecognitionState recognition;  // phase 7
+  ScopeTable scopes;             // phase 7, free form: read by the name resolution
   ChartFile chart;               // phases 6 and 9
   CallGraph graph;               // phase 9, with --dot: gathered by the walk
   DotFile dot;                   // phases 9 and 10, with --dot

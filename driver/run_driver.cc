@@ -16,6 +16,7 @@
 #include "scanner/function_names.h"
 #include "scanner/name_case.h"
 #include "scanner/name_list.h"
+#include "scanner/name_resolution.h"
 #include "scanner/statement_reader.h"
 
 namespace callmap {
@@ -62,6 +63,7 @@ void runPhases(RunContext& ctx) {
   // 7. Scanning pass.
   scanSources(ctx);
   closeIndex(ctx);
+  resolveNames(ctx);
 
   // 8. Case conversion.
   convertNameCase(ctx);

@@ -9,6 +9,7 @@
 #include "scanner/free_form_text.h"
 #include "scanner/function_names.h"
 #include "scanner/recognition.h"
+#include "scanner/scope_table.h"
 #include "scanner/source_form.h"
 
 namespace callmap {
@@ -147,7 +148,8 @@ bool declares(RunContext& ctx, std::string_view text) {
     head.found = true;
     if (isKnownFunction(ctx.functions, head.name)) head.kind = kFunctionEntry;
   }
-  declareRoutine(ctx, head.kind, head.name);
+  declareRoutine(ctx, head.kind, storageName(ctx.scopes, head.name));
+  if (!ctx.recognition.skipCalls) noteRoutineStored(ctx.scopes, ctx.routines.routineCount);
   ctx.recognition.freeForm.inRoutine = true;
   // The declaration's own name is in its block, so only other functions count here.
   if (!ctx.recognition.skipCalls) recognizeFreeFormFunctionReferences(ctx, text);
@@ -175,6 +177,7 @@ std::string_view declaredFunctionName(std::string_view text, std::size_t leading
 void examineFreeFormStatement(RunContext& ctx) {
   const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextColumn - 1);
   FreeFormPlace& place = ctx.recognition.freeForm;
+  noteScopeStatement(ctx.scopes, text, ctx.options.unlimited);
   const std::string_view word = firstWord(text, ctx.reading.freeForm.firstWordLength);
   const Opening opening = openingOf(word);
 

@@ -7,7 +7,8 @@
 //
 // With -F, a FUNCTION name of the pre-pass is a reference where it stands as a whole word
 // outside character constants, followed by "(" (blanks allowed). Every occurrence is judged,
-// not only the first: the first one that is a reference counts. Names are stored as for fixed
+// not only the first: the first one that is a reference counts, and each reference is noted as
+// a site for the name resolution. Names are stored as for fixed
 // form: the CALL first, then the functions in the order of the FunctionNameList, each name
 // once per routine.
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "scanner/free_form_recognition.h"
 #include "scanner/free_form_text.h"
 #include "scanner/recognition.h"
+#include "scanner/scope_table.h"
 #include "scanner/statement_error.h"
 
 namespace callmap {
@@ -76,6 +78,7 @@ void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t s
     bound.append(binding);
     name = bound;
   }
+  noteCallSite(ctx.scopes, text, call, ctx.routines.routineCount, name);
   storeReference(ctx, name, kCallEntry);
 }
 
@@ -103,11 +106,14 @@ void recognizeFreeFormFunctionReferences(RunContext& ctx, std::string_view text)
   referred.clear();
   for (std::size_t k = 0; k < search.occurrenceNames.size(); ++k) {
     const std::int32_t n = search.occurrenceNames[k];
-    if (std::find(referred.begin(), referred.end(), n) != referred.end()) continue;
     const auto at = static_cast<std::size_t>(search.occurrenceColumns[k]) - 1;
-    if (isReference(text, at, functions.functionTexts[static_cast<std::size_t>(n)].size())) {
-      referred.push_back(n);
-    }
+    const std::size_t length = functions.functionTexts[static_cast<std::size_t>(n)].size();
+    if (!isReference(text, at, length)) continue;
+    // Each reference is a site of its own (C%AREA() and S%AREA() may resolve apart); the
+    // name is stored once.
+    noteFunctionSite(ctx.scopes, text, at, length, ctx.routines.routineCount,
+                     functions.functionNames[static_cast<std::size_t>(n)]);
+    if (std::find(referred.begin(), referred.end(), n) == referred.end()) referred.push_back(n);
   }
   std::sort(referred.begin(), referred.end());
   for (const std::int32_t n : referred) {

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "scanner/scope_table.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -169,13 +171,16 @@ void examineFunctionLine(RunContext& ctx) {
   storeFunctionName(ctx, std::string_view(line).substr(p - 1, q - p));
 }
 
-void listFreeFormFunctionNames(RunContext& ctx) {
+void listFreeFormFunctionNames(RunContext& ctx, FunctionAliases& aliases) {
   ctx.reading.freeForm = FreeFormReading{};
+  aliases.depth = 0;
+  aliases.generic = -1;
+  aliases.inType = false;
   while (nextFreeFormStatement(ctx)) {
-    const std::string_view name =
-        declaredFunctionName(std::string_view(ctx.reading.statement).substr(kTextColumn - 1),
-                             ctx.reading.freeForm.firstWordLength);
+    const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextColumn - 1);
+    const std::string_view name = declaredFunctionName(text, ctx.reading.freeForm.firstWordLength);
     if (!name.empty()) storeFunctionName(ctx, name);
+    noteFunctionAliases(aliases, text);
   }
 }
 
@@ -192,6 +197,7 @@ void listFunctionNames(RunContext& ctx) {
   writeFree(ctx.console, {"Listing all FUNCTION names."});
   ctx.functions = FunctionNameList{};
   ReadingState& r = ctx.reading;
+  FunctionAliases aliases;
   for (const std::string& fileName : ctx.sources.fileNames) {
     r.currentFileName = blankFilled(fileName, kNameWidth);
     r.form = sourceFormOf(ctx, fileName);
@@ -199,7 +205,7 @@ void listFunctionNames(RunContext& ctx) {
     r.openDelimiter = 0;
     openSource(ctx, fileName);
     if (r.form == SourceForm::kFree) {
-      listFreeFormFunctionNames(ctx);
+      listFreeFormFunctionNames(ctx, aliases);
       closeLineReader(r.file);
       continue;
     }
@@ -217,6 +223,13 @@ void listFunctionNames(RunContext& ctx) {
       examineFunctionLine(ctx);
     }
     closeLineReader(r.file);
+  }
+  // Generic names and bindings that stand for a FUNCTION are FUNCTION names too.
+  const auto isFunction = [&](std::string_view name) {
+    return isKnownFunction(ctx.functions, name);
+  };
+  for (const std::string& name : functionAliasNames(aliases, isFunction)) {
+    storeFunctionName(ctx, name);
   }
   buildFunctionSearch(ctx.functions.search, ctx.functions.functionTexts);
 }

@@ -137,6 +137,7 @@ void beginFile(RunContext& ctx, const std::string& fileName) {
   r.openDelimiter = 0;
   r.freeForm = FreeFormReading{};
   ctx.recognition.freeForm = FreeFormPlace{};
+  beginScopeFile(ctx.scopes);
 }
 
 bool nextStatement(RunContext& ctx) {

@@ -337,7 +337,7 @@ INTERFACE_CLOSE = re.compile(r"END\s*INTERFACE\b")
 @dataclass
 class FileUnits:
     program: str = None  # the name of the file's main program
-    hosts: dict = field(default_factory=dict)  # internal procedure: its host
+    hosts: dict = field(default_factory=dict)  # internal procedure: its host, qualified
 
 
 def file_units(lines, fixed):
@@ -359,10 +359,13 @@ def file_units(lines, fixed):
                 if stack:
                     stack.pop()
             elif m := PROCEDURE_HEAD.match(part) or SEPARATE_BODY.match(part):
-                name = m[1]
+                name = qualified = m[1]
                 if stack and stack[-1][1] and stack[-1][2]:
                     units.hosts[name] = stack[-1][0]
-                stack.append([name, True, False])
+                    qualified = f"{stack[-1][0]}::{name}"
+                elif stack and not stack[-1][1]:
+                    qualified = f"{stack[-1][0]}::{name}"
+                stack.append([qualified, True, False])
             elif m := PROGRAM_HEAD.fullmatch(part):
                 units.program = units.program or m[1]
                 stack.append([m[1], True, False])
