@@ -147,6 +147,7 @@ void writeFileTexts(LineOutput& out, std::initializer_list<LineItem> items) {
 }  // namespace
 
 void writeFree(LineOutput& out, std::initializer_list<LineItem> items) {
+  if (out.quiet) return;
   // Text items into a file join with nothing between them: they take the direct layout. The
   // console's control position, numbers and a count of UTF-8 characters take the general one.
   const bool texts =
@@ -171,6 +172,13 @@ void writeFree(LineOutput& out, std::initializer_list<LineItem> items) {
   deliverWhenFull(out);
 }
 
+void writeFreeKept(LineOutput& out, std::initializer_list<LineItem> items) {
+  const bool quiet = out.quiet;
+  out.quiet = false;
+  writeFree(out, items);
+  out.quiet = quiet;
+}
+
 void writeFreeInPlace(LineOutput& out, char* buffer, std::size_t length) {
   constexpr auto kRoom = static_cast<std::size_t>(kRecordRoom);
   constexpr std::string_view kBreak = "\r\n ";  // a record's line end and the next one's blank
@@ -191,6 +199,7 @@ void writeFreeInPlace(LineOutput& out, char* buffer, std::size_t length) {
 }
 
 void writeFixed(LineOutput& out, std::string_view text, std::int32_t number) {
+  if (out.quiet) return;
   char digits[16];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
   (void)ec;

@@ -44,6 +44,7 @@ struct LineOutput {
   int fd = -1;                     // a file's descriptor
   bool failed = false;             // a delivery to the file failed
   bool countColumns = false;       // UTF-8 text: the free layout counts characters, not bytes
+  bool quiet = false;              // console only (--quiet): only writeFreeKept lines are shown
   std::int64_t records = 0;        // records ended so far: a file's lines, the console's lines
   std::size_t deliverySize = kDeliverySize;  // bytes collected before they are delivered
 };
@@ -57,6 +58,10 @@ constexpr int kRecordRoom = 79;  // item characters that fit behind a record's l
 // of UTF-8 text (a continuation byte 10xxxxxx takes no column), and a record never ends inside
 // a sequence.
 void writeFree(LineOutput& out, std::initializer_list<LineItem> items);
+
+// The same, for a line that a quiet console still shows: a warning and its lines, the report
+// lines of a stop, a hint, the completion lines.
+void writeFreeKept(LineOutput& out, std::initializer_list<LineItem> items);
 
 // The bytes of the free-layout records of one text item of `length` characters in a file.
 constexpr std::size_t freeRecordsSize(std::size_t length) {

@@ -1,25 +1,66 @@
 // The fatal stop, offered to every phase. A phase that meets a fatal condition writes its
-// report lines and calls one of these; they write the stop message, finish the console, close
-// every open file and unwind to the run entry, which returns the stopped status. They are
-// declared here, below every phase, and defined by the run driver.
+// report lines and calls one of these; they unwind to the run entry, which writes the stop
+// message, finishes the console, closes every open file and returns the stopped status.
+// Nothing a phase holds is needed for it, so a phase takes only the records it works on.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace callmap {
 
 struct RunContext;
 
-// Thrown by a stop once its lines are written; caught only by the run entry.
-struct RunStopped {};
+// Thrown by a stop; caught only by the run entry (and by tests that run single phases).
+struct RunStopped {
+  std::string message;  // the stop message, written when the run entry ends the run
+  // Lines that say more, written after the message as it is: a guess at the option meant, the
+  // form an option takes, a hint.
+  std::vector<std::string> notes = {};
+  // The main program was not found among the declarations: with a long option, the run entry
+  // adds what the sources do declare.
+  bool programNotInList = false;
+};
 
 // A stop with a message text, such as "Program-name wrong".
-[[noreturn]] void stop(RunContext& ctx, std::string_view text);
+[[noreturn]] inline void stop(std::string_view text) {
+  throw RunStopped{std::string(text)};
+}
+
+// A stop whose message is followed by lines that say more: what the run found, or what would
+// have helped. Each is written as the message is, whole, with its line end.
+[[noreturn]] inline void stopWithNotes(std::string_view text, std::vector<std::string> notes) {
+  throw RunStopped{std::string(text), std::move(notes)};
+}
+
+// The stop of a run whose main program no source declares: "Program not in list (did you use
+// capitals/lower case?)". With a long option, the run entry adds what the sources do declare
+// and removes a chart file that the run created.
+[[noreturn]] inline void stopProgramNotInList() {
+  throw RunStopped{"Program not in list (did you use capitals/lower case?)", {}, true};
+}
 
 // The stop that closes a multi-line report: a stop message of a single blank.
-[[noreturn]] void stopAfterReport(RunContext& ctx);
+[[noreturn]] inline void stopAfterReport() {
+  stop(" ");
+}
 
 // The plain stop: "Stop - Program terminated.".
-[[noreturn]] void stopPlain(RunContext& ctx);
+[[noreturn]] inline void stopPlain() {
+  stop("Stop - Program terminated.");
+}
+
+// The same stops in the form that names the run; the run is not needed for them.
+[[noreturn]] inline void stop(RunContext&, std::string_view text) {
+  stop(text);
+}
+[[noreturn]] inline void stopAfterReport(RunContext&) {
+  stopAfterReport();
+}
+[[noreturn]] inline void stopPlain(RunContext&) {
+  stopPlain();
+}
 
 }  // namespace callmap

@@ -1,7 +1,5 @@
 #include "chart/chart_file.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cstring>
 
@@ -16,13 +14,6 @@ namespace {
 // of 20 characters, the marker and a reference " [see N]". A longer one is laid out from its
 // pieces.
 constexpr std::size_t kTreeLineRoom = 2 * 50 + 2 + 20 + 4 + 26;
-
-// A chart that cannot be cut, written, flushed or closed ends the run: the chart is not
-// complete, and the console says which file failed.
-[[noreturn]] void stopWritingFailed(RunContext& ctx) {
-  writeFree(ctx.console, {"Error writing file ", ctx.chart.chartFileName});
-  stopAfterReport(ctx);
-}
 
 // Appends a part of the margin or a branch string, whose only bytes are blanks and the code
 // page 437 line characters, in UTF-8.
@@ -77,45 +68,34 @@ std::string_view markerAndSee(ChartFile& chart, std::string_view marker, std::in
 }
 
 // Called before every line: the first line cuts the file to length 0, so a written chart never
-// keeps bytes of an older one.
+// keeps bytes of an older one. A chart that cannot be cut, written, flushed or closed ends the
+// run: the chart is not complete, and the console says which file failed.
 void beginLine(RunContext& ctx) {
-  ChartFile& chart = ctx.chart;
-  if (chart.written) return;
-  chart.written = true;
-  if (chart.regularFile && ::ftruncate(chart.handle.fd, 0) != 0) stopWritingFailed(ctx);
+  OutputFile& file = ctx.chart.file;
+  if (!file.replaced && !replaceOutputFile(file)) stopWritingFailed(ctx.console, file.name);
 }
 
 // Called after every line: the line writer may have delivered a piece to the file.
 void endLine(RunContext& ctx) {
-  if (ctx.chart.out.failed) stopWritingFailed(ctx);
+  if (ctx.chart.file.out.failed) stopWritingFailed(ctx.console, ctx.chart.file.name);
 }
 
 }  // namespace
 
-std::string formOutputFileName(std::string_view mainProgramName, std::int32_t programNameLength,
-                               std::string_view extension) {
-  const std::string base(mainProgramName.substr(0, static_cast<std::size_t>(programNameLength)));
-  return blankFilled(base + std::string(extension), kNameWidth);
-}
-
 void openChart(RunContext& ctx) {
   ChartFile& chart = ctx.chart;
-  chart.chartFileName = formChartFileName(ctx.mainProgramName, ctx.options.programNameLength);
-  const std::string name(withoutTrailingBlanks(chart.chartFileName));
-  const int fd = openForWriting(ctx.workDir / name, chart.regularFile);
-  if (fd < 0) stop(ctx, "Error opening CALLMAP.TRE");
-  chart.handle = FileHandle(fd);
-  chart.written = false;
-  chart.out = LineOutput{};
-  chart.out.fd = fd;
-  chart.out.deliverySize = kChartDeliverySize;
+  if (!openOutputFile(chart.file, ctx.workDir,
+                      formChartFileName(ctx.mainProgramName, ctx.options.programNameLength),
+                      kChartDeliverySize)) {
+    stop("Error opening CALLMAP.TRE");
+  }
   chart.utf8Lines = ctx.options.utf8 && ctx.options.rectangular;
-  chart.out.countColumns = chart.utf8Lines;
+  chart.file.out.countColumns = chart.utf8Lines;
 }
 
 void writeHeader(RunContext& ctx) {
   const RunOptions& o = ctx.options;
-  LineOutput& out = ctx.chart.out;
+  LineOutput& out = ctx.chart.file.out;
   beginLine(ctx);
   writeFixed(out, "Maximum sublevels: ", o.maxSublevels);
   writeFree(out, {});
@@ -133,7 +113,7 @@ void writeTreeLine(RunContext& ctx, std::string_view margins, std::int32_t level
   const std::string_view name = nameAt(ctx.names, entry);
   const std::string_view tail = seeLine == 0 ? marker : markerAndSee(ctx.chart, marker, seeLine);
   if (ctx.chart.utf8Lines) {
-    writeFree(ctx.chart.out, {utf8LineStrings(ctx.chart, margin, branch), name, tail});
+    writeFree(ctx.chart.file.out, {utf8LineStrings(ctx.chart, margin, branch), name, tail});
   } else if (const std::size_t length = margin.size() + branch.size() + name.size() + tail.size();
              length <= kTreeLineRoom && margin.size() + 16 <= margins.size()) {
     // The line is put together where its records are built: the margin sixteen bytes at a time
@@ -147,9 +127,9 @@ void writeTreeLine(RunContext& ctx, std::string_view margins, std::int32_t level
       std::memcpy(p, piece.data(), piece.size());
       p += piece.size();
     }
-    writeFreeInPlace(ctx.chart.out, records, length);
+    writeFreeInPlace(ctx.chart.file.out, records, length);
   } else {
-    writeFree(ctx.chart.out, {margin, branch, name, tail});
+    writeFree(ctx.chart.file.out, {margin, branch, name, tail});
   }
   endLine(ctx);
 }
@@ -157,22 +137,16 @@ void writeTreeLine(RunContext& ctx, std::string_view margins, std::int32_t level
 void writeSpacingLine(RunContext& ctx, std::string_view margins, std::int32_t level) {
   beginLine(ctx);
   const std::string_view margin = margins.substr(0, 2 * static_cast<std::size_t>(level));
-  writeFree(ctx.chart.out, {lineStringsAsWritten(ctx.chart, margin)});
+  writeFree(ctx.chart.file.out, {lineStringsAsWritten(ctx.chart, margin)});
   endLine(ctx);
 }
 
 void closeChart(RunContext& ctx) {
-  ChartFile& chart = ctx.chart;
-  const bool delivered = deliverOutput(chart.out);
-  chart.out.fd = -1;
-  const bool closed = chart.handle.closeFile();
-  if (!delivered || !closed) stopWritingFailed(ctx);
+  if (!closeOutputFile(ctx.chart.file)) stopWritingFailed(ctx.console, ctx.chart.file.name);
 }
 
 void abandonChart(RunContext& ctx) {
-  ctx.chart.out.bytes.clear();
-  ctx.chart.out.fd = -1;
-  ctx.chart.handle.closeFile();
+  abandonOutputFile(ctx.chart.file);
 }
 
 }  // namespace callmap

@@ -1,9 +1,10 @@
-// The chart file <PROGRAM>.TRE: its name, its opening without truncation, and the bytes of
-// its header, tree and spacing lines, all laid out by the line writer.
+// The chart file <PROGRAM>.TRE: its name, its opening, and the bytes of its header, tree and
+// spacing lines, all laid out by the line writer.
 //
-// The file is opened (or created) before the sources are read but cut to length 0 only when
-// its first line is about to be written, so a run that stops early leaves an older chart as
-// it was. Lines are streamed: the line writer hands them to the file in pieces.
+// It is an output file (base/output_file.h), opened before the sources are read and cut to
+// length 0 only when its first line is about to be written, so a run that stops early leaves
+// an older chart as it was. Lines are streamed: the line writer hands them to the file in
+// pieces.
 //
 // With --utf8 and -R the line strings, which the walk keeps in code page 437 as two-column
 // cells, are written as the UTF-8 box-drawing characters of the same look; the line writer
@@ -15,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/file_handle.h"
 #include "base/line_writer.h"
+#include "base/output_file.h"
 
 namespace callmap {
 
@@ -25,20 +26,19 @@ struct RunContext;
 constexpr std::string_view kChartExtension = ".TRE";
 
 struct ChartFile {
-  std::string chartFileName;  // 20 characters: the program name in the chart case and ".TRE"
-  FileHandle handle;
-  LineOutput out;            // the chart's line-writer destination
-  bool regularFile = false;  // only a regular file is cut to length 0
-  bool written = false;      // the first line has been written (the file was cut to 0)
-  bool utf8Lines = false;    // --utf8 with -R: line strings written as UTF-8
-  std::string lineText;      // a UTF-8 tree line being built (reused storage)
-  std::string seeText;       // a marker and " [see N]" (--prune; reused storage)
+  OutputFile file;         // named by the program name in the chart case and ".TRE"
+  bool utf8Lines = false;  // --utf8 with -R: line strings written as UTF-8
+  std::string lineText;    // a UTF-8 tree line being built (reused storage)
+  std::string seeText;     // a marker and " [see N]" (--prune; reused storage)
 };
 
 // The name of an output file: the first programNameLength characters of mainProgramName and
 // the extension, blank-filled to 20 characters.
-std::string formOutputFileName(std::string_view mainProgramName, std::int32_t programNameLength,
-                               std::string_view extension);
+inline std::string formOutputFileName(std::string_view mainProgramName,
+                                      std::int32_t programNameLength, std::string_view extension) {
+  return outputFileName(mainProgramName.substr(0, static_cast<std::size_t>(programNameLength)),
+                        extension);
+}
 
 // The chart file's name: the program name in the chart case and ".TRE".
 inline std::string formChartFileName(std::string_view mainProgramName,
@@ -46,8 +46,8 @@ inline std::string formChartFileName(std::string_view mainProgramName,
   return formOutputFileName(mainProgramName, programNameLength, kChartExtension);
 }
 
-// Phase 6: forms chartFileName and opens the file without changing it, or creates it; stops
-// with "Error opening CALLMAP.TRE".
+// Phase 6: names the chart file and opens it without changing it, or creates it; stops with
+// "Error opening CALLMAP.TRE".
 void openChart(RunContext& ctx);
 
 // The four header lines. The names are final from here on.
@@ -59,7 +59,7 @@ constexpr std::int64_t kMainProgramLine = 3;
 // The number of the chart line written next, counting every line of the file from 1. A line
 // that wraps is counted by its first line.
 inline std::int64_t nextChartLine(const ChartFile& chart) {
-  return chart.out.records + 1;
+  return chart.file.out.records + 1;
 }
 
 // The marker of a CALL line: four blanks.

@@ -203,7 +203,7 @@ TEST(ChartFileTest, StopBeforeTheHeaderLeavesTheChartAsItWas) {
     EXPECT_FALSE(run.chartPhases());
     EXPECT_EQ(run.console(), consoleThroughTreePhase({notInList, ""}));
     EXPECT_EQ(run.chart(), older ? "older chart\r\n" : "") << older;
-    EXPECT_FALSE(run.ctx.chart.handle.isOpen());
+    EXPECT_FALSE(run.ctx.chart.file.handle.isOpen());
   }
 }
 
@@ -247,7 +247,7 @@ TEST(ChartFileTest, ChartThatCannotBeWrittenStops) {
   EXPECT_FALSE(run.chartPhases());
   EXPECT_EQ(run.console(),
             consoleThroughTreePhase({"Error writing file MAIN.TRE            ", " ", ""}));
-  EXPECT_FALSE(run.ctx.chart.handle.isOpen());
+  EXPECT_FALSE(run.ctx.chart.file.handle.isOpen());
 }
 
 TEST(ChartFileTest, DeviceIsWrittenWithoutCutting) {

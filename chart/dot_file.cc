@@ -1,37 +1,35 @@
 #include "chart/dot_file.h"
 
-#include <unistd.h>
-
-#include "base/file_handle.h"
-#include "base/line_writer.h"
-#include "base/run_stop.h"
-#include "base/text_field.h"
-#include "chart/call_graph.h"
+#include "base/output_file.h"
 #include "chart/chart_file.h"
+#include "chart/chart_graph.h"
 #include "driver/run_context.h"
 #include "scanner/name_list.h"
 
 namespace callmap {
 namespace {
 
-void appendNode(std::string& text, const RunContext& ctx, std::int32_t name) {
-  const CallGraph& graph = ctx.graph;
+void appendNode(std::string& text, const ChartGraph& graph, const NameList& names,
+                std::int32_t name) {
   text += "  ";
-  text += dotQuoted(nameAt(ctx.names, name));
+  text += dotQuoted(nameAt(names, name));
   if (name == graph.mainProgram) {
     text += " [style=bold]";
-  } else if (graph.declared[static_cast<std::size_t>(name)] == 0) {
+  } else if (graph.declared[at(name)] == 0) {
     text += " [style=dashed]";
   }
   text += ";\n";
 }
 
-void appendEdge(std::string& text, const RunContext& ctx, const CallGraphEdge& edge) {
+void appendEdge(std::string& text, const NameList& names, const ChartGraphEdge& edge,
+                bool callers) {
+  // The callers chart shows a callee's block with its callers: the edge still points from
+  // caller to callee.
   text += "  ";
-  text += dotQuoted(nameAt(ctx.names, edge.caller));
+  text += dotQuoted(nameAt(names, callers ? edge.entry : edge.caller));
   text += " -> ";
-  text += dotQuoted(nameAt(ctx.names, edge.entry));
-  const std::int32_t kind = ctx.names.kinds[static_cast<std::size_t>(edge.entry)];
+  text += dotQuoted(nameAt(names, callers ? edge.caller : edge.entry));
+  const std::int32_t kind = names.kinds[at(edge.entry)];
   if (kind == kFunctionReferenceEntry) {
     text += " [style=dashed]";
   } else if (kind == kCandidateCallEntry) {
@@ -40,12 +38,6 @@ void appendEdge(std::string& text, const RunContext& ctx, const CallGraphEdge& e
     text += " [style=dotted, arrowhead=empty]";
   }
   text += ";\n";
-}
-
-// A DOT file that cannot be cut, written or closed ends the run; the chart is complete by then.
-[[noreturn]] void stopWritingFailed(RunContext& ctx) {
-  writeFree(ctx.console, {"Error writing file ", ctx.dot.dotFileName});
-  stopAfterReport(ctx);
 }
 
 }  // namespace
@@ -60,40 +52,21 @@ std::string dotQuoted(std::string_view name) {
   return quoted;
 }
 
-void writeDotFile(RunContext& ctx) {
-  CallGraph& graph = ctx.graph;
-  std::string& dotFileName = ctx.dot.dotFileName;
-  dotFileName =
-      formOutputFileName(ctx.mainProgramName, ctx.options.programNameLength, kDotExtension);
-  const std::string name(withoutTrailingBlanks(dotFileName));
-  // Opened as the chart is, so that a read-only file is refused and kept as it was; only then
-  // is a regular file cut to length 0.
-  bool regularFile = false;
-  FileHandle handle(openForWriting(ctx.workDir / name, regularFile));
-  if (!handle.isOpen()) {
-    writeFree(ctx.console, {"Error opening file ", dotFileName});
-    stopAfterReport(ctx);
-  }
-  if (regularFile && ::ftruncate(handle.fd, 0) != 0) stopWritingFailed(ctx);
-
-  LineOutput out;
-  out.fd = handle.fd;
-  std::string& text = out.bytes;
-  text += "digraph " + dotQuoted(nameAt(ctx.names, graph.mainProgram)) + " {\n";
+std::string dotText(const ChartGraph& graph, const NameList& names, bool callers) {
+  std::string text = "digraph " + dotQuoted(nameAt(names, graph.mainProgram)) + " {\n";
   text += "  charset=\"latin1\";\n";
   text += "  node [shape=box];\n";
-  for (const std::int32_t node : graph.nodes) {
-    appendNode(text, ctx, node);
-    deliverWhenFull(out);
-  }
-  for (const CallGraphEdge& edge : graph.edges) {
-    appendEdge(text, ctx, edge);
-    deliverWhenFull(out);
-  }
+  for (const std::int32_t node : graph.nodes) appendNode(text, graph, names, node);
+  for (const ChartGraphEdge& edge : graph.edges) appendEdge(text, names, edge, callers);
   text += "}\n";
+  return text;
+}
 
-  const bool delivered = deliverOutput(out);
-  if (!handle.closeFile() || !delivered) stopWritingFailed(ctx);
+void writeDotFile(RunContext& ctx) {
+  ctx.dot.dotFileName =
+      formOutputFileName(ctx.mainProgramName, ctx.options.programNameLength, kDotExtension);
+  writeWholeOutputFile(ctx.console, ctx.workDir, ctx.dot.dotFileName,
+                       dotText(ctx.chartGraph, ctx.names, ctx.options.callers));
 }
 
 }  // namespace callmap

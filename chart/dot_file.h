@@ -15,13 +15,14 @@
 // byte may stand in it; charset latin1 lets Graphviz take every byte as one character.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace callmap {
 
 struct RunContext;
+struct ChartGraph;
+struct NameList;
 
 constexpr std::string_view kDotExtension = ".DOT";
 
@@ -32,9 +33,13 @@ struct DotFile {
 // A name as a DOT quoted ID: in double quotes, with '"' and '\' escaped by a backslash.
 std::string dotQuoted(std::string_view name);
 
-// After the chart is closed: opens the DOT file as the chart is opened (a read-only file is
-// refused and kept), or creates it, cuts a regular file to length 0 and writes the graph
-// gathered by the walk. Stops with "Error opening file " or "Error writing file " and the
+// The whole DOT text of the graph gathered by the walk, its names as `names` holds them. With
+// `callers` the graph is that of the callers chart (--callers), whose edges the walk gathered
+// from callee to caller: each is turned to point from caller to callee.
+std::string dotText(const ChartGraph& graph, const NameList& names, bool callers);
+
+// After the chart is closed: writes the DOT text to the DOT file, an output file written whole
+// (base/output_file.h). Stops with "Error opening file " or "Error writing file " and the
 // file's name.
 void writeDotFile(RunContext& ctx);
 

@@ -20,16 +20,28 @@ ExpansionLookup buildExpansionLookup(const NameList& names, const RoutineIndex& 
     lookup.nameOf[at(p)] = it->second;
   }
 
-  // Per name (its first position), the first two routines with non-empty blocks.
+  // Per name (its first position), the first two routines with non-empty blocks. An entry
+  // point's name expands into the routine that holds it, in the place of that routine.
   std::vector<std::array<std::int32_t, 2>> byName(size, {0, 0});
-  for (std::int32_t r = 1; r <= routines.routineCount; ++r) {
-    const std::int32_t decl = routines.decl[at(r)];
-    if (decl + 1 >= routines.decl[at(r + 1)]) continue;  // an empty block never expands
-    auto& found = byName[at(lookup.nameOf[at(decl)])];
+  const auto note = [&byName](std::int32_t name, std::int32_t r) {
+    auto& found = byName[at(name)];
     if (found[0] == 0) {
       found[0] = r;
     } else if (found[1] == 0) {
       found[1] = r;
+    }
+  };
+  std::size_t e = 0;
+  const std::vector<EntryPoint>& entries = routines.entryPoints;
+  for (std::int32_t r = 1; r <= routines.routineCount; ++r) {
+    const std::int32_t decl = routines.decl[at(r)];
+    const bool expands = decl + 1 < routines.decl[at(r + 1)];  // an empty block never expands
+    if (expands) note(lookup.nameOf[at(decl)], r);
+    for (; e < entries.size() && entries[e].routine == r; ++e) {
+      const auto it = firstPosition.find(entries[e].name);
+      if (it == firstPosition.end()) continue;  // a name that nothing calls
+      lookup.entryNames.push_back(it->second);
+      if (expands) note(it->second, r);
     }
   }
 

@@ -6,7 +6,8 @@
 // at most one routine of a name fails the last test, so the first two routines of the name
 // with non-empty blocks decide it: the first of them whose first reference entry is not that
 // entry. They are found once per entry before the walk, so a shown line costs the same
-// however many routines there are.
+// however many routines there are. An ENTRY point's name counts as a declaration of the
+// routine that holds it, at that routine's place in the index.
 #pragma once
 
 #include <array>
@@ -24,6 +25,8 @@ struct ExpansionLookup {
   // candidates[p], for NameList entry p: the first two routines of p's name with non-empty
   // blocks, in index order; 0 where there is none.
   std::vector<std::array<std::int32_t, 2>> candidates;
+  // The first positions of the entry points' names that the NameList holds.
+  std::vector<std::int32_t> entryNames;
 };
 
 // Built from the tables as they stand after the case conversion.

@@ -8,8 +8,8 @@
 #include "base/line_writer.h"
 #include "base/run_stop.h"
 #include "base/text_field.h"
-#include "chart/call_graph.h"
 #include "chart/chart_file.h"
+#include "chart/chart_graph.h"
 #include "chart/expansion_lookup.h"
 #include "driver/run_context.h"
 
@@ -83,7 +83,7 @@ void showEntry(RunContext& ctx, const TreeWalk& w, bool last, std::int32_t entry
                                   : kind > kCallEntry                ? w.functionMarker
                                                                      : kCallMarker;
   writeTreeLine(ctx, w.margin, w.level, last, entry, marker, seeLine);
-  if (ctx.options.dotGraph) noteTreeLine(ctx.graph, w.levelCaller[at(w.level)], entry);
+  if (ctx.options.dotGraph) noteTreeLine(ctx.chartGraph, w.levelCaller[at(w.level)], entry);
 }
 
 bool belowDepthLimit(const RunContext& ctx, const TreeWalk& w) {
@@ -107,13 +107,15 @@ EntryStep stepFor(const RunContext& ctx, TreeWalk& w, std::int32_t entry) {
   return {r, 0};
 }
 
-// Opens the block of routine r one level down; the re-entry rule will compare with the entry
-// descended from. The main program's block is opened from level -1, before any entry.
-void descend(const RunContext& ctx, TreeWalk& w, std::int32_t r) {
+// Opens the block of routine r one level down, shown under the name at NameList position
+// `caller`: the routine's own, or one of its ENTRY points'. The re-entry rule will compare
+// with the entry descended from. The main program's block is opened from level -1, before any
+// entry.
+void descend(const RunContext& ctx, TreeWalk& w, std::int32_t r, std::int32_t caller) {
   ++w.level;
   w.levelCursor[at(w.level)] = firstReference(ctx, r);
   w.levelEnd[at(w.level)] = lastReference(ctx, r);
-  w.levelCaller[at(w.level)] = ctx.routines.decl[at(r)];
+  w.levelCaller[at(w.level)] = caller;
   w.previousEntry = w.currentEntry;
   w.currentEntry = w.levelCursor[at(w.level)];
 }
@@ -138,7 +140,7 @@ void moveOn(TreeWalk& w) {
 void walkBlocks(RunContext& ctx, TreeWalk& w, std::int32_t mainRoutine) {
   const std::string& vertical = ctx.options.verticalString;
   w.level = -1;
-  descend(ctx, w, mainRoutine);
+  descend(ctx, w, mainRoutine, ctx.routines.decl[at(mainRoutine)]);
   if (w.levelCursor[0] > w.levelEnd[0]) return;
   for (;;) {
     // The entry at the cursor; the last of its block blanks its level's pair.
@@ -148,7 +150,7 @@ void walkBlocks(RunContext& ctx, TreeWalk& w, std::int32_t mainRoutine) {
     if (last) setPair(w, "  ");
 
     if (step.routine != 0) {
-      descend(ctx, w, step.routine);
+      descend(ctx, w, step.routine, w.currentEntry);
     } else if (!last) {
       moveOn(w);
     } else {
@@ -177,7 +179,7 @@ void deriveTree(RunContext& ctx) {
 
   // The chart is still untouched when the main program is not found.
   const std::int32_t mainRoutine = findMainRoutine(ctx);
-  if (mainRoutine == 0) stop(ctx, "Program not in list (did you use capitals/lower case?)");
+  if (mainRoutine == 0) stopProgramNotInList();
   if (o.prune) {
     w.expandedAt.assign(at(ctx.routines.routineCount) + 1, 0);
     w.expandedAt[at(mainRoutine)] = kMainProgramLine;
@@ -187,7 +189,8 @@ void deriveTree(RunContext& ctx) {
   for (std::size_t i = 0; i < kMarginPairs; ++i) w.margin += o.verticalString;
   w.lookup = buildExpansionLookup(ctx.names, ctx.routines);
   if (o.dotGraph) {
-    startCallGraph(ctx.graph, w.lookup.nameOf, ctx.routines, ctx.routines.decl[at(mainRoutine)]);
+    startChartGraph(ctx.chartGraph, w.lookup.nameOf, w.lookup.entryNames, ctx.routines,
+                    ctx.routines.decl[at(mainRoutine)]);
   }
   walkBlocks(ctx, w, mainRoutine);
   closeChart(ctx);

@@ -255,7 +255,7 @@ TEST(TreeWalkTest, ConsoleOfACompleteWalk) {
   std::vector<std::string> lines = testing::optionLines();
   lines.insert(lines.end(), {"", "Deriving TREE structure"});
   EXPECT_EQ(run.console() + "\r\n", testing::consoleLines(lines));
-  EXPECT_FALSE(run.ctx.chart.handle.isOpen());
+  EXPECT_FALSE(run.ctx.chart.file.handle.isOpen());
 }
 
 }  // namespace

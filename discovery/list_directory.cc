@@ -55,9 +55,9 @@ void sortListedNames(std::vector<std::string>& names, std::size_t first, std::si
 }
 
 int listDirectory(const std::filesystem::path& directory, std::string_view pattern, int maxCount,
-                  std::vector<std::string>& names) {
+                  std::vector<std::string>& names, bool* cut) {
   const std::size_t first = names.size();
-  const int count = searchDirectory(directory, patternProper(pattern), maxCount, names);
+  const int count = searchDirectory(directory, patternProper(pattern), maxCount, names, cut);
   if (count > 1) sortListedNames(names, first, static_cast<std::size_t>(count));
   return count;
 }

@@ -15,9 +15,10 @@ constexpr int kListingCapacity = 500;
 // Lists the files of `directory` matching `pattern` (the pattern proper ends at the first NUL
 // or "|", or after 78 characters). Keeps the first `maxCount` matches in the order the
 // directory yields them, then sorts them. Appends them to `names` and returns their number;
-// a failing search lists nothing. Names are kept exactly as the directory gives them.
+// a failing search lists nothing. Names are kept exactly as the directory gives them. With
+// `cut`, it is set to whether matches beyond `maxCount` were left out.
 int listDirectory(const std::filesystem::path& directory, std::string_view pattern, int maxCount,
-                  std::vector<std::string>& names);
+                  std::vector<std::string>& names, bool* cut = nullptr);
 
 // The order of a listing: the names compared as unsigned bytes, each filled with blanks to 12
 // characters or to the longer name's length. So A.FOR < A1.FOR < AB.FOR.

@@ -52,22 +52,44 @@ std::vector<std::string> candidateExtensions(const RunOptions& o) {
   return extensions;
 }
 
-}  // namespace
-
-void searchMainProgram(RunContext& ctx) {
+// A search line for each candidate, until one is listed.
+bool searchEachCandidate(RunContext& ctx) {
   for (const std::string& extension : candidateExtensions(ctx.options)) {
     const std::string candidate = blankFilled(ctx.searchBaseName + extension, kNameWidth);
     writeFree(ctx.console, {"Searching for ", candidate});
-    if (isListed(ctx.sources, candidate)) {
-      writeFree(ctx.console, {"Found."});
-      writeFree(ctx.console, {});
-      return;
+    if (isListed(ctx.sources, candidate)) return true;
+  }
+  return false;
+}
+
+// With --src the files are too many for a line per extension: one line says how many are
+// searched, and a file of the program's name with any extension read counts.
+bool searchAllCandidates(RunContext& ctx) {
+  const std::size_t files = ctx.sources.fileNames.size();
+  writeFree(ctx.console, {"Searching for ", ctx.searchBaseName, " in ", std::to_string(files),
+                          files == 1 ? " file" : " files"});
+  for (const std::string& extension : candidateExtensions(ctx.options)) {
+    if (isListed(ctx.sources, blankFilled(ctx.searchBaseName + extension, kNameWidth))) {
+      return true;
     }
+  }
+  return false;
+}
+
+}  // namespace
+
+void searchMainProgram(RunContext& ctx) {
+  if (ctx.options.sourceTrees ? searchAllCandidates(ctx) : searchEachCandidate(ctx)) {
+    writeFree(ctx.console, {"Found."});
+    writeFree(ctx.console, {});
+    return;
   }
   // Modern code seldom names a file after its program: with --ext the tree phase looks for
   // the program among the declarations of every file. Not for a name holding a path
   // separator, whose chart would be written outside the current directory.
-  if (!ctx.options.extensions.empty() && !holdsPathSeparator(ctx.searchBaseName)) {
+  // So with --callers, whose root may be any routine, or a name only called.
+  const RunOptions& o = ctx.options;
+  if ((!o.extensions.empty() || o.callers) && !holdsPathSeparator(ctx.searchBaseName)) {
     writeFree(ctx.console, {"Not found; the program is looked for in every file."});
     writeFree(ctx.console, {});
     return;

@@ -34,6 +34,14 @@ constexpr std::string_view kUsage[] = {
 };
 constexpr std::size_t kSyntaxLine = 5;
 
+// After the long options: one real code base charted.
+constexpr std::string_view kHelpExample[] = {
+    "",
+    "Example: in a library's folder testing/lin, the test driver dchkaa with every",
+    "routine it calls from the whole library, each routine's calls shown once:",
+    "  callmap dchkaa --src=../.. --prune",
+};
+
 }  // namespace
 
 void writeUsage(LineOutput& console) {
@@ -51,6 +59,7 @@ void writeUsage(LineOutput& console) {
 void writeHelp(LineOutput& console) {
   writeUsage(console);
   for (const LongOptionName& entry : kLongOptions) writeFree(console, {entry.helpLine});
+  for (const std::string_view line : kHelpExample) writeFree(console, {line});
 }
 
 void writeVersion(LineOutput& console) {

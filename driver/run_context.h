@@ -7,15 +7,17 @@
 #include <vector>
 
 #include "base/line_writer.h"
-#include "chart/call_graph.h"
 #include "chart/chart_file.h"
+#include "chart/chart_graph.h"
 #include "chart/dot_file.h"
 #include "discovery/source_files.h"
 #include "driver/run_options.h"
+#include "graph/call_graph.h"
 #include "scanner/function_names.h"
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
 #include "scanner/scope_table.h"
+#include "scanner/site_log.h"
 #include "scanner/statement_reader.h"
 
 namespace callmap {
@@ -35,8 +37,10 @@ struct RunContext {
   RoutineIndex routines;         // phase 7
   RecognitionState recognition;  // phase 7
   ScopeTable scopes;             // phase 7, free form: read by the name resolution
+  SiteLog sites;                 // phase 7, when a view asks for sites
+  CallGraph callGraph;           // after phase 8, when a view asks for it
   ChartFile chart;               // phases 6 and 9
-  CallGraph graph;               // phase 9, with --dot: gathered by the walk
+  ChartGraph chartGraph;         // phase 9, with --dot: gathered by the walk
   DotFile dot;                   // phases 9 and 10, with --dot
 };
 

@@ -12,12 +12,16 @@
 #include "discovery/source_files.h"
 #include "driver/command_line_report.h"
 #include "driver/run_context.h"
+#include "driver/run_hints.h"
 #include "driver/run_options.h"
+#include "graph/chart_tables.h"
+#include "graph/graph_builder.h"
 #include "scanner/function_names.h"
 #include "scanner/name_case.h"
 #include "scanner/name_list.h"
 #include "scanner/name_resolution.h"
 #include "scanner/statement_reader.h"
+#include "views/write_views.h"
 
 namespace callmap {
 namespace {
@@ -43,6 +47,7 @@ void runPhases(RunContext& ctx) {
       writeVersion(ctx.console);
       return;
   }
+  ctx.console.quiet = ctx.options.quiet;
   writeOptionReport(ctx);
 
   // 2 to 4. Source files, program-name forms, main-program search.
@@ -58,6 +63,7 @@ void runPhases(RunContext& ctx) {
   writeFree(ctx.console, {ctx.options.includeFunctions ? "Listing all SUBROUTINE & FUNCTION calls."
                                                        : "Listing all SUBROUTINE calls."});
   resetNameList(ctx);
+  ctx.sites.recording = asksForGraph(ctx.options);
   openChart(ctx);
 
   // 7. Scanning pass.
@@ -68,15 +74,33 @@ void runPhases(RunContext& ctx) {
   // 8. Case conversion.
   convertNameCase(ctx);
 
-  // 9. Tree derivation and chart writing.
-  deriveTree(ctx);
-  if (ctx.options.dotGraph) writeDotFile(ctx);
+  // The call graph, for the views; then the tables the chart shows, when they differ from
+  // the scanned ones.
+  const RunOptions& o = ctx.options;
+  if (asksForGraph(o)) {
+    ctx.callGraph = buildCallGraph(ctx.sites, ctx.routines, ctx.sources.fileNames,
+                                   ctx.mainProgramName, o.includeFunctions, o.excluded);
+  }
+  leaveOutExcluded(ctx.names, ctx.routines, o.excluded);
+  if (o.callers) turnCallsAround(ctx.names, ctx.routines);
 
-  // 10. Completion.
+  // 9. Tree derivation and chart writing, then the DOT file and the views.
+  deriveTree(ctx);
+  if (o.dotGraph) writeDotFile(ctx);
+  std::vector<std::string> viewFiles;
+  writeViews(ctx, viewFiles);
+
+  // 10. Completion, after the hints.
+  for (const std::string& hint : completionHints(o, ctx.sources, ctx.recognition)) {
+    writeFreeKept(ctx.console, {hint});
+  }
   writeFree(ctx.console, {});
-  writeFree(ctx.console, {"CALLMAP complete"});
-  writeFree(ctx.console, {"Output in files: ", ctx.chart.chartFileName});
-  if (ctx.options.dotGraph) writeFree(ctx.console, {std::string(17, ' '), ctx.dot.dotFileName});
+  writeFreeKept(ctx.console, {"CALLMAP complete"});
+  writeFreeKept(ctx.console, {"Output in files: ", ctx.chart.file.name});
+  if (o.dotGraph) writeFreeKept(ctx.console, {std::string(17, ' '), ctx.dot.dotFileName});
+  for (const std::string& name : viewFiles) {
+    writeFreeKept(ctx.console, {std::string(17, ' '), name});
+  }
 }
 
 }  // namespace
@@ -90,25 +114,26 @@ int run(const std::vector<std::string>& arguments, const std::filesystem::path& 
   ctx.console.stream = &console;
   try {
     runPhases(ctx);
-  } catch (const RunStopped&) {
+  } catch (const RunStopped& stopped) {
+    endStoppedRun(ctx, stopped);
     return kStatusStopped;
   }
   endOfRun(ctx);
   return kStatusComplete;
 }
 
-void stop(RunContext& ctx, std::string_view text) {
-  stopMessage(ctx.console, text);
+void endStoppedRun(RunContext& ctx, const RunStopped& stopped) {
+  std::vector<std::string> notes = stopped.notes;
+  if (stopped.programNotInList && ctx.options.longOptionGiven) {
+    removeCreatedOutputFile(ctx.chart.file, ctx.workDir);
+    notes = missingProgramNotes(ctx.recognition.programs, ctx.names, ctx.sources);
+  }
+  stopMessage(ctx.console, stopped.message);
+  for (const std::string& note : notes) {
+    ctx.console.bytes.append(note);
+    ctx.console.bytes.append(kLineEnd);
+  }
   endOfRun(ctx);
-  throw RunStopped{};
-}
-
-void stopAfterReport(RunContext& ctx) {
-  stop(ctx, " ");
-}
-
-void stopPlain(RunContext& ctx) {
-  stop(ctx, "Stop - Program terminated.");
 }
 
 void endOfRun(RunContext& ctx) {

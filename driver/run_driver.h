@@ -19,6 +19,7 @@
 namespace callmap {
 
 struct RunContext;
+struct RunStopped;
 
 constexpr int kStatusComplete = 0;
 constexpr int kStatusStopped = 1;
@@ -29,8 +30,10 @@ int run(const std::vector<std::string>& arguments, const std::filesystem::path& 
         std::ostream& console);
 
 // Finishes the console on every way a run ends: the last line end, the console delivered,
-// open files closed without writing more to them. The stops of base/run_stop.h, defined with
-// run(), end this way too.
+// open files closed without writing more to them.
 void endOfRun(RunContext& ctx);
+
+// Ends a run at a fatal stop (base/run_stop.h): the stop message, then endOfRun.
+void endStoppedRun(RunContext& ctx, const RunStopped& stopped);
 
 }  // namespace callmap

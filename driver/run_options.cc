@@ -7,6 +7,7 @@
 
 #include "base/run_stop.h"
 #include "base/text_field.h"
+#include "discovery/fortran_extensions.h"
 #include "driver/long_options.h"
 #include "driver/run_context.h"
 
@@ -72,6 +73,20 @@ bool readExtensionList(std::string_view list, std::vector<std::string>& extensio
   }
 }
 
+// The patterns of --exclude, separated by commas, added to `patterns`; false when an item is
+// empty or holds a blank.
+bool readPatternList(std::string_view list, std::vector<std::string>& patterns) {
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', from);
+    const std::string_view item = list.substr(from, comma - from);
+    if (item.empty() || item.find(' ') != std::string_view::npos) return false;
+    patterns.emplace_back(item);
+    if (comma == std::string_view::npos) return true;
+    from = comma + 1;
+  }
+}
+
 // Applies a long option; false when its value is malformed. A later --ext replaces an earlier
 // one; every --dir adds a directory.
 bool applyLongOption(RunOptions& o, const LongOptionName& entry, std::string_view argument) {
@@ -83,20 +98,38 @@ bool applyLongOption(RunOptions& o, const LongOptionName& entry, std::string_vie
     case LongOption::kDot:
       o.dotGraph = true;
       break;
+    case LongOption::kHtml:
+      o.htmlPage = true;
+      break;
     case LongOption::kUtf8:
       o.utf8 = true;
       break;
     case LongOption::kPrune:
       o.prune = true;
       break;
+    case LongOption::kXref:
+      o.xref = true;
+      break;
+    case LongOption::kJson:
+      o.json = true;
+      break;
+    case LongOption::kCallers:
+      o.callers = true;
+      break;
+    case LongOption::kExclude:
+      return readPatternList(value, o.excluded);
     case LongOption::kExt:
       return readExtensionList(value, o.extensions);
     case LongOption::kDir:
+    case LongOption::kSrc:
       if (value.empty()) return false;
-      o.directories.emplace_back(value);
+      o.directories.push_back({std::string(value), entry.option == LongOption::kSrc});
       break;
     case LongOption::kUnlimited:
       o.unlimited = true;
+      break;
+    case LongOption::kQuiet:
+      o.quiet = true;
       break;
     case LongOption::kHelp:
     case LongOption::kVersion:
@@ -106,8 +139,9 @@ bool applyLongOption(RunOptions& o, const LongOptionName& entry, std::string_vie
 }
 
 // --ext replaces the selection of -E: no slot is selected, and the console's pattern list
-// shows *.EXT| for each extension.
+// shows *.EXT| for each extension. --src without --ext reads every Fortran extension.
 void applyExtensionList(RunOptions& o) {
+  if (o.sourceTrees && o.extensions.empty()) o.extensions = fortranExtensions();
   if (o.extensions.empty()) return;
   o.extensionList.assign(20, ' ');
   std::string patterns;
@@ -164,7 +198,7 @@ CommandLineRequest readCommandLine(RunContext& ctx) {
   bool version = false;
   for (const std::string_view argument : longOptions) {
     const LongOptionName* entry = findLongOption(argument);
-    if (entry == nullptr) continue;
+    if (entry == nullptr || !hasOptionForm(*entry, argument)) continue;
     if (entry->option == LongOption::kHelp) return CommandLineRequest::kHelp;
     if (entry->option == LongOption::kVersion) version = true;
   }
@@ -174,10 +208,26 @@ CommandLineRequest readCommandLine(RunContext& ctx) {
   o = RunOptions{};
   for (const std::string_view argument : longOptions) {
     if (argument == "--") continue;
+    o.longOptionGiven = true;
     const LongOptionName* entry = findLongOption(argument);
-    if (entry == nullptr || !applyLongOption(o, *entry, argument)) {
-      stop(ctx, "Unknown option: " + std::string(argument));
+    if (entry == nullptr) {
+      const LongOptionName* meant = nearestLongOption(argument);
+      std::vector<std::string> notes;
+      if (meant != nullptr)
+        notes.push_back("Did you mean " + std::string(optionShownForm(*meant)) + "?");
+      stopWithNotes("Unknown option: " + std::string(argument), notes);
     }
+    if (!hasOptionForm(*entry, argument) || !applyLongOption(o, *entry, argument)) {
+      stopWithNotes("Invalid option value: " + std::string(argument), {optionFormLine(*entry)});
+    }
+  }
+  // --src: a code base found by walking a tree is real code, read by the standard rules and
+  // without the historical capacities.
+  for (const SourceDirectory& directory : o.directories) {
+    if (!directory.wholeTree) continue;
+    o.sourceTrees = true;
+    o.fixedForm = true;
+    o.unlimited = true;
   }
 
   // The rest by the historical rules.
@@ -193,7 +243,12 @@ CommandLineRequest readCommandLine(RunContext& ctx) {
   const std::size_t maxNameLength =
       o.unlimited ? kMaxUnlimitedProgramNameLength : kMaxProgramNameLength;
   if (fields[0].length < 1 || fields[0].length > maxNameLength) {
-    stop(ctx, "Program-name wrong");
+    std::vector<std::string> hints;
+    if (o.longOptionGiven && !o.unlimited && fields[0].length > kMaxProgramNameLength &&
+        fields[0].length <= kMaxUnlimitedProgramNameLength) {
+      hints.push_back("Hint: --unlimited allows program names of up to 63 characters.");
+    }
+    stopWithNotes("Program-name wrong", hints);
   }
 
   o.programName = o.unlimited ? blankFilled(args[0], kNameWidth) : fields[0].text;

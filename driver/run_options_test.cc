@@ -171,13 +171,24 @@ TEST(CommandLineTest, ProgramNameKeepsItsCaseAndLength) {
 const std::vector<std::string> kLongOptionLines = {
     "  --fixed-form   reads the sources by the standard fixed-form rules.",
     "  --dot          also writes the call graph as a Graphviz file <program>.DOT.",
+    "  --html         also writes the call tree as a web page <program>.html.",
     "  --utf8         with -R, writes the line characters in UTF-8.",
     "  --prune        shows each routine's calls once, then refers to their line.",
+    "  --xref         also writes the routines' cross-reference, <program>.XRF.",
+    "  --json         also writes the call graph for scripts, <program>.json.",
+    "  --callers      charts who calls the routine named first, up to the top.",
+    "  --exclude=LIST leaves these names (* and ? as wildcards) out of the charts.",
     "  --ext=LIST     reads these extensions, not -E's; .f90 and such: free form.",
     "  --dir=DIR      also reads the files of directory DIR (may be repeated).",
     "  --unlimited    lifts the limits of tables and listings; keeps names whole.",
+    "  --src=DIR      reads every Fortran file in the tree below DIR (may repeat).",
+    "  --quiet        writes only warnings, errors, hints and the completion lines.",
     "  --help         shows this text.",
     "  --version      shows the version of callmap.",
+    "",
+    "Example: in a library's folder testing/lin, the test driver dchkaa with every",
+    "routine it calls from the whole library, each routine's calls shown once:",
+    "  callmap dchkaa --src=../.. --prune",
 };
 
 TEST(CommandLineTest, LongOptionsAreTakenOutWhereverTheyStand) {
@@ -187,7 +198,8 @@ TEST(CommandLineTest, LongOptionsAreTakenOutWhereverTheyStand) {
     std::string patterns;  // the whole patternList
     bool fixedForm = false, dot = false, utf8 = false, prune = false, unlimited = false;
     bool functions = false, spacing = false;
-    Strings extensions = {}, directories = {};
+    Strings extensions = {};
+    std::vector<SourceDirectory> directories = {};
   } cases[] = {
       {{"--fixed-form", "main", "-EF"}, "      *.for|" + std::string(18, ' '), true},
       // After six short options; the eighth argument that remains is still ignored.
@@ -227,7 +239,31 @@ TEST(CommandLineTest, LongOptionsAreTakenOutWhereverTheyStand) {
        false,
        false,
        {"for", "f77", "f"},
-       {"../Src", "/abs/"}},
+       {{"../Src"}, {"/abs/"}}},
+      // --src reads by the standard rules without capacities, every Fortran extension unless
+      // --ext names others; with --dir in the order given.
+      {{"main", "--Src=../..", "--dir=x", "-EF"},
+       "*.f|*.for|*.ftn|*.f77|*.fpp|*.f90|*.f95|*.f03|*.f08|*.f18|",
+       true,
+       false,
+       false,
+       false,
+       true,
+       false,
+       false,
+       {"f", "for", "ftn", "f77", "fpp", "f90", "f95", "f03", "f08", "f18"},
+       {{"../..", true}, {"x"}}},
+      {{"main", "--dir=x", "--src=y", "--ext=F"},
+       "*.F|" + std::string(26, ' '),
+       true,
+       false,
+       false,
+       false,
+       true,
+       false,
+       false,
+       {"F"},
+       {{"x"}, {"y", true}}},
       // --ext replaces -E, whichever stands first.
       {{"main", "-EQ", "--ext=f"},
        "*.f|" + std::string(26, ' '),
@@ -285,22 +321,103 @@ TEST(CommandLineTest, LongOptionsAreTakenOutWhereverTheyStand) {
   }
 }
 
-TEST(CommandLineTest, UnknownLongOptionsStopBeforeAnyOutput) {
-  for (const std::string bad :
-       {"--bogus", "--Fixed-Form-x", "---", "--dot=yes", "--help=x", "--version=1", "--ext",
-        "--ext=", "--ext=f,", "--ext=,f", "--ext=f,,g", "--ext=.f", "--ext=f g", "--ext=f-1",
-        "--ext=abcdefghijklmnopq", "--ext=\xE9", "--dir", "--dir="}) {
+TEST(CommandLineTest, ExcludedPatternsAddUpAsTyped) {
+  const Parsed p =
+      parse({"main", "--Exclude=xerbla,L*", "--xref", "--exclude=D?SCAL", "--JSON", "--callers"});
+  EXPECT_EQ(p.options.excluded, (std::vector<std::string>{"xerbla", "L*", "D?SCAL"}));
+  EXPECT_TRUE(p.options.xref);
+  EXPECT_TRUE(p.options.json);
+  EXPECT_TRUE(p.options.callers);
+}
+
+TEST(CommandLineTest, UnknownAndMisusedLongOptionsStopBeforeAnyOutput) {
+  const std::string ext =
+      "--ext=LIST: extensions without the dot, separated by commas, e.g. --ext=f,f90";
+  const std::string dir = "--dir=DIR: a directory whose files are read too, e.g. --dir=../src";
+  const std::string src =
+      "--src=DIR: a folder whose whole tree of sources is read, e.g. --src=../..";
+  const std::string exclude =
+      "--exclude=LIST: names separated by commas, * and ? as wildcards, e.g. --exclude=xerbla,l*";
+  struct Case {
+    std::string argument;
+    std::vector<std::string> console;
+  } cases[] = {
+      // An unknown name, with the one option it most likely meant: within two edits, or the
+      // one option that begins with it (or that it begins with).
+      {"--bogus", {"Unknown option: --bogus"}},
+      {"---", {"Unknown option: ---"}},
+      {"--prnue", {"Unknown option: --prnue", "Did you mean --prune?"}},
+      {"--Dots", {"Unknown option: --Dots", "Did you mean --dot?"}},
+      {"--utf-8", {"Unknown option: --utf-8", "Did you mean --utf8?"}},
+      {"--Fixed-Form-x", {"Unknown option: --Fixed-Form-x", "Did you mean --fixed-form?"}},
+      {"--unlim", {"Unknown option: --unlim", "Did you mean --unlimited?"}},
+      {"--unlimitedly", {"Unknown option: --unlimitedly", "Did you mean --unlimited?"}},
+      {"--exts=f", {"Unknown option: --exts=f", "Did you mean --ext=LIST?"}},
+      {"--srcs=..", {"Unknown option: --srcs=..", "Did you mean --src=DIR?"}},
+      // Two options equally near, or two that begin with it: no guess.
+      {"--dor", {"Unknown option: --dor"}},
+      {"--u", {"Unknown option: --u"}},
+      // A known name with a value it cannot take, none where it needs one, or one where it
+      // takes none.
+      {"--ext", {"Invalid option value: --ext", ext}},
+      {"--ext=", {"Invalid option value: --ext=", ext}},
+      {"--EXT=.f", {"Invalid option value: --EXT=.f", ext}},
+      {"--ext=f,", {"Invalid option value: --ext=f,", ext}},
+      {"--ext=,f", {"Invalid option value: --ext=,f", ext}},
+      {"--ext=f,,g", {"Invalid option value: --ext=f,,g", ext}},
+      {"--ext=f g", {"Invalid option value: --ext=f g", ext}},
+      {"--ext=f-1", {"Invalid option value: --ext=f-1", ext}},
+      {"--ext=abcdefghijklmnopq", {"Invalid option value: --ext=abcdefghijklmnopq", ext}},
+      {"--ext=\xE9", {"Invalid option value: --ext=\xE9", ext}},
+      {"--dir", {"Invalid option value: --dir", dir}},
+      {"--dir=", {"Invalid option value: --dir=", dir}},
+      {"--src=", {"Invalid option value: --src=", src}},
+      {"--exclude", {"Invalid option value: --exclude", exclude}},
+      {"--exclude=A,", {"Invalid option value: --exclude=A,", exclude}},
+      {"--exclude=A B", {"Invalid option value: --exclude=A B", exclude}},
+      {"--xref=1", {"Invalid option value: --xref=1", "--xref: the option takes no value"}},
+      {"--excluded=A", {"Unknown option: --excluded=A", "Did you mean --exclude=LIST?"}},
+      {"--prune=yes", {"Invalid option value: --prune=yes", "--prune: the option takes no value"}},
+      {"--dot=", {"Invalid option value: --dot=", "--dot: the option takes no value"}},
+      {"--help=x", {"Invalid option value: --help=x", "--help: the option takes no value"}},
+      {"--version=1",
+       {"Invalid option value: --version=1", "--version: the option takes no value"}},
+  };
+  for (const Case& c : cases) {
     TempDir dir;
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"main", "-EF", bad},
-          // Before the program name is tested, and only the first unknown one counts.
-          std::vector<std::string>{bad, "MUCHTOOLONGFORANAME", "--also-unknown"}}) {
+         {std::vector<std::string>{"main", "-EF", c.argument},
+          // Before the program name is tested, and only the first misused one counts.
+          std::vector<std::string>{c.argument, "MUCHTOOLONGFORANAME", "--also-unknown"}}) {
       const auto result = runIn(dir.path, args);
-      EXPECT_EQ(result.status, 1) << bad;
-      EXPECT_EQ(result.console, "Unknown option: " + bad + "\r\n") << bad;
+      EXPECT_EQ(result.status, 1) << c.argument;
+      EXPECT_EQ(result.console, consoleLines(c.console)) << c.argument;
     }
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << bad;
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << c.argument;
   }
+}
+
+TEST(CommandLineTest, ProgramNameWrongSaysWhatUnlimitedAllows) {
+  TempDir dir;
+  const std::string hint = "Hint: --unlimited allows program names of up to 63 characters.";
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> console;
+  } cases[] = {
+      {{"survey_program", "--prune"}, {"Program-name wrong", hint}},
+      // Not without a long option, nor where --unlimited would not help.
+      {{"survey_program", "-EF"}, {"Program-name wrong"}},
+      {{"", "--prune"}, {"Program-name wrong"}},
+      {{std::string(64, 'p'), "--prune"}, {"Program-name wrong"}},
+      {{std::string(64, 'p'), "--unlimited"}, {"Program-name wrong"}},
+      {{"survey_program", "--"}, {"Program-name wrong"}},
+  };
+  for (const Case& c : cases) {
+    const auto result = runIn(dir.path, c.args);
+    EXPECT_EQ(result.status, 1) << c.args.front();
+    EXPECT_EQ(result.console, consoleLines(c.console)) << c.args.front();
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
 TEST(CommandLineTest, HelpAndVersionComeFirst) {

@@ -34,8 +34,9 @@ constexpr std::array<std::string_view, 8> kStopTexts = {
 };
 
 // The stop texts that name what they stopped at.
-constexpr std::array<std::string_view, 2> kStopPrefixes = {
+constexpr std::array<std::string_view, 3> kStopPrefixes = {
     "Unknown option: ",
+    "Invalid option value: ",
     "Cannot list directory ",
 };
 
@@ -154,28 +155,31 @@ void checkConsole(std::string_view console, bool plainTexts, bool stopped) {
     if (console[i] == '\n') FUZZ_CHECK(i > 0 && console[i - 1] == '\r');
   }
   const std::vector<std::string_view> lines = splitLines(console);
-  // A stop ends the open line, writes its text and its line end; the line it leaves open
-  // is ended by the end of the run: an empty last line, unless the stop text was all. The stop
-  // text is written whole, unwrapped (it may name a long argument).
-  const std::size_t stopLine = !stopped ? lines.size() : lines.size() == 1 ? 0 : lines.size() - 2;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i != stopLine) FUZZ_CHECK(lines[i].size() <= kShownRecord);
+  // A stop ends the open line, writes its text and its line end, then the lines that say more
+  // (a guess at the option meant, what the files declare, a hint); the line it leaves open is
+  // ended by the end of the run: an empty last line, unless nothing stood before the stop. The
+  // stop text and the lines after it are written whole, unwrapped (they may name a long
+  // argument or file).
+  std::size_t stopLine = lines.size();
+  if (stopped) {
+    while (stopLine > 0 && !isStopText(lines[stopLine - 1])) --stopLine;
+    FUZZ_CHECK(stopLine > 0);
+    --stopLine;
   }
-  if (!stopped) return;
-  FUZZ_CHECK(isStopText(lines[stopLine]));
-  if (lines.size() > 1) FUZZ_CHECK(lines.back().empty());
+  for (std::size_t i = 0; i < stopLine; ++i) FUZZ_CHECK(lines[i].size() <= kShownRecord);
+  if (stopped && stopLine > 0) FUZZ_CHECK(lines.back().empty());
 }
 
-void checkRunConsole(std::string_view console, int status, bool plainTexts) {
+void checkRunConsole(std::string_view console, int status, bool plainTexts, bool quiet) {
   FUZZ_CHECK(status == 0 || status == 1);
   checkConsole(console, plainTexts, status == 1);
   FUZZ_CHECK(!console.empty());
   constexpr std::string_view kUsageFirst = "CALLMAP derives the (active) subroutine structure\r\n";
   constexpr std::string_view kUsageLast = "For more information contact your dealer (Quil).\r\n";
-  constexpr std::string_view kHelpLast = "  --version      shows the version of callmap.\r\n";
+  constexpr std::string_view kHelpLast = "  callmap dchkaa --src=../.. --prune\r\n";
   constexpr std::string_view kVersion = "callmap ";
   constexpr std::string_view kReportStart = "\r\nExtensions used: ";
-  constexpr std::string_view kCompletion = "\r\nCALLMAP complete\r\nOutput in files: ";
+  constexpr std::string_view kCompletion = "CALLMAP complete\r\nOutput in files: ";
   if (console.starts_with(kUsageFirst)) {
     FUZZ_CHECK(status == 0 && (endsWith(console, kUsageLast) || endsWith(console, kHelpLast)));
     return;
@@ -184,23 +188,29 @@ void checkRunConsole(std::string_view console, int status, bool plainTexts) {
     FUZZ_CHECK(status == 0 && console.find(kCrLf) == console.size() - kCrLf.size());
     return;
   }
-  if (console == "Program-name wrong\r\n" || console.starts_with("Unknown option: ")) {
+  if (console.starts_with("Program-name wrong\r\n") || console.starts_with("Unknown option: ") ||
+      console.starts_with("Invalid option value: ")) {
     FUZZ_CHECK(status == 1);
     return;
   }
-  // Every other run begins with the command-line report after an empty line.
-  FUZZ_CHECK(console.starts_with(kReportStart));
+  // Every other run begins with the command-line report after an empty line; a quiet one
+  // leaves it out.
+  FUZZ_CHECK(quiet || console.starts_with(kReportStart));
   if (status == 1) return;
   // The normal end: the completion lines, with the chart name of 20 characters (more with a
-  // longer program name), and with --dot one more line for the DOT file.
+  // longer program name), and one more line for each further file (--dot, --html).
   const std::size_t at = console.rfind(kCompletion);
   FUZZ_CHECK(at != console.npos);
   if (plainTexts) {
     const std::size_t nameEnd = console.find(kCrLf, at + kCompletion.size());
     FUZZ_CHECK(nameEnd - (at + kCompletion.size()) >= kNameWidth);
-    const std::size_t rest = console.size() - (nameEnd + kCrLf.size());
-    FUZZ_CHECK(rest == 0 ||
-               console.find(kCrLf, nameEnd + kCrLf.size()) + kCrLf.size() == console.size());
+    // Each further output file on a line of its own, below the chart's name.
+    for (std::size_t line = nameEnd + kCrLf.size(); line < console.size();) {
+      FUZZ_CHECK(console.compare(line, 17, std::string(17, ' ')) == 0);
+      const std::size_t end = console.find(kCrLf, line);
+      FUZZ_CHECK(end != console.npos && end - line > 17);
+      line = end + kCrLf.size();
+    }
   }
 }
 
@@ -213,13 +223,45 @@ void checkChart(std::string_view bytes, bool plainTexts) {
   }
 }
 
-void keepInsideDirectory(std::vector<std::string>& arguments) {
-  constexpr std::string_view kDir = "--dir=";
-  for (std::string& argument : arguments) {
-    if (!equalIgnoringCase(std::string_view(argument).substr(0, kDir.size()), kDir)) continue;
-    const std::string_view value = std::string_view(argument).substr(kDir.size());
-    if (value.starts_with('/') || value.find("..") != value.npos) argument = "--dir=.";
+void checkHtmlPage(std::string_view bytes) {
+  constexpr std::string_view kDataStart = "<script type=\"application/json\" id=\"callmap-data\">";
+  FUZZ_CHECK(endsWith(bytes, "</html>\n"));
+  const std::size_t start = bytes.find(kDataStart);
+  FUZZ_CHECK(start != bytes.npos);
+  const std::size_t from = start + kDataStart.size();
+  const std::size_t end = bytes.find("</script>", from);
+  FUZZ_CHECK(end != bytes.npos);
+  const std::string_view data = bytes.substr(from, end - from);
+  FUZZ_CHECK(data.find_first_of("<>&") == data.npos);
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(data[i]);
+    if (byte < 0x80) continue;
+    // Latin-1 as UTF-8: a lead byte C2 or C3 and one continuation byte.
+    FUZZ_CHECK((byte == 0xC2 || byte == 0xC3) && i + 1 < data.size() &&
+               (static_cast<unsigned char>(data[i + 1]) & 0xC0) == 0x80);
+    ++i;
   }
+}
+
+void keepInsideDirectory(std::vector<std::string>& arguments) {
+  for (const std::string_view option : {"--dir=", "--src="}) {
+    for (std::string& argument : arguments) {
+      if (!equalIgnoringCase(std::string_view(argument).substr(0, option.size()), option)) {
+        continue;
+      }
+      const std::string_view value = std::string_view(argument).substr(option.size());
+      if (value.starts_with('/') || value.find("..") != value.npos) {
+        argument = std::string(option) + ".";
+      }
+    }
+  }
+}
+
+bool asksForQuiet(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (equalIgnoringCase(argument, "--quiet")) return true;
+  }
+  return false;
 }
 
 DirectoryFiles readDirectory(const std::filesystem::path& dir) {

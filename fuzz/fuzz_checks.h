@@ -33,15 +33,23 @@ void checkTables(const RunContext& ctx);
 void checkConsole(std::string_view console, bool plainTexts, bool stopped);
 
 // The console of a whole run(): the framing above, the status, and how each kind of end looks.
-void checkRunConsole(std::string_view console, int status, bool plainTexts);
+// A quiet run (--quiet) may leave out every line but warnings, stops, hints and completion.
+void checkRunConsole(std::string_view console, int status, bool plainTexts, bool quiet);
 
 // A chart file: every line ends with CR LF and holds at most 80 bytes before it (`plainTexts`:
 // no CR or LF inside a line).
 void checkChart(std::string_view bytes, bool plainTexts);
 
-// Makes every --dir argument that could reach outside the run's directory (an absolute one,
-// or one holding "..") name the directory itself, so that a run reads only its own files.
+// A complete web page (--html): it ends as the template does, and its data element holds
+// valid UTF-8 without '<', '>' or '&', so that no name can end the element or start markup.
+void checkHtmlPage(std::string_view bytes);
+
+// Makes every --dir and --src argument that could reach outside the run's directory (an absolute
+// one, or one holding "..") name the directory itself, so that a run reads only its own files.
 void keepInsideDirectory(std::vector<std::string>& arguments);
+
+// Whether the arguments ask for a quiet console.
+bool asksForQuiet(const std::vector<std::string>& arguments);
 
 // Every file of a directory (not below it), name to bytes.
 using DirectoryFiles = std::map<std::string, std::string>;

@@ -61,20 +61,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::ostringstream consoleStream;
   const int status = callmap::run(arguments, work, consoleStream);
-  checkRunConsole(consoleStream.str(), status, plain);
+  checkRunConsole(consoleStream.str(), status, plain, asksForQuiet(arguments));
 
   const DirectoryFiles after = readDirectory(work);
   for (const auto& [name, content] : kSources) {
     const auto found = after.find(name);
     FUZZ_CHECK(found != after.end() && found->second == content);
   }
-  // The chart, and with --dot the DOT file, are the only files that may appear.
+  // The chart, with --dot the DOT file and with --html the page, are the only files that may
+  // appear.
   for (const auto& [name, content] : after) {
     if (kSources.count(name) != 0 || name.ends_with(".DOT")) continue;
+    if (name.ends_with(".html")) {
+      if (status == 0) checkHtmlPage(content);
+      continue;
+    }
     FUZZ_CHECK(name.ends_with(".TRE"));
     checkChart(content, plain);
   }
-  FUZZ_CHECK(after.size() <= kSources.size() + 2);
+  FUZZ_CHECK(after.size() <= kSources.size() + 3);
   const DirectoryFiles outside = readDirectory(base);
   FUZZ_CHECK(outside.size() == 1 && outside.count("work") == 1);
   return 0;

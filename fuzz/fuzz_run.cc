@@ -128,15 +128,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // File names are echoed as they stand: a CR in one reaches the console too.
   bool plain = plainArguments(input.arguments);
   for (const auto& file : input.files) plain = plain && file.first.find('\r') == std::string::npos;
-  checkRunConsole(console, status, plain);
+  checkRunConsole(console, status, plain, asksForQuiet(input.arguments));
 
-  // The chart: named on the last console line of a complete run.
+  // The chart: named on the completion line of a complete run.
   std::string chartName;
   constexpr std::string_view kOutputIn = "Output in files: ";
   const std::size_t at = console.rfind(kOutputIn);
   if (status == 0 && at != console.npos && plain) {
+    // The chart's name ends its line; the lines of further files (--dot, --html) follow it.
     chartName = console.substr(at + kOutputIn.size());
-    chartName.erase(chartName.find_last_not_of(" \r\n") + 1);
+    chartName.erase(chartName.find("\r\n"));
+    chartName.erase(chartName.find_last_not_of(' ') + 1);
   }
 
   // A chart cut short by a write failure is the one file a stopped run may have written.
@@ -149,9 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // With a CR in a name the console cannot be taken apart: any chart may then have been written.
   const bool chartUnknown = (status == 0 || failure != console.npos) && chartName.empty();
-  // With --dot a DOT file is created or replaced after the chart.
+  // With --dot a DOT file, with --html a page, is created or replaced after the chart.
   const auto mayChange = [&](const std::string& name) {
-    return name == chartName || (chartUnknown && name.ends_with(".TRE")) || name.ends_with(".DOT");
+    return name == chartName || (chartUnknown && name.ends_with(".TRE")) ||
+           name.ends_with(".DOT") || name.ends_with(".html");
   };
 
   const DirectoryFiles after = readDirectory(work);
@@ -164,12 +167,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [name, bytes] : after) {
     if (before.count(name) != 0) continue;
     ++added;
-    // Only the chart (and the DOT file) can appear: whole after a complete run, empty after
-    // any other stop.
-    FUZZ_CHECK(name.ends_with(".TRE") || name.ends_with(".DOT"));
+    // Only the chart (and the DOT file and the page) can appear: whole after a complete run,
+    // empty after any other stop.
+    FUZZ_CHECK(name.ends_with(".TRE") || name.ends_with(".DOT") || name.ends_with(".html"));
     if (status == 1 && !mayChange(name)) FUZZ_CHECK(bytes.empty());
   }
-  FUZZ_CHECK(added <= 2);
+  FUZZ_CHECK(added <= 3);
+  // The page of a complete run is named like the chart.
+  if (status == 0 && chartName.ends_with(".TRE")) {
+    const auto page = after.find(chartName.substr(0, chartName.size() - 4) + ".html");
+    if (page != after.end()) checkHtmlPage(page->second);
+  }
   if (!chartName.empty()) {
     const auto chart = after.find(chartName);
     FUZZ_CHECK(chart != after.end());

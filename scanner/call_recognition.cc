@@ -12,70 +12,86 @@
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
 #include "scanner/source_form.h"
-#include "scanner/statement_columns.h"
 #include "scanner/statement_error.h"
 #include "scanner/statement_scan.h"
+#include "scanner/statement_text.h"
 
 namespace callmap {
 namespace {
 
-constexpr std::string_view kCallKeyword = "CALL ";
-
-// Whether the CALL beginning in column `i` stands inside a character constant. Pairs of
-// delimiters are taken from column 7 on, one after the other: apostrophes, and with
-// --fixed-form double quotes too, each pair closed by its own delimiter.
-bool insideConstant(const StatementColumns& s, std::size_t i, bool doubleQuotes) {
-  const std::string_view text = s.text;
-  std::size_t open = kTextColumn - 1;
+// Whether the CALL at `at` stands inside a character constant. Pairs of delimiters are taken
+// from the text's start on, one after the other: apostrophes, and with --fixed-form double
+// quotes too, each pair closed by the next of its own delimiter (so a doubled delimiter closes
+// one pair and opens the next, and a delimiter left open encloses nothing). CALL stands inside
+// when a pair encloses its four letters.
+bool callInsidePair(std::string_view text, std::size_t at, bool doubleQuotes) {
+  std::size_t open = kTextStart;
   for (;;) {
     while (open < text.size() && text[open] != '\'' && !(doubleQuotes && text[open] == '"')) ++open;
     if (open >= text.size()) return false;
     const std::size_t close = text.find(text[open], open + 1);
-    if (close == std::string_view::npos) return false;
-    // As columns: open + 1 and close + 1.
-    if (open + 1 < i && close + 1 > i + 3) return true;
+    if (close == npos) return false;
+    if (open < at && close > at + 3) return true;
     open = close + 1;
   }
 }
 
-[[gnu::noinline]] void recognizeCall(RunContext& ctx, const StatementColumns& s, std::size_t i) {
-  if (i == 0 || insideConstant(s, i, ctx.reading.form == SourceForm::kFixed)) return;
-  const std::size_t first = s.skipBlanks(i + kCallKeyword.size());
-  if (first > s.length()) reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
-  if (!isCapitalLetter(s.at(first))) return;
-  storeReference(ctx, s.columns(first, s.nameEnd(first)), kCallEntry);
+[[gnu::noinline]] void recognizeCall(RunContext& ctx, std::string_view text, std::size_t at) {
+  if (callInsidePair(text, at, ctx.reading.form == SourceForm::kFixed)) return;
+  const std::size_t first = skipBlanks(text, at + kCallKeyword.size());
+  if (first >= text.size()) reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
+  if (!isCapitalLetter(text[first])) return;
+  storeReference(ctx, text.substr(first, nameEnd(text, first) - first), kCallEntry, first);
 }
 
 // Each name is judged at its first occurrence only; the search yields those occurrences for
-// all names at once, in list order, and skips the names that do not occur. Only the columns
+// all names at once, in list order, and skips the names that do not occur. Only the positions
 // that can hold a reference are searched: a reference ends, before blanks and a "(", in a byte
 // that ends a name; a name (which holds no blank and no "(") whose first occurrence does not
 // end within them is no reference, found or not.
-[[gnu::noinline]] void recognizeFunctionReferences(RunContext& ctx, const StatementColumns& s,
+[[gnu::noinline]] void recognizeFunctionReferences(RunContext& ctx, std::string_view text,
                                                    std::size_t referencePrefix) {
-  FunctionNameList& functions = ctx.functions;
-  FunctionSearch& search = functions.search;
-  findFunctionNames(search, functions.functionTexts, s.text.substr(0, referencePrefix));
-  for (const std::int32_t f : search.found) {
+  const FunctionNameList& functions = ctx.functions;
+  FunctionMatches& matches = ctx.recognition.functionMatches;
+  const bool fixedForm = ctx.reading.form == SourceForm::kFixed;
+  findFunctionNames(functions.search, functions.functionTexts, text.substr(0, referencePrefix),
+                    matches);
+  for (const std::int32_t f : matches.found) {
     const auto n = static_cast<std::size_t>(f);
-    const std::size_t j = static_cast<std::size_t>(search.firstColumn[n]);
-    if (j <= 1 || isCapitalLetter(s.at(j - 1))) continue;
-    const std::size_t next = s.skipBlanks(j + functions.functionTexts[n].size());
-    if (next > s.length() || s.at(next) != '(') continue;
-    storeReference(ctx, functions.functionNames[n], kFunctionReferenceEntry);
+    const auto at = static_cast<std::size_t>(matches.firstAt[n]);
+    if (at == 0 || isCapitalLetter(text[at - 1])) continue;
+    // By the fixed-form rules a name is a whole word: D_WORK_DLANSY( names no DLANSY.
+    if (fixedForm && isNameCharacter(text[at - 1])) continue;
+    const std::size_t next = skipBlanks(text, at + functions.functionTexts[n].size());
+    if (next >= text.size() || text[next] != '(') continue;
+    storeReference(ctx, functions.functionNames[n], kFunctionReferenceEntry, at);
   }
 }
 
 }  // namespace
 
-void storeReference(RunContext& ctx, std::string_view name, EntryKind kind) {
+void storeReference(RunContext& ctx, std::string_view name, EntryKind kind, std::size_t at) {
   if (!ctx.options.unlimited) name = name.substr(0, kNameWidth);
-  if (!hasCurrentRoutine(ctx.routines) || inCurrentBlock(ctx, name)) return;
+  if (ctx.sites.recording) [[unlikely]] {
+    logCall(ctx, name, kind, at);
+    if (passesOverReferences(ctx.recognition, ctx.sites)) return;
+  }
+  if (!hasCurrentRoutine(ctx.routines)) return;
+  if (inCurrentBlock(ctx, name)) {
+    // The block holds the routine's own name from its declaration on: a call of itself is
+    // stored only where RecognitionState allows it, and once.
+    RecognitionState& r = ctx.recognition;
+    if (!(kind == kCallEntry ? r.ownCalls : r.ownReferences) || r.ownNameStored ||
+        !isCurrentRoutineName(ctx, name)) {
+      return;
+    }
+    r.ownNameStored = true;
+  }
   addReference(ctx, name, kind);
 }
 
 void recognizeReferences(RunContext& ctx) {
-  if (ctx.recognition.skipCalls) return;
+  if (passesOverReferences(ctx.recognition, ctx.sites)) return;
   // One pass finds the first "CALL " and, with -F, how far references can reach.
   const bool functions = ctx.options.includeFunctions;
   recognizeReferences(ctx,
@@ -84,10 +100,10 @@ void recognizeReferences(RunContext& ctx) {
 }
 
 void recognizeReferences(RunContext& ctx, const StatementMarks& marks) {
-  if (ctx.recognition.skipCalls) return;
-  const StatementColumns s{ctx.reading.statement};
-  if (marks.callColumn != 0) recognizeCall(ctx, s, marks.callColumn);
-  if (marks.referencePrefix != 0) recognizeFunctionReferences(ctx, s, marks.referencePrefix);
+  if (passesOverReferences(ctx.recognition, ctx.sites)) return;
+  const std::string_view text = ctx.reading.statement;
+  if (marks.call != npos) recognizeCall(ctx, text, marks.call);
+  if (marks.referencePrefix != 0) recognizeFunctionReferences(ctx, text, marks.referencePrefix);
 }
 
 }  // namespace callmap

@@ -13,9 +13,9 @@
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
 #include "scanner/source_form.h"
-#include "scanner/statement_columns.h"
 #include "scanner/statement_error.h"
 #include "scanner/statement_scan.h"
+#include "scanner/statement_text.h"
 #include "scanner/type_names.h"
 
 namespace callmap {
@@ -38,42 +38,42 @@ constexpr DeclarationKind kFunction = {kFunctionKeyword, kFunctionEntry,
                                        "WARNING: Double FUNCTION declaration.", "FUNCTION: "};
 
 // The window rule: the blanks in front of the name, the name and the character that ends it
-// all lie within the 20 columns after the keyword, which ends in column `keywordEnd`.
-std::string_view windowName(RunContext& ctx, const StatementColumns& s, std::size_t keywordEnd) {
-  const std::size_t windowEnd = keywordEnd + kNameWindow;
-  std::size_t column = keywordEnd + 1;
-  while (column <= windowEnd && s.at(column) == ' ') ++column;
-  if (column > windowEnd) reportStatementError(ctx, "NAME TOO LONG", ctx.reading.statement);
-  const std::size_t first = column++;
-  while (column <= windowEnd && s.at(column) != ' ' && s.at(column) != '(') ++column;
-  if (column > windowEnd) reportStatementError(ctx, "NAME TOO LONG", ctx.reading.statement);
-  return s.columns(first, column);
+// all lie within the 20 positions from `after`, the position after the keyword.
+std::string_view windowName(RunContext& ctx, std::string_view text, std::size_t after) {
+  const std::size_t windowEnd = after + kNameWindow;
+  std::size_t i = after;
+  while (i < windowEnd && charOrBlank(text, i) == ' ') ++i;
+  if (i >= windowEnd) reportStatementError(ctx, "NAME TOO LONG", ctx.reading.statement);
+  const std::size_t first = i++;
+  while (i < windowEnd && charOrBlank(text, i) != ' ' && charOrBlank(text, i) != '(') ++i;
+  if (i >= windowEnd) reportStatementError(ctx, "NAME TOO LONG", ctx.reading.statement);
+  return text.substr(first, i - first);
 }
 
 // A name of any length: its first character whatever it is, then up to a blank or "(".
-std::string_view freeName(RunContext& ctx, const StatementColumns& s, std::size_t keywordEnd) {
-  const std::size_t first = s.skipBlanks(keywordEnd + 1);
-  if (first > s.length()) reportStatementError(ctx, "NAME TOO LONG", ctx.reading.statement);
-  return s.columns(first, s.nameEnd(first + 1));
+std::string_view freeName(RunContext& ctx, std::string_view text, std::size_t after) {
+  const std::size_t first = skipBlanks(text, after);
+  if (first >= text.size()) reportStatementError(ctx, "NAME TOO LONG", ctx.reading.statement);
+  return text.substr(first, nameEnd(text, first + 1) - first);
 }
 
-std::string_view routineName(RunContext& ctx, const StatementColumns& s, const DeclarationKind& d) {
-  const std::size_t keywordEnd = kTextColumn + d.keyword.size() - 1;
-  return ctx.reading.form == SourceForm::kFixed ? freeName(ctx, s, keywordEnd)
-                                                : windowName(ctx, s, keywordEnd);
+std::string_view routineName(RunContext& ctx, std::string_view text, const DeclarationKind& d) {
+  const std::size_t after = kTextStart + d.keyword.size();
+  return ctx.reading.form == SourceForm::kFixed ? freeName(ctx, text, after)
+                                                : windowName(ctx, text, after);
 }
 
 // The statement the declaration tests see: with --fixed-form, without declaration prefixes,
 // as if the rest began in column 7.
 [[gnu::noinline]] const std::string& unprefixedView(RunContext& ctx) {
   const std::string& statement = ctx.reading.statement;
-  if (statement.size() <= kTextColumn - 1) return statement;
+  if (statement.size() <= kTextStart) return statement;
   const std::size_t prefix =
-      declarationPrefixLength(std::string_view(statement).substr(kTextColumn - 1));
+      declarationPrefixLength(std::string_view(statement).substr(kTextStart));
   if (prefix == 0) return statement;
   std::string& view = ctx.recognition.unprefixed;
-  view.assign(statement, 0, kTextColumn - 1);
-  view.append(statement, kTextColumn - 1 + prefix);
+  view.assign(statement, 0, kTextStart);
+  view.append(statement, kTextStart + prefix);
   return view;
 }
 
@@ -81,65 +81,106 @@ const std::string& declarationView(RunContext& ctx) {
   return ctx.reading.form == SourceForm::kFixed ? unprefixedView(ctx) : ctx.reading.statement;
 }
 
-// The column of the FUNCTION keyword when the statement is a FUNCTION declaration, else 0.
-// `p` is the column of the first "FUNCTION " when it begins by column 24 (else 0): only that
-// occurrence counts.
-std::size_t functionKeyword(const StatementColumns& s, std::size_t p) {
-  if (p == 0 || s.find("(") == 0) return 0;
-  if (p > kTextColumn) {
+// The position of the FUNCTION keyword when the statement is a FUNCTION declaration, else npos.
+// `p` is the position of the first "FUNCTION " when it begins by column 24 (else npos): only
+// that occurrence counts.
+std::size_t functionKeyword(std::string_view text, std::size_t p) {
+  if (p == npos || text.find('(') == npos) return npos;
+  if (p > kTextStart) {
     bool typed = false;
     for (std::string_view typeWord : kTypeNameTable) {
-      if (s.find(typeWord) == kTextColumn) {
+      if (text.find(typeWord) == kTextStart) {
         typed = true;
         break;
       }
     }
-    if (!typed) return 0;
+    if (!typed) return npos;
   }
   return p;
 }
 
+void warnDoubleDeclaration(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
+  if (ctx.reading.form == SourceForm::kHistorical) ctx.recognition.historicalWarning = true;
+  writeFreeKept(ctx.console, {d.warning});
+  writeFreeKept(ctx.console, {"First declaration is used!"});
+  writeFreeKept(ctx.console, {d.namePrefix, name});
+}
+
+// Whether a FUNCTION statement text (from column 7) has the prefix RECURSIVE and a RESULT
+// clause after its argument list.
+bool recursiveWithResult(std::string_view text) {
+  bool recursive = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::string_view word = wordAt(text, i);
+    if (word.empty()) {
+      ++i;
+      continue;
+    }
+    if (word == "RECURSIVE") recursive = true;
+    if (word == "FUNCTION") {
+      const std::size_t name = skipBlanks(text, i + word.size());
+      const std::size_t open = skipBlanks(text, name + wordAt(text, name).size());
+      if (!recursive || open >= text.size() || text[open] != '(') return false;
+      const std::size_t close = closingParenthesis(text, open);
+      if (close == std::string_view::npos) return false;
+      const std::size_t result = skipBlanks(text, close);
+      return wordIs(text, result, "RESULT");
+    }
+    i += word.size();
+  }
+  return false;
+}
+
 // The duplicate test, then the declaration stored or refused.
 void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
+  RecognitionState& r = ctx.recognition;
   if (findDeclaration(ctx, name, d.kind)) {
-    ctx.recognition.skipCalls = true;
-    writeFree(ctx.console, {d.warning});
-    writeFree(ctx.console, {"First declaration is used!"});
-    writeFree(ctx.console, {d.namePrefix, name});
+    if (ctx.sites.recording) logDeclaration(ctx, name, d.kind, true);
+    r.skipCalls = true;
+    warnDoubleDeclaration(ctx, d, name);
     return;
   }
-  ctx.recognition.skipCalls = false;
+  r.skipCalls = false;
   addDeclaration(ctx, name, d.kind);
+  if (d.kind == kProgramEntry) {
+    const ReadingState& reading = ctx.reading;
+    r.programs.push_back(
+        {ctx.names.nameCount, std::string(withoutTrailingBlanks(reading.currentFileName)),
+         reading.form == SourceForm::kFree ? reading.currentLineNumber : reading.statementLine});
+  }
+  if (ctx.sites.recording) logDeclaration(ctx, name, d.kind, false);
+  r.ownCalls = ctx.options.prune && ctx.reading.form != SourceForm::kHistorical;
+  r.ownReferences = r.ownCalls && d.kind == kFunctionEntry &&
+                    recursiveWithResult(std::string_view(ctx.reading.statement).substr(kTextStart));
+  r.ownNameStored = false;
 }
 
 // The rest of the tests once the statement may be a declaration: SUBROUTINE and PROGRAM when
 // column 7 holds their first letter, then FUNCTION when its keyword begins by column 24.
-[[gnu::noinline]] bool recognizeCandidate(RunContext& ctx, const std::string& statement,
-                                          std::size_t p) {
-  const StatementColumns s{statement};
-  if (s.holdsAt(kTextColumn, kSubroutine.keyword)) {
-    declare(ctx, kSubroutine, routineName(ctx, s, kSubroutine));
+[[gnu::noinline]] bool recognizeCandidate(RunContext& ctx, std::string_view text, std::size_t p) {
+  if (holdsAt(text, kTextStart, kSubroutine.keyword)) {
+    declare(ctx, kSubroutine, routineName(ctx, text, kSubroutine));
     return true;
   }
-  if (s.holdsAt(kTextColumn, kProgram.keyword)) {
-    declare(ctx, kProgram, routineName(ctx, s, kProgram));
+  if (holdsAt(text, kTextStart, kProgram.keyword)) {
+    declare(ctx, kProgram, routineName(ctx, text, kProgram));
     return true;
   }
 
-  p = functionKeyword(s, p);
-  if (p == 0) return false;
-  const std::size_t first = s.skipBlanks(p + kFunction.keyword.size());
-  if (first > s.length()) reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
+  p = functionKeyword(text, p);
+  if (p == npos) return false;
+  const std::size_t first = skipBlanks(text, p + kFunction.keyword.size());
+  if (first >= text.size()) reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
   // A "(" right after the keyword and its blanks names nothing, as in an array FUNCTION(5).
-  if (s.at(first) == '(') return false;
-  declare(ctx, kFunction, s.columns(first, s.nameEnd(first)));
+  if (text[first] == '(') return false;
+  declare(ctx, kFunction, text.substr(first, nameEnd(text, first) - first));
   return true;
 }
 
-// Most statements are passed over on column 7 and on where "FUNCTION " begins (p, or 0).
+// Most statements are passed over on column 7 and on where "FUNCTION " begins (p, or npos).
 inline bool recognizeDeclarationAt(RunContext& ctx, const std::string& statement, std::size_t p) {
   static_assert(kSubroutine.keyword[0] == 'S' && kProgram.keyword[0] == 'P');
-  if (p == 0 && !mayBeginRoutineDeclaration(statement)) return false;
+  if (p == npos && !mayBeginRoutineDeclaration(statement)) return false;
   return recognizeCandidate(ctx, statement, p);
 }
 
@@ -151,6 +192,18 @@ void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name) {
           : kind == kFunctionEntry ? kFunction
                                    : kSubroutine,
           name);
+}
+
+void declareEntry(RunContext& ctx, std::string_view name) {
+  if (!hasCurrentRoutine(ctx.routines) || ctx.recognition.skipCalls) return;
+  const std::int32_t kind = ctx.names.kinds[at(ctx.routines.decl[at(ctx.routines.routineCount)])];
+  if (kind == kProgramEntry) return;
+  const DeclarationKind& d = kind == kFunctionEntry ? kFunction : kSubroutine;
+  if (findDeclaration(ctx, name, d.kind)) {
+    warnDoubleDeclaration(ctx, d, name);  // the routine itself goes on
+    return;
+  }
+  addEntryPoint(ctx, name, d.kind);
 }
 
 bool recognizeDeclaration(RunContext& ctx) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "scanner/source_form.h"
+#include "scanner/statement_text.h"
 
 namespace callmap {
 namespace {
@@ -14,28 +14,46 @@ constexpr std::string_view kDeclarationPrefixes[] = {"RECURSIVE", "PURE",       
 
 bool isFixedFormComment(std::string_view line) {
   const char first = line.empty() ? ' ' : line[0];
-  if (first == 'C' || first == 'c' || first == '*' || first == '!') return true;
-  const std::size_t column = line.find_first_not_of(' ') + 1;  // 0 when all blank
-  if (column == 0 || column > kLastTextColumn) return true;
-  return line[column - 1] == '!' && column != kContinuationColumn;
+  if (first == 'C' || first == 'c' || first == '*' || first == '!' || first == '#') return true;
+  const std::size_t at = line.find_first_not_of(' ');
+  if (at == npos || at >= kLastTextColumn) return true;
+  return line[at] == '!' && at != kContinuationColumn - 1;
+}
+
+bool expandTabs(std::string_view line, std::string& out) {
+  std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos) return false;
+  out.clear();
+  if (tab < kContinuationColumn) {
+    out.assign(line, 0, tab);
+    out.resize(kContinuationColumn - 1, ' ');
+    std::size_t rest = tab + 1;
+    const bool continued = rest < line.size() && line[rest] >= '1' && line[rest] <= '9';
+    out += continued ? line[rest++] : ' ';
+    out.append(line, rest);
+  } else {
+    out.assign(line);
+  }
+  if (out.size() > kSourceLineWidth) out.resize(kSourceLineWidth);
+  std::replace(out.begin(), out.end(), '\t', ' ');
+  return true;
 }
 
 std::size_t trailingCommentStart(std::string_view line, char& openDelimiter) {
-  const std::size_t last = std::min(line.size(), kLastTextColumn);
-  for (std::size_t i = kTextColumn - 1; i < last; ++i) {
-    const char c = line[i];
+  const std::string_view text = line.substr(0, std::min(line.size(), kLastTextColumn));
+  for (std::size_t i = kTextStart; i < text.size();) {
     if (openDelimiter != 0) {
-      if (c != openDelimiter) continue;
-      if (i + 1 < last && line[i + 1] == openDelimiter) {
-        ++i;  // a doubled delimiter stands for itself
-      } else {
-        openDelimiter = 0;
-      }
-    } else if (c == '\'' || c == '"') {
-      openDelimiter = c;
-    } else if (c == '!') {
-      return i;
+      const std::size_t close = constantClose(text, i, openDelimiter);
+      if (close == npos) break;
+      openDelimiter = 0;
+      i = close;
+      continue;
     }
+    const std::size_t at = text.find_first_of("'\"!", i);
+    if (at == npos) break;
+    if (text[at] == '!') return at;
+    openDelimiter = text[at];
+    i = at + 1;
   }
   return line.size();
 }

@@ -1,6 +1,10 @@
 // The standard fixed-form reading rules of --fixed-form, beside the historical ones:
-// - comment lines: "C", "c", "*" or "!" in column 1; columns 1 to 72 blank; or "!" as the first
-//   non-blank character in any column but 6;
+// - comment lines: "C", "c", "*", "!" or "#" in column 1 (a "#" line is a preprocessor
+//   directive, and every branch of its conditionals is read); columns 1 to 72 blank; or "!" as
+//   the first non-blank character in any column but 6;
+// - tab format: a tab among the first six characters moves the text after it to column 7, and a
+//   digit 1 to 9 right after that tab marks a continuation line; any other tab counts as a
+//   blank;
 // - a "!" in columns 7 to 72 outside a character constant begins a trailing comment;
 // - RECURSIVE, PURE, IMPURE, ELEMENTAL, NON_RECURSIVE and MODULE in front of a declaration are
 //   passed over.
@@ -15,6 +19,10 @@ namespace callmap {
 // Whether the line is a comment line by the standard rules. `line` is its text, or the whole
 // 80-column line: the columns after the text count as blanks.
 bool isFixedFormComment(std::string_view line);
+
+// Writes into `out` the line as its columns read by the tab format, when the line holds a tab;
+// false, with `out` untouched, when it holds none. At most 80 columns are kept, as of any line.
+bool expandTabs(std::string_view line, std::string& out);
 
 // Where a trailing comment begins: the offset of its "!" in the line (columns after the text
 // count as blanks), or the line's size when there is none. `openDelimiter` is the delimiter of

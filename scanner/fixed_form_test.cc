@@ -31,10 +31,37 @@ TEST(FixedFormTest, CommentLines) {
       {"      X = 1 ! trailing", false},
       {"      X = 1", false},
       {"D     X = 1", false},
+      {"#if defined(_OPENMP)", true},  // a preprocessor line
+      {"#endif", true},
+      {" #define X", false},  // only in column 1
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isFixedFormComment(blankFilled(c.line, 80)), c.comment) << c.line;
   }
+}
+
+TEST(FixedFormTest, TabFormat) {
+  struct Case {
+    const char* what;
+    std::string line;
+    std::string columns;  // what expandTabs makes of it
+  } cases[] = {
+      {"a tab first: the text in column 7", "\tCALL A", "      CALL A"},
+      {"a label before the tab", "10\tX = 1", "10    X = 1"},
+      {"a digit 1 to 9 after the tab: a continuation line", "\t1 B )", "     1 B )"},
+      {"0 is no continuation mark", "\t0X", "      0X"},
+      {"any later tab is a blank", " \t CALL\tB", "       CALL B"},
+      {"a tab after the sixth character is only a blank", "      CALL\tB", "      CALL B"},
+      {"at most 80 columns", "\t" + std::string(90, 'X'), "      " + std::string(74, 'X')},
+  };
+  for (const Case& c : cases) {
+    std::string out = "old";
+    EXPECT_TRUE(expandTabs(c.line, out)) << c.what;
+    EXPECT_EQ(out, c.columns) << c.what;
+  }
+  std::string untouched = "old";
+  EXPECT_FALSE(expandTabs("      CALL A", untouched));
+  EXPECT_EQ(untouched, "old");
 }
 
 TEST(FixedFormTest, TrailingComments) {

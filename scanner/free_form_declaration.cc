@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "scanner/free_form_recognition.h"
-#include "scanner/free_form_text.h"
+#include "scanner/statement_text.h"
 
 namespace callmap {
 namespace {
@@ -29,8 +29,6 @@ bool isOneOf(std::string_view word, const std::string_view (&words)[N]) {
   }
   return false;
 }
-
-constexpr std::size_t npos = std::string_view::npos;
 
 // Past a "(...)" at the first non-blank position from `i`, or npos when none stands there.
 std::size_t parenthesized(std::string_view text, std::size_t i) {
@@ -67,7 +65,7 @@ std::size_t typeEnd(std::string_view text, std::size_t i, std::string_view word)
 // A name at `i`: a letter, then name characters, ended by the text's end, a blank or "(".
 std::string_view routineName(std::string_view text, std::size_t i) {
   const std::string_view name = wordAt(text, i);
-  if (name.empty() || !isLetter(name[0])) return {};
+  if (name.empty() || !isCapitalLetter(name[0])) return {};
   const std::size_t end = i + name.size();
   if (end < text.size() && text[end] != ' ' && text[end] != '(') return {};
   return name;

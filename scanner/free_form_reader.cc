@@ -14,9 +14,9 @@
 #include "base/text_field.h"
 #include "driver/run_context.h"
 #include "scanner/byte_blocks.h"
-#include "scanner/free_form_text.h"
 #include "scanner/line_reader.h"
 #include "scanner/source_form.h"
+#include "scanner/statement_text.h"
 
 namespace callmap {
 namespace {
@@ -24,23 +24,6 @@ namespace {
 // Every text scanned here is a line of the line layer or a piece of one, and at least
 // kReadBufferSlack bytes after it may be read: a block may be loaded at any byte of it.
 static_assert(kReadBufferSlack >= kBlockSize);
-
-bool isBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::size_t firstNonBlank(std::string_view text, std::size_t from = 0) {
-  std::size_t i = from;
-  while (i < text.size() && isBlank(text[i])) ++i;
-  return i;
-}
-
-// One past the last non-blank character, or 0.
-std::size_t endOfText(std::string_view text) {
-  std::size_t end = text.size();
-  while (end > 0 && isBlank(text[end - 1])) --end;
-  return end;
-}
 
 // Where a line's code ends: at a "!" or ";" outside character constants, or at its end.
 struct CodeEnd {
@@ -56,31 +39,19 @@ struct LineCode {
   std::size_t last;   // one past its last non-blank character (at most `first` when blank)
 };
 
-// The position past the character constant that `delimiter` closes from `i` on (a doubled
-// delimiter standing for itself), or npos when the line ends inside it.
-std::size_t constantEnd(std::string_view line, std::size_t i, char delimiter) {
-  for (;;) {
-    const void* close = std::memchr(line.data() + i, delimiter, line.size() - i);
-    if (close == nullptr) return std::string_view::npos;
-    i = static_cast<std::size_t>(static_cast<const char*>(close) - line.data()) + 1;
-    if (i == line.size() || line[i] != delimiter) return i;
-    ++i;
-  }
-}
-
 // `delimiter` is that of a character constant the line begins inside, or 0. One pass, a block
 // at a time, finds the marks and the blanks at once.
 LineCode scanCode(std::string_view line, char delimiter) {
   const char* p = line.data();
   const std::size_t size = line.size();
-  constexpr std::size_t none = std::string_view::npos;
+  constexpr std::size_t none = npos;
   std::size_t first = none;
   std::size_t last = 0;
   std::size_t block = 0;
   if (delimiter != 0) {
     // The text of a continuation line inside a constant begins with its first non-blank.
-    first = firstNonBlank(line);
-    const std::size_t close = constantEnd(line, 0, delimiter);
+    first = skipBlanksAndTabs(line, 0);
+    const std::size_t close = constantClose(line, 0, delimiter);
     if (close == none) return {{size, false, delimiter}, first, endOfText(line)};
     last = close;
     block = close;
@@ -103,7 +74,7 @@ LineCode scanCode(std::string_view line, char delimiter) {
       return {{at, p[at] == ';', 0}, first == none ? at : first, last};
     }
     if (first == none) first = at;
-    const std::size_t close = constantEnd(line, at + 1, p[at]);
+    const std::size_t close = constantClose(line, at + 1, p[at]);
     if (close == none) return {{size, false, p[at]}, first, endOfText(line)};
     last = close;
     block = close;  // on after the constant
@@ -171,7 +142,7 @@ std::size_t leadingNameLength(const char* p) {
 std::size_t afterLabel(std::string_view code, std::size_t first) {
   std::size_t i = first;
   while (i < code.size() && code[i] >= '0' && code[i] <= '9') ++i;
-  return i == first ? first : firstNonBlank(code, i);
+  return i == first ? first : skipBlanksAndTabs(code, i);
 }
 
 }  // namespace
@@ -180,8 +151,8 @@ bool nextFreeFormStatement(RunContext& ctx) {
   ReadingState& r = ctx.reading;
   FreeFormReading& f = r.freeForm;
   std::string& statement = r.statement;
-  statement.resize(kTextColumn - 1);
-  std::memcpy(statement.data(), "      ", kTextColumn - 1);
+  statement.resize(kTextStart);
+  std::memcpy(statement.data(), "      ", kTextStart);
   bool continued = false;  // the statement goes on at the next line that is not a comment line
   char delimiter = 0;      // of a character constant open across the join
   for (;;) {
@@ -195,9 +166,8 @@ bool nextFreeFormStatement(RunContext& ctx) {
         // A statement still continued at the end of the file is handed over as it stands.
         f.atEnd = true;
         if (!continued) return false;
-        statement.resize(kTextColumn - 1 +
-                         endOfText(std::string_view(statement).substr(kTextColumn - 1)));
-        return statement.size() >= kTextColumn;
+        statement.resize(kTextStart + endOfText(std::string_view(statement).substr(kTextStart)));
+        return statement.size() > kTextStart;
       }
       ++f.linesRead;
       if (!line.empty() && line[0] == '#') continue;
@@ -223,12 +193,14 @@ bool nextFreeFormStatement(RunContext& ctx) {
       from = afterLabel(code, first);
     } else {
       from = first < last && code[first] == '&' ? first + 1 : 0;
-      if (statement.size() < kTextColumn) from = firstNonBlank(code, from);
+      if (statement.size() <= kTextStart) from = skipBlanksAndTabs(code, from);
     }
     if (from < last) {
-      if (statement.size() < kTextColumn) {
+      if (statement.size() <= kTextStart) {
         f.firstWordLength = std::min(leadingNameLength(code.data() + from), last - from);
+        if (r.notesLines) r.statementLines.clear();
       }
+      if (r.notesLines) r.statementLines.push_back({statement.size(), f.linesRead});
       appendNormalized(statement, code.substr(from, last - from));
     }
     r.currentLineNumber = f.linesRead;
@@ -240,9 +212,9 @@ bool nextFreeFormStatement(RunContext& ctx) {
     }
     // Only an empty last piece leaves blanks at the end.
     if (from >= last) {
-      while (statement.size() >= kTextColumn && statement.back() == ' ') statement.pop_back();
+      while (statement.size() > kTextStart && statement.back() == ' ') statement.pop_back();
     }
-    if (statement.size() >= kTextColumn) return true;
+    if (statement.size() > kTextStart) return true;
     // A statement without text: the next one begins.
     continued = false;
     delimiter = 0;

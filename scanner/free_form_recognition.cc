@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "driver/run_context.h"
-#include "scanner/free_form_text.h"
 #include "scanner/function_names.h"
 #include "scanner/recognition.h"
 #include "scanner/scope_table.h"
 #include "scanner/source_form.h"
+#include "scanner/statement_text.h"
 
 namespace callmap {
 namespace {
@@ -23,8 +24,8 @@ bool nameOrNothing(std::string_view text, std::size_t i) {
   return name + wordAt(text, name).size() == text.size();
 }
 
-// INTERFACE, INTERFACE followed by a generic name, OPERATOR(...) and the like, or ABSTRACT
-// INTERFACE.
+}  // namespace
+
 bool opensInterface(std::string_view text) {
   std::size_t i = 0;
   if (wordIs(text, 0, "ABSTRACT")) {
@@ -35,8 +36,10 @@ bool opensInterface(std::string_view text) {
   if (!wordIs(text, i, "INTERFACE")) return false;
   if (text.size() == 9) return true;
   const std::size_t next = skipBlanks(text, 9);
-  return next > 9 && next < text.size() && isLetter(text[next]);
+  return next > 9 && next < text.size() && isCapitalLetter(text[next]);
 }
+
+namespace {
 
 // The word after a leading END, with or without a blank between them (END IF, ENDIF), or
 // empty; `end` is set past it. A name such as ENDX gives X, which is no keyword.
@@ -48,10 +51,21 @@ std::string_view wordAfterEnd(std::string_view text, std::size_t& end) {
   return word;
 }
 
+}  // namespace
+
 bool closesInterface(std::string_view text) {
   std::size_t end = 0;
   return wordAfterEnd(text, end) == "INTERFACE" && endsOrBlank(text, end);
 }
+
+std::string_view entryName(std::string_view text) {
+  if (!wordIs(text, 0, "ENTRY") || text.size() < 7 || text[5] != ' ') return {};
+  const std::size_t name = skipBlanks(text, 5);
+  return name < text.size() && isCapitalLetter(text[name]) ? wordAt(text, name)
+                                                           : std::string_view{};
+}
+
+namespace {
 
 // END alone, END PROGRAM, SUBROUTINE, FUNCTION or PROCEDURE; MODULE name, SUBMODULE (...) name
 // and BLOCK DATA.
@@ -89,6 +103,7 @@ enum class Opening {
   kUnit,       // MODULE, SUBMODULE, BLOCK, BLOCKDATA
   kHead,       // PROGRAM, SUBROUTINE, FUNCTION, a prefix or a type
   kCall,       // CALL, IF
+  kEntry,      // ENTRY
 };
 
 struct OpeningWord {
@@ -110,6 +125,7 @@ constexpr OpeningWord kOpeningWords[] = {
     {"LOGICAL", Opening::kHead},       {"CHARACTER", Opening::kHead},
     {"TYPE", Opening::kHead},          {"CLASS", Opening::kHead},
     {"CALL", Opening::kCall},          {"IF", Opening::kCall},
+    {"ENTRY", Opening::kEntry},
 };
 
 // No two of the words share their first letter and their length: the pair picks the one
@@ -133,7 +149,8 @@ constexpr auto kOpeningSlots = [] {
 
 Opening openingOf(std::string_view word) {
   if (word.size() >= 3 && word.starts_with("END")) return Opening::kEnd;
-  if (word.empty() || word.size() > kMaxOpeningLength || !isLetter(word[0])) return Opening::kOther;
+  if (word.empty() || word.size() > kMaxOpeningLength || !isCapitalLetter(word[0]))
+    return Opening::kOther;
   const std::uint8_t slot = kOpeningSlots[openingSlot(word[0], word.size())];
   if (slot == 0 || kOpeningWords[slot - 1].word != word) return Opening::kOther;
   return kOpeningWords[slot - 1].opening;
@@ -151,8 +168,13 @@ bool declares(RunContext& ctx, std::string_view text) {
   declareRoutine(ctx, head.kind, storageName(ctx.scopes, head.name));
   if (!ctx.recognition.skipCalls) noteRoutineStored(ctx.scopes, ctx.routines.routineCount);
   ctx.recognition.freeForm.inRoutine = true;
-  // The declaration's own name is in its block, so only other functions count here.
-  if (!ctx.recognition.skipCalls) recognizeFreeFormFunctionReferences(ctx, text);
+  // The declaration's own name is in its block, so only other functions count here, even
+  // where a function's references of its own name are stored.
+  if (!passesOverReferences(ctx.recognition, ctx.sites)) {
+    const bool ownReferences = std::exchange(ctx.recognition.ownReferences, false);
+    recognizeFreeFormFunctionReferences(ctx, text);
+    ctx.recognition.ownReferences = ownReferences;
+  }
   return true;
 }
 
@@ -167,15 +189,14 @@ std::size_t afterConstructName(std::string_view text, std::string_view word) {
 
 }  // namespace
 
-std::string_view declaredFunctionName(std::string_view text, std::size_t leading) {
+DeclarationHead declaredHead(std::string_view text, std::size_t leading) {
   const Opening opening = openingOf(firstWord(text, leading));
   if (opening != Opening::kHead && opening != Opening::kUnit) return {};
-  const DeclarationHead head = declarationHead(text);
-  return head.found && head.kind == kFunctionEntry ? head.name : std::string_view{};
+  return declarationHead(text);
 }
 
 void examineFreeFormStatement(RunContext& ctx) {
-  const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextColumn - 1);
+  const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextStart);
   FreeFormPlace& place = ctx.recognition.freeForm;
   noteScopeStatement(ctx.scopes, text, ctx.options.unlimited);
   const std::string_view word = firstWord(text, ctx.reading.freeForm.firstWordLength);
@@ -205,12 +226,18 @@ void examineFreeFormStatement(RunContext& ctx) {
     case Opening::kHead:
       if (declares(ctx, text)) return;
       break;
+    case Opening::kEntry:
+      if (const std::string_view name = entryName(text); !name.empty()) {
+        if (place.inRoutine) declareEntry(ctx, name);
+        return;
+      }
+      break;
     case Opening::kOther:
     case Opening::kCall:
       break;
   }
 
-  if (!place.inRoutine || ctx.recognition.skipCalls) return;
+  if (!place.inRoutine || passesOverReferences(ctx.recognition, ctx.sites)) return;
   // A CALL statement begins with CALL or IF, or with either after a construct name.
   const std::size_t statementStart = opening == Opening::kCall ? 0 : afterConstructName(text, word);
   if (statementStart != std::string_view::npos) recognizeFreeFormCall(ctx, text, statementStart);

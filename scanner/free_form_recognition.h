@@ -44,13 +44,22 @@ struct DeclarationHead {
 // The PROGRAM, SUBROUTINE or FUNCTION that a statement text (from column 7) declares.
 DeclarationHead declarationHead(std::string_view text);
 
+// Whether a statement text (in capitals, from column 7) opens an interface block: INTERFACE,
+// INTERFACE and a generic name, OPERATOR(...) and the like, or ABSTRACT INTERFACE; and whether
+// it closes one (END INTERFACE, ENDINTERFACE, with or without the generic name). The
+// fixed-form rules read interface blocks by the same tests.
+bool opensInterface(std::string_view text);
+bool closesInterface(std::string_view text);
+
+// The name an ENTRY statement text declares, or empty: ENTRY, a blank and the name.
+std::string_view entryName(std::string_view text);
+
 // The name of a MODULE PROCEDURE statement, or empty.
 std::string_view moduleProcedureName(std::string_view text);
 
-// The name of the FUNCTION that a statement text declares, or empty: declarationHead for the
-// function pre-pass, which passes over most statements at their first word. `leading` is the
-// reader's firstWordLength.
-std::string_view declaredFunctionName(std::string_view text, std::size_t leading);
+// declarationHead for the function pre-pass, which passes over most statements at their first
+// word. `leading` is the reader's firstWordLength.
+DeclarationHead declaredHead(std::string_view text, std::size_t leading);
 
 // The CALL of a statement in the current routine, if it is a CALL statement: `start` is where
 // its text begins after a construct name.

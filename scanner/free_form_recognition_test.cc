@@ -224,7 +224,7 @@ TEST(FreeFormRecognitionTest, ModulesAndInternalProcedures) {
        {"program main", "  call outer", "contains", "  subroutine outer", "    call inner",
         "  contains", "    subroutine inner", "      call leaf", "    end subroutine inner",
         "  end subroutine outer", "end program main"},
-       {"1 MAIN", "3 OUTER", "2 MAIN::OUTER", "3 INNER", "2 OUTER::INNER", "3 LEAF"}},
+       {"1 MAIN", "3 OUTER", "2 MAIN::OUTER", "3 INNER", "2 MAIN::OUTER::INNER", "3 LEAF"}},
       {"interface blocks: nothing inside is declared or stored",
        {"subroutine user(f)",
         "  interface",

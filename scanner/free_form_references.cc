@@ -19,15 +19,14 @@
 
 #include "driver/run_context.h"
 #include "scanner/free_form_recognition.h"
-#include "scanner/free_form_text.h"
 #include "scanner/recognition.h"
 #include "scanner/scope_table.h"
+#include "scanner/source_form.h"
 #include "scanner/statement_error.h"
+#include "scanner/statement_text.h"
 
 namespace callmap {
 namespace {
-
-constexpr std::size_t npos = std::string_view::npos;
 
 // The first position from `i` on that holds a blank, "(" or "%", or text.size().
 std::size_t designatorPartEnd(std::string_view text, std::size_t i) {
@@ -53,12 +52,13 @@ void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t s
   if (first == text.size()) {
     reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
   }
-  if (first == call + 4 || !isLetter(text[first])) return;
+  if (first == call + 4 || !isCapitalLetter(text[first])) return;
   std::size_t end = designatorPartEnd(text, first);
   std::string_view name = text.substr(first, end - first);
 
   // A designator with parts: subscripts and "%" components up to the argument list.
   std::string_view binding;
+  std::size_t nameStart = first;  // where the charted name begins: of a binding, the binding's
   for (;;) {
     std::size_t next = skipBlanks(text, end);
     if (next < text.size() && text[next] == '(') {
@@ -70,6 +70,7 @@ void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t s
     const std::size_t part = skipBlanks(text, next + 1);
     end = designatorPartEnd(text, part);
     binding = text.substr(part, end - part);
+    nameStart = part;
     if (binding.empty()) return;
   }
   if (!binding.empty()) {
@@ -79,7 +80,8 @@ void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t s
     name = bound;
   }
   noteCallSite(ctx.scopes, text, call, ctx.routines.routineCount, name);
-  storeReference(ctx, name, kCallEntry);
+  // The text begins at statement position kTextStart.
+  storeReference(ctx, name, kCallEntry, kTextStart + nameStart);
 }
 
 namespace {
@@ -99,26 +101,30 @@ void recognizeFreeFormFunctionReferences(RunContext& ctx, std::string_view text)
   // A reference is followed by a "(": only the text in front of the last one can hold it.
   const std::size_t lastParenthesis = text.rfind('(');
   if (lastParenthesis == npos) return;
-  FunctionNameList& functions = ctx.functions;
-  FunctionSearch& search = functions.search;
-  findFunctionOccurrences(search, functions.functionTexts, text.substr(0, lastParenthesis));
-  std::vector<std::int32_t>& referred = ctx.recognition.referredFunctions;
+  const FunctionNameList& functions = ctx.functions;
+  FunctionMatches& matches = ctx.recognition.functionMatches;
+  findFunctionOccurrences(functions.search, functions.functionTexts,
+                          text.substr(0, lastParenthesis), matches);
+  auto& referred = ctx.recognition.referredFunctions;
   referred.clear();
-  for (std::size_t k = 0; k < search.occurrenceNames.size(); ++k) {
-    const std::int32_t n = search.occurrenceNames[k];
-    const auto at = static_cast<std::size_t>(search.occurrenceColumns[k]) - 1;
+  for (std::size_t k = 0; k < matches.occurrenceNames.size(); ++k) {
+    const std::int32_t n = matches.occurrenceNames[k];
+    const auto at = static_cast<std::size_t>(matches.occurrenceAt[k]);
     const std::size_t length = functions.functionTexts[static_cast<std::size_t>(n)].size();
     if (!isReference(text, at, length)) continue;
     // Each reference is a site of its own (C%AREA() and S%AREA() may resolve apart); the
-    // name is stored once.
+    // name is stored once, at its first reference.
     noteFunctionSite(ctx.scopes, text, at, length, ctx.routines.routineCount,
                      functions.functionNames[static_cast<std::size_t>(n)]);
-    if (std::find(referred.begin(), referred.end(), n) == referred.end()) referred.push_back(n);
+    const auto seen = [n](const auto& r) { return r.first == n; };
+    if (std::find_if(referred.begin(), referred.end(), seen) == referred.end()) {
+      referred.emplace_back(n, kTextStart + at);
+    }
   }
   std::sort(referred.begin(), referred.end());
-  for (const std::int32_t n : referred) {
+  for (const auto& [n, at] : referred) {
     storeReference(ctx, functions.functionNames[static_cast<std::size_t>(n)],
-                   kFunctionReferenceEntry);
+                   kFunctionReferenceEntry, at);
   }
 }
 

@@ -9,6 +9,7 @@
 // declared as a FUNCTION only there.
 #include "scanner/function_names.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -32,16 +33,11 @@
 #include "scanner/source_form.h"
 #include "scanner/statement_error.h"
 #include "scanner/statement_reader.h"
+#include "scanner/statement_text.h"
 #include "scanner/type_names.h"
 
 namespace callmap {
 namespace {
-
-// The column where `word` first occurs in the line, or 0.
-std::size_t findInLine(const std::string& line, std::string_view word) {
-  const std::size_t pos = line.find(word);
-  return pos == std::string::npos ? 0 : pos + 1;
-}
 
 [[noreturn]] void reportFunctionNameNotFound(RunContext& ctx) {
   reportStatementError(ctx, "FUNCTION NAME NOT FOUND", ctx.reading.sourceLine);
@@ -65,18 +61,17 @@ void storeFunctionName(RunContext& ctx, std::string_view name) {
 
 // Where the head of a declaration begins: column 7, or with --fixed-form the first non-blank
 // column of the text after any declaration prefixes.
-std::size_t headColumn(const RunContext& ctx) {
-  if (ctx.reading.form != SourceForm::kFixed) return kTextColumn;
+std::size_t headAt(const RunContext& ctx) {
+  if (ctx.reading.form != SourceForm::kFixed) return kTextStart;
   const std::string_view text = std::string_view(ctx.reading.sourceLine).substr(0, kLastTextColumn);
-  std::size_t column = text.find_first_not_of(' ', kTextColumn - 1) + 1;
-  if (column == 0) return kTextColumn;
-  return column + declarationPrefixLength(text.substr(column - 1));
+  const std::size_t at = text.find_first_not_of(' ', kTextStart);
+  if (at == npos) return kTextStart;
+  return at + declarationPrefixLength(text.substr(at));
 }
 
-bool beginsWithTypeWord(const std::string& line, std::size_t column, bool fixedForm) {
+bool beginsWithTypeWord(const std::string& line, std::size_t at, bool fixedForm) {
   for (std::string_view typeWord : kTypeNameTable) {
-    if (fixedForm ? line.compare(column - 1, typeWord.size(), typeWord) == 0
-                  : findInLine(line, typeWord) == column) {
+    if (fixedForm ? line.compare(at, typeWord.size(), typeWord) == 0 : line.find(typeWord) == at) {
       return true;
     }
   }
@@ -142,11 +137,11 @@ void fillSourceLine(std::string& sourceLine, std::string_view text) {
   std::memset(sourceLine.data() + text.size(), ' ', kSourceLineWidth - text.size());
 }
 
-void examineFunctionLine(RunContext& ctx) {
-  // By the fixed-form rules this also cuts off the line's trailing comment.
-  if (classifyLine(ctx.reading) == LineKind::kComment) return;
+// The FUNCTION head test of a line that is no comment line: stores its name and returns true
+// when the line holds a FUNCTION declaration.
+bool examineFunctionHead(RunContext& ctx) {
   const std::string_view text = ctx.reading.lineText;
-  if (text.find('(') == std::string_view::npos) return;
+  if (text.find('(') == std::string_view::npos) return false;
   // The declaration tests and the error report see the 80-column line.
   std::string& line = ctx.reading.sourceLine;
   fillSourceLine(line, text);
@@ -154,33 +149,90 @@ void examineFunctionLine(RunContext& ctx) {
 
   // "FUNCTION " must begin by column 24; with --fixed-form, within the same 18 columns
   // counted from the head.
-  const std::size_t head = headColumn(ctx);
-  const std::size_t k = findInLine(line, kFunctionKeyword);
+  const std::size_t head = headAt(ctx);
+  const std::size_t k = line.find(kFunctionKeyword);
   const bool fixedForm = ctx.reading.form == SourceForm::kFixed;
-  const std::size_t earliest = fixedForm ? head : 1;
-  if (k < earliest || k > head + (kLastFunctionKeywordColumn - kTextColumn)) return;
-  if (k > head && !beginsWithTypeWord(line, head, fixedForm)) return;
+  const std::size_t earliest = fixedForm ? head : 0;
+  if (k < earliest || k > head + (kLastFunctionKeywordColumn - kTextColumn)) return false;
+  if (k > head && !beginsWithTypeWord(line, head, fixedForm)) return false;
 
   std::size_t p = k + kFunctionKeyword.size();
-  while (p <= kLastTextColumn && line[p - 1] == ' ') ++p;
-  if (p > kLastTextColumn) reportFunctionNameNotFound(ctx);
+  while (p < kLastTextColumn && line[p] == ' ') ++p;
+  if (p >= kLastTextColumn) reportFunctionNameNotFound(ctx);
   std::size_t q = p;
-  while (q <= kLastTextColumn && line[q - 1] != ' ' && line[q - 1] != '(') ++q;
-  if (q > kLastTextColumn) reportFunctionNameNotFound(ctx);
-  if (q == p) return;  // "(" right after the keyword: no name, no declaration
-  storeFunctionName(ctx, std::string_view(line).substr(p - 1, q - p));
+  while (q < kLastTextColumn && line[q] != ' ' && line[q] != '(') ++q;
+  if (q >= kLastTextColumn) reportFunctionNameNotFound(ctx);
+  if (q == p) return false;  // "(" right after the keyword: no name, no declaration
+  storeFunctionName(ctx, std::string_view(line).substr(p, q - p));
+  return true;
 }
 
+void examineFunctionLine(RunContext& ctx) {
+  if (classifyLine(ctx.reading) == LineKind::kComment) return;
+  examineFunctionHead(ctx);
+}
+
+// Where the lines of a fixed-form file stand among its program units, as far as the pre-pass
+// needs to know.
+struct FixedFormUnits {
+  std::int32_t interfaceDepth = 0;  // the interface blocks open around the line
+  bool inFunction = false;          // the last declaration line was a FUNCTION's
+  std::string text;                 // the line's text from column 7, in capitals, trimmed
+};
+
+// A line by the fixed-form rules: its text ends at column 72, a FUNCTION head inside an
+// interface block is no declaration, and an ENTRY line in a FUNCTION declares a FUNCTION name.
+// Each line is still examined by itself; only an initial line can open or close a block, begin
+// a unit or be an ENTRY statement.
+void examineFixedFormFunctionLine(RunContext& ctx, FixedFormUnits& units) {
+  ReadingState& r = ctx.reading;
+  const LineKind kind = classifyLine(r);  // also cuts off the trailing comment
+  if (kind == LineKind::kComment) return;
+  r.lineText = r.lineText.substr(0, std::min(r.lineText.size(), kLastTextColumn));
+  if (kind == LineKind::kInitial) {
+    std::string& text = units.text;
+    text.assign(r.lineText.substr(std::min(r.lineText.size(), kTextStart)));
+    capitalize(text.data(), text.size());
+    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (opensInterface(text)) {
+      ++units.interfaceDepth;
+      return;
+    }
+    if (units.interfaceDepth > 0) {
+      if (closesInterface(text)) --units.interfaceDepth;
+      return;
+    }
+    if (const std::string_view entry = entryName(text); !entry.empty()) {
+      if (units.inFunction) storeFunctionName(ctx, entry);
+      return;
+    }
+    const std::string_view unit = std::string_view(text).substr(declarationPrefixLength(text));
+    if (wordIs(unit, 0, "SUBROUTINE") || wordIs(unit, 0, "PROGRAM")) units.inFunction = false;
+  }
+  if (units.interfaceDepth > 0) return;
+  if (examineFunctionHead(ctx)) units.inFunction = true;
+}
+
+// Every FUNCTION declaration counts, and an ENTRY statement after a FUNCTION's declaration.
 void listFreeFormFunctionNames(RunContext& ctx, FunctionAliases& aliases) {
   ctx.reading.freeForm = FreeFormReading{};
   aliases.depth = 0;
   aliases.generic = -1;
   aliases.inType = false;
+  bool inFunction = false;
   while (nextFreeFormStatement(ctx)) {
-    const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextColumn - 1);
-    const std::string_view name = declaredFunctionName(text, ctx.reading.freeForm.firstWordLength);
-    if (!name.empty()) storeFunctionName(ctx, name);
+    const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextStart);
     noteFunctionAliases(aliases, text);
+    const DeclarationHead head = declaredHead(text, ctx.reading.freeForm.firstWordLength);
+    if (head.found) {
+      inFunction = head.kind == kFunctionEntry;
+      if (inFunction) storeFunctionName(ctx, head.name);
+    } else if (inFunction) {
+      if (const std::string_view entry = entryName(text); !entry.empty()) {
+        storeFunctionName(ctx, entry);
+      }
+    }
   }
 }
 
@@ -213,14 +265,18 @@ void listFunctionNames(RunContext& ctx) {
     // "FU" are passed over in the read buffer, only counted. The others are read where they
     // lie, and most of them passed over there.
     const bool historical = r.form == SourceForm::kHistorical;
+    FixedFormUnits units;
     for (;;) {
       if (historical) r.currentLineNumber += skipLinesWithoutPair(r.file, 'F', 'U');
       std::string_view text;
       if (!readSourceLine(ctx, r.file, text)) break;
       r.lineText = text.substr(0, kSourceLineWidth);
       ++r.currentLineNumber;
-      if (historical && !mayHoldFunctionHead(r.lineText)) continue;
-      examineFunctionLine(ctx);
+      if (historical) {
+        if (mayHoldFunctionHead(r.lineText)) examineFunctionLine(ctx);
+      } else {
+        examineFixedFormFunctionLine(ctx, units);
+      }
     }
     closeLineReader(r.file);
   }

@@ -11,16 +11,16 @@ constexpr std::size_t kMaxCells = 1u << 20;
 constexpr std::uint32_t kReports = 1u << 31;
 constexpr std::uint32_t kRowMask = kReports - 1;
 
-void startSearch(FunctionSearch& search, std::size_t nameCount) {
-  search.found.clear();
-  if (search.firstColumn.size() != nameCount) {
-    search.firstColumn.assign(nameCount, 0);
-    search.seenIn.assign(nameCount, 0);
-    search.searchNumber = 0;
+void startSearch(FunctionMatches& matches, std::size_t nameCount) {
+  matches.found.clear();
+  if (matches.firstAt.size() != nameCount) {
+    matches.firstAt.assign(nameCount, 0);
+    matches.seenIn.assign(nameCount, 0);
+    matches.searchNumber = 0;
   }
-  if (++search.searchNumber == 0) {  // wrapped around: forget every earlier search
-    std::fill(search.seenIn.begin(), search.seenIn.end(), 0);
-    search.searchNumber = 1;
+  if (++matches.searchNumber == 0) {  // wrapped around: forget every earlier search
+    std::fill(matches.seenIn.begin(), matches.seenIn.end(), 0);
+    matches.searchNumber = 1;
   }
 }
 
@@ -110,41 +110,41 @@ void buildFunctionSearch(FunctionSearch& search, const std::vector<std::string>&
   search.built = true;
 }
 
-void findFunctionNames(FunctionSearch& search, const std::vector<std::string>& names,
-                       std::string_view text) {
+void findFunctionNames(const FunctionSearch& search, const std::vector<std::string>& names,
+                       std::string_view text, FunctionMatches& matches) {
   if (!search.built) {
-    findFunctionNamesPlain(search, names, text);
+    findFunctionNamesPlain(names, text, matches);
     return;
   }
-  startSearch(search, names.size());
+  startSearch(matches, names.size());
   // The first time a name ends is its first occurrence.
-  walkNameEnds(search, text, [&search](std::size_t n, std::size_t i) {
-    if (search.seenIn[n] == search.searchNumber) return;
-    search.seenIn[n] = search.searchNumber;
-    search.firstColumn[n] = static_cast<std::int32_t>(i) + 2 - search.nameLengths[n];
-    search.found.push_back(static_cast<std::int32_t>(n));
+  walkNameEnds(search, text, [&](std::size_t n, std::size_t i) {
+    if (matches.seenIn[n] == matches.searchNumber) return;
+    matches.seenIn[n] = matches.searchNumber;
+    matches.firstAt[n] = static_cast<std::int32_t>(i) - (search.nameLengths[n] - 1);
+    matches.found.push_back(static_cast<std::int32_t>(n));
   });
-  std::sort(search.found.begin(), search.found.end());
+  std::sort(matches.found.begin(), matches.found.end());
 }
 
-void findFunctionNamesPlain(FunctionSearch& search, const std::vector<std::string>& names,
-                            std::string_view text) {
-  startSearch(search, names.size());
+void findFunctionNamesPlain(const std::vector<std::string>& names, std::string_view text,
+                            FunctionMatches& matches) {
+  startSearch(matches, names.size());
   for (std::size_t n = 0; n < names.size(); ++n) {
     const std::size_t pos = text.find(names[n]);
     if (pos == std::string_view::npos) continue;
-    search.firstColumn[n] = static_cast<std::int32_t>(pos) + 1;
-    search.found.push_back(static_cast<std::int32_t>(n));
+    matches.firstAt[n] = static_cast<std::int32_t>(pos);
+    matches.found.push_back(static_cast<std::int32_t>(n));
   }
 }
 
-void findFunctionOccurrences(FunctionSearch& search, const std::vector<std::string>& names,
-                             std::string_view text) {
-  search.occurrenceNames.clear();
-  search.occurrenceColumns.clear();
+void findFunctionOccurrences(const FunctionSearch& search, const std::vector<std::string>& names,
+                             std::string_view text, FunctionMatches& matches) {
+  matches.occurrenceNames.clear();
+  matches.occurrenceAt.clear();
   const auto note = [&](std::size_t n, std::size_t begin) {
-    search.occurrenceNames.push_back(static_cast<std::int32_t>(n));
-    search.occurrenceColumns.push_back(static_cast<std::int32_t>(begin) + 1);
+    matches.occurrenceNames.push_back(static_cast<std::int32_t>(n));
+    matches.occurrenceAt.push_back(static_cast<std::int32_t>(begin));
   };
   if (!search.built) {
     for (std::size_t n = 0; n < names.size(); ++n) {

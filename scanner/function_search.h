@@ -1,6 +1,7 @@
 // The search for FUNCTION names in a statement: one pass over the statement finds the first
 // occurrence of every name of the FunctionNameList at once (an Aho-Corasick automaton, built
-// once after the pre-pass), where a plain search would look for each name in turn.
+// once after the pre-pass), where a plain search would look for each name in turn. The
+// automaton is read only; each search leaves what it found in a FunctionMatches.
 #pragma once
 
 #include <array>
@@ -23,35 +24,37 @@ struct FunctionSearch {
   std::vector<std::int32_t> nameLengths;
   std::array<std::uint8_t, 256> nameEndBytes{};  // per byte value: 1 when some name ends in it
   bool built = false;  // false: too large a table; the plain search is used
+};
 
-  // The result of the last search: the names found, in list order, and per name the column
-  // where its first occurrence begins (valid for the names found).
+// What the last search over a text found.
+struct FunctionMatches {
+  // A search for first occurrences: the names found, in list order, and per name the position
+  // in the text where its first occurrence begins (valid for the names found).
   std::vector<std::int32_t> found;
-  std::vector<std::int32_t> firstColumn;
+  std::vector<std::int32_t> firstAt;
   std::vector<std::uint32_t> seenIn;  // per name: the number of the search that found it last
   std::uint32_t searchNumber = 0;
 
-  // The result of the last search for every occurrence: per occurrence the name and the column
-  // where it begins.
+  // A search for every occurrence: per occurrence the name and the position where it begins.
   std::vector<std::int32_t> occurrenceNames;
-  std::vector<std::int32_t> occurrenceColumns;
+  std::vector<std::int32_t> occurrenceAt;
 };
 
 // Builds the search for these names (each at least one character, no two alike).
 void buildFunctionSearch(FunctionSearch& search, const std::vector<std::string>& names);
 
-// Finds the names of the list that occur in `text`, with the column of each one's first
-// occurrence: search.found and search.firstColumn.
-void findFunctionNames(FunctionSearch& search, const std::vector<std::string>& names,
-                       std::string_view text);
+// Finds the names of the list that occur in `text`, with the position of each one's first
+// occurrence: matches.found and matches.firstAt.
+void findFunctionNames(const FunctionSearch& search, const std::vector<std::string>& names,
+                       std::string_view text, FunctionMatches& matches);
 
 // The same result by one find per name, in list order.
-void findFunctionNamesPlain(FunctionSearch& search, const std::vector<std::string>& names,
-                            std::string_view text);
+void findFunctionNamesPlain(const std::vector<std::string>& names, std::string_view text,
+                            FunctionMatches& matches);
 
-// Finds every occurrence of the names of the list in `text`: search.occurrenceNames and
-// search.occurrenceColumns.
-void findFunctionOccurrences(FunctionSearch& search, const std::vector<std::string>& names,
-                             std::string_view text);
+// Finds every occurrence of the names of the list in `text`: matches.occurrenceNames and
+// matches.occurrenceAt.
+void findFunctionOccurrences(const FunctionSearch& search, const std::vector<std::string>& names,
+                             std::string_view text, FunctionMatches& matches);
 
 }  // namespace callmap

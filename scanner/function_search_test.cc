@@ -41,14 +41,14 @@ std::string makeStatement(std::mt19937& rng, const std::vector<std::string>& nam
   return text;
 }
 
-// Every occurrence of every name, as (name, column) pairs, by one find after another.
+// Every occurrence of every name, as (name, position) pairs, by one find after another.
 std::multiset<std::pair<std::int32_t, std::int32_t>> everyOccurrence(
     const std::vector<std::string>& names, const std::string& text) {
   std::multiset<std::pair<std::int32_t, std::int32_t>> occurrences;
   for (std::size_t n = 0; n < names.size(); ++n) {
     for (std::size_t at = text.find(names[n]); at != std::string::npos;
          at = text.find(names[n], at + 1)) {
-      occurrences.emplace(static_cast<std::int32_t>(n), static_cast<std::int32_t>(at) + 1);
+      occurrences.emplace(static_cast<std::int32_t>(n), static_cast<std::int32_t>(at));
     }
   }
   return occurrences;
@@ -60,21 +60,21 @@ void expectSameAsPlain(const std::vector<std::string>& names, std::uint32_t seed
   FunctionSearch fast;
   buildFunctionSearch(fast, names);
   EXPECT_EQ(fast.built, expectAutomaton);
-  FunctionSearch plain;
+  FunctionMatches fastMatches, plain;
   for (int i = 0; i < 3000; ++i) {
     const std::string text = makeStatement(rng, names);
-    findFunctionNames(fast, names, text);
-    findFunctionNamesPlain(plain, names, text);
-    ASSERT_EQ(fast.found, plain.found) << "statement: " << text;
+    findFunctionNames(fast, names, text, fastMatches);
+    findFunctionNamesPlain(names, text, plain);
+    ASSERT_EQ(fastMatches.found, plain.found) << "statement: " << text;
     for (std::int32_t n : plain.found) {
-      ASSERT_EQ(fast.firstColumn[static_cast<std::size_t>(n)],
-                plain.firstColumn[static_cast<std::size_t>(n)])
+      ASSERT_EQ(fastMatches.firstAt[static_cast<std::size_t>(n)],
+                plain.firstAt[static_cast<std::size_t>(n)])
           << "name " << names[static_cast<std::size_t>(n)] << " in: " << text;
     }
-    findFunctionOccurrences(fast, names, text);
+    findFunctionOccurrences(fast, names, text, fastMatches);
     std::multiset<std::pair<std::int32_t, std::int32_t>> found;
-    for (std::size_t k = 0; k < fast.occurrenceNames.size(); ++k) {
-      found.emplace(fast.occurrenceNames[k], fast.occurrenceColumns[k]);
+    for (std::size_t k = 0; k < fastMatches.occurrenceNames.size(); ++k) {
+      found.emplace(fastMatches.occurrenceNames[k], fastMatches.occurrenceAt[k]);
     }
     ASSERT_EQ(found, everyOccurrence(names, text)) << "statement: " << text;
   }
@@ -113,14 +113,15 @@ TEST(FunctionSearch, ReportsNamesInListOrderEachOnce) {
   const std::vector<std::string> names = {"SUM", "F", "G", "CHECKSUM"};
   FunctionSearch search;
   buildFunctionSearch(search, names);
-  findFunctionNames(search, names, "      S = CHECKSUM(A) + G(F(X)) + SUM(B) + F(Y)");
-  EXPECT_EQ(search.found, (std::vector<std::int32_t>{0, 1, 2, 3}));
-  EXPECT_EQ(search.firstColumn[0], 16);  // SUM first stands at the end of CHECKSUM
-  EXPECT_EQ(search.firstColumn[1], 27);
-  EXPECT_EQ(search.firstColumn[2], 25);
-  EXPECT_EQ(search.firstColumn[3], 11);
-  findFunctionNames(search, names, "      X = 1");
-  EXPECT_TRUE(search.found.empty());
+  FunctionMatches matches;
+  findFunctionNames(search, names, "      S = CHECKSUM(A) + G(F(X)) + SUM(B) + F(Y)", matches);
+  EXPECT_EQ(matches.found, (std::vector<std::int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(matches.firstAt[0], 15);  // SUM first stands at the end of CHECKSUM
+  EXPECT_EQ(matches.firstAt[1], 26);
+  EXPECT_EQ(matches.firstAt[2], 24);
+  EXPECT_EQ(matches.firstAt[3], 10);
+  findFunctionNames(search, names, "      X = 1", matches);
+  EXPECT_TRUE(matches.found.empty());
 }
 
 }  // namespace

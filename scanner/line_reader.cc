@@ -206,13 +206,13 @@ void closeLineReader(LineReader& reader) {
 
 void openSource(RunContext& ctx, const std::string& fileName) {
   if (openLineReader(ctx.reading.file, ctx.workDir / fileName)) return;
-  writeFree(ctx.console, {"Error opening file ", ctx.reading.currentFileName});
+  writeFreeKept(ctx.console, {"Error opening file ", ctx.reading.currentFileName});
   stopAfterReport(ctx);
 }
 
 bool stopOnReadFailure(RunContext& ctx, ReadOutcome outcome) {
   if (outcome == ReadOutcome::kEndOfFile) return false;
-  writeFree(ctx.console, {"Error reading file ", ctx.reading.currentFileName});
+  writeFreeKept(ctx.console, {"Error reading file ", ctx.reading.currentFileName});
   stopPlain(ctx);
 }
 

@@ -12,6 +12,10 @@ void convertNameCase(RunContext& ctx) {
   writeFree(ctx.console, {capitals ? "Capitalizing all names..." : "Decapatalizing all names..."});
   // The scanner stores capitals, so the first rule changes nothing; it runs all the same.
   for (char& c : ctx.names.text) c = capitals ? toCapital(c) : toSmall(c);
+  for (EntryPoint& entry : ctx.routines.entryPoints) {
+    for (char& c : entry.name) c = capitals ? toCapital(c) : toSmall(c);
+  }
+  for (char& c : ctx.sites.text) c = capitals ? toCapital(c) : toSmall(c);
 }
 
 }  // namespace callmap

@@ -74,7 +74,9 @@ std::size_t storeEntry(RunContext& ctx, std::string_view name, EntryKind kind) {
   NameList& list = ctx.names;
   ++list.nameCount;
   if (list.nameCount > kNameListCapacity && !ctx.options.unlimited) {
-    stop(ctx, "Maximum number of names exceeded");
+    std::vector<std::string> hints;
+    if (ctx.options.longOptionGiven) hints.emplace_back("Hint: --unlimited lifts this limit.");
+    stopWithNotes("Maximum number of names exceeded", hints);
   }
   const std::string_view stored = storedForm(ctx, name);
   list.text.append(stored);
@@ -109,13 +111,35 @@ void resetNameList(RunContext& ctx) {
   ctx.routines.decl.assign(1, 0);
   ctx.routines.decl.reserve(kRoutineIndexCapacity + 1);
   ctx.routines.routineCount = 0;
+  ctx.routines.entryPoints.clear();
+  ctx.routines.entryKinds.clear();
 }
 
 bool findDeclaration(const RunContext& ctx, std::string_view name, EntryKind kind) {
   if (!comparable(ctx, name)) return false;
   const NameList& list = ctx.names;
-  const std::size_t slot = findSlot(list, storedForm(ctx, name));
-  return list.lookup.slotEntry[slot] != 0 && (list.lookup.declaredKinds[slot] & (1u << kind));
+  const std::string_view stored = storedForm(ctx, name);
+  const std::size_t slot = findSlot(list, stored);
+  if (list.lookup.slotEntry[slot] != 0 && (list.lookup.declaredKinds[slot] & (1u << kind))) {
+    return true;
+  }
+  const auto& entries = ctx.routines.entryKinds;
+  if (entries.empty()) return false;
+  const auto it = entries.find(std::string(stored));
+  return it != entries.end() && (it->second & (1u << kind));
+}
+
+void addEntryPoint(RunContext& ctx, std::string_view name, EntryKind kind) {
+  RoutineIndex& routines = ctx.routines;
+  const std::string stored(storedForm(ctx, name));
+  routines.entryKinds[stored] |= static_cast<std::uint8_t>(1u << kind);
+  routines.entryPoints.push_back({stored, routines.routineCount});
+}
+
+bool isCurrentRoutineName(const RunContext& ctx, std::string_view name) {
+  return hasCurrentRoutine(ctx.routines) && comparable(ctx, name) &&
+         nameAt(ctx.names, ctx.routines.decl[at(ctx.routines.routineCount)]) ==
+             storedForm(ctx, name);
 }
 
 void addDeclaration(RunContext& ctx, std::string_view name, EntryKind kind) {

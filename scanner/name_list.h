@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/text_field.h"
@@ -59,11 +60,22 @@ struct NameList {
   NameLookup lookup;
 };
 
+// An ENTRY statement's name: another way into the routine that holds it, whose calls are all
+// of that routine's calls. It opens no block.
+struct EntryPoint {
+  std::string name;          // as stored: cut to 20 characters unless --unlimited
+  std::int32_t routine = 0;  // the RoutineIndex number of the routine holding it
+};
+
 struct RoutineIndex {
   // decl[k]: NameList position of the k-th declaration; once closed, decl[routineCount + 1] is
   // the end marker.
   std::vector<std::int32_t> decl;
   std::int32_t routineCount = 0;
+  // The entry points, in the order of their routines (--fixed-form and free form only), and
+  // the kinds each name is declared with by them (bit k for EntryKind k).
+  std::vector<EntryPoint> entryPoints;
+  std::unordered_map<std::string, std::uint8_t> entryKinds;
 };
 
 // A NameList or RoutineIndex position (a 32-bit count from 1) as a vector index.
@@ -95,6 +107,12 @@ void addDeclaration(RunContext& ctx, std::string_view name, EntryKind kind);
 
 // Whether the name equals any entry of the current routine's block, its declaration included.
 bool inCurrentBlock(const RunContext& ctx, std::string_view name);
+
+// Stores an entry point of the current routine, declared with `kind` (that of the routine).
+void addEntryPoint(RunContext& ctx, std::string_view name, EntryKind kind);
+
+// Whether the name is the current routine's own name.
+bool isCurrentRoutineName(const RunContext& ctx, std::string_view name);
 
 // Stores a reference entry in the current routine's block.
 void addReference(RunContext& ctx, std::string_view name, EntryKind kind);

@@ -210,7 +210,7 @@ struct Resolver {
   }
 
   // Whether a routine takes the site's arguments (`passed` more for a passed object).
-  bool accepts(std::int32_t r, const CallSite& site, int passed) const {
+  bool accepts(std::int32_t r, const ReferenceSite& site, int passed) const {
     const Scope* s = scope(routineScope[at(r)]);
     if (s == nullptr || site.arguments < 0) return true;
     const std::size_t count = static_cast<std::size_t>(site.arguments + passed);
@@ -239,7 +239,7 @@ struct Resolver {
   }
 
   // The specific that the site's arguments leave, or kNone when they leave more or none.
-  std::int32_t decide(const std::vector<std::int32_t>& specifics, const CallSite& site,
+  std::int32_t decide(const std::vector<std::int32_t>& specifics, const ReferenceSite& site,
                       int passed) const {
     std::int32_t chosen = kNone;
     int count = 0;
@@ -325,7 +325,7 @@ struct Resolver {
   }
 
   // The declared type of designator parts [0, n): the type's name and whether it is CLASS.
-  std::pair<const DerivedType*, bool> typeOf(const CallSite& site,
+  std::pair<const DerivedType*, bool> typeOf(const ReferenceSite& site,
                                              const std::vector<std::string>& parts, std::size_t n,
                                              int depth) const {
     if (n == 0 || depth > kUseDepth) return {nullptr, false};
@@ -422,7 +422,7 @@ struct Resolver {
   }
 
   // A binding reference X%...%B: the routine, or a candidate line, or nothing known.
-  std::string resolveBinding(const CallSite& site, EntryKind kind) {
+  std::string resolveBinding(const ReferenceSite& site, EntryKind kind) {
     const std::string& name = site.designator.back();
     const auto [type, polymorphic] = typeOf(site, site.designator, site.designator.size() - 1, 0);
     const auto [b, owner] = binding(type, name);
@@ -475,7 +475,7 @@ struct Resolver {
     return false;
   }
 
-  std::string resolveSite(const CallSite& site, EntryKind kind) {
+  std::string resolveSite(const ReferenceSite& site, EntryKind kind) {
     if (site.none) return std::string(kDropped);
     if (site.designator.size() > 1) return resolveBinding(site, kind);
     if (kind == kFunctionReferenceEntry && isVariable(site.scope, site.designator[0])) {
@@ -529,8 +529,8 @@ void resolveNames(RunContext& ctx) {
   res.index();
 
   // The sites of each routine's reference entries, by the name stored.
-  std::map<std::pair<std::int32_t, std::string_view>, std::vector<const CallSite*>> sites;
-  for (const CallSite& site : table.sites) {
+  std::map<std::pair<std::int32_t, std::string_view>, std::vector<const ReferenceSite*>> sites;
+  for (const ReferenceSite& site : table.sites) {
     sites[{site.routine, asStored(site.stored, unlimited)}].push_back(&site);
   }
 
@@ -547,6 +547,7 @@ void resolveNames(RunContext& ctx) {
     ++index.routineCount;
     index.decl.push_back(list.nameCount);
     std::unordered_set<std::string> shown{own};
+    bool ownCallShown = false;
     for (std::int32_t p = decl + 1; p < ctx.routines.decl[at(r + 1)]; ++p) {
       const std::string_view name = nameAt(old, p);
       const auto kind = static_cast<EntryKind>(old.kinds[at(p)]);
@@ -555,13 +556,20 @@ void resolveNames(RunContext& ctx) {
       if (it == sites.end()) {
         targets.push_back(res.plainReference(name));
       } else {
-        for (const CallSite* site : it->second) {
+        for (const ReferenceSite* site : it->second) {
           std::string target = res.resolveSite(*site, kind);
           targets.push_back(target.empty() ? res.plainReference(name) : std::move(target));
         }
       }
       for (std::string& target : targets) {
-        if (target != kDropped && shown.insert(target).second) appendEntry(list, target, kind);
+        if (target == kDropped) continue;
+        // A call of the routine's own name is kept with --prune, once, as the scan keeps it.
+        if (target == own && kind == kCallEntry && ctx.options.prune && !ownCallShown) {
+          ownCallShown = true;
+          appendEntry(list, target, kind);
+          continue;
+        }
+        if (shown.insert(target).second) appendEntry(list, target, kind);
       }
     }
   }

@@ -7,15 +7,26 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scanner/free_form_recognition.h"
+#include "scanner/function_search.h"
 #include "scanner/name_list.h"
+#include "scanner/site_log.h"
 #include "scanner/statement_scan.h"
+#include "scanner/statement_text.h"
 
 namespace callmap {
 
 struct RunContext;
+
+// A PROGRAM declaration that was stored, and where it stands.
+struct DeclaredProgram {
+  std::int32_t entry = 0;  // its NameList position
+  std::string fileName;    // as listed
+  std::int32_t line = 0;   // from 1
+};
 
 struct RecognitionState {
   // Set by a refused duplicate declaration, cleared by a stored one: while set, statements
@@ -24,11 +35,34 @@ struct RecognitionState {
   std::string unprefixed;  // --fixed-form: the statement without its declaration prefixes
   FreeFormPlace freeForm;  // free form: the place of the statement among the program units
   std::string boundName;   // free form: a type-bound CALL's name, "%" and the binding
-  std::vector<std::int32_t> referredFunctions;  // free form, -F: a statement's references
+  // free form, -F: a statement's references, each a FunctionNameList position and the statement
+  // position where it begins
+  std::vector<std::pair<std::int32_t, std::size_t>> referredFunctions;
+  FunctionMatches functionMatches;  // -F: what the last search found
+  std::int32_t interfaceDepth = 0;  // --fixed-form: the interface blocks open around the statement
+  // A routine's calls of its own name are stored, once, with --prune and not by the historical
+  // rules (--prune keeps the walk finite); its function references of its own name only in a
+  // RECURSIVE FUNCTION with a RESULT clause, where the name is no result variable.
+  bool ownCalls = false;
+  bool ownReferences = false;
+  bool ownNameStored = false;
+  std::vector<DeclaredProgram> programs;  // every PROGRAM stored, in order
+  // A duplicate-declaration warning came from a file read by the historical rules.
+  bool historicalWarning = false;
 };
+
+// Whether a statement's calls and references are passed over: after a refused duplicate
+// declaration, unless sites are logged, which keep them.
+inline bool passesOverReferences(const RecognitionState& r, const SiteLog& sites) {
+  return r.skipCalls && !sites.recording;
+}
 
 // The hand-over: examines the finished statement in ctx.reading.
 void examineStatement(RunContext& ctx);
+
+// A statement by the fixed-form rules (--fixed-form): interface blocks, declarations, ENTRY
+// statements, then calls and function references.
+void examineFixedFormStatement(RunContext& ctx);
 
 // Declaration recognition. True when the statement is a declaration, stored or refused.
 bool recognizeDeclaration(RunContext& ctx);
@@ -40,15 +74,22 @@ void recognizeReferences(RunContext& ctx);
 // routine) or refused with its warning lines.
 void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name);
 
+// An ENTRY statement's name in the current routine: stored as its entry point (of the routine's
+// kind), or refused with the warning lines of a double declaration. Nothing in a PROGRAM, in a
+// refused routine, or before any declaration.
+void declareEntry(RunContext& ctx, std::string_view name);
+
 // Stores a reference in the current routine's block unless the block holds the name already
-// (or no routine is declared yet). The name is cut to 20 characters first, unless --unlimited
-// keeps it whole.
-void storeReference(RunContext& ctx, std::string_view name, EntryKind kind);
+// (or no routine is declared yet, or the routine was refused); a call of the routine's own
+// name as RecognitionState says. The name is cut to 20 characters first, unless --unlimited
+// keeps it whole. `at` is the statement position where the name begins, for the site log.
+void storeReference(RunContext& ctx, std::string_view name, EntryKind kind, std::size_t at);
 
 // Whether column 7 of the statement holds the first letter of SUBROUTINE or PROGRAM, the
 // declarations that begin there (a FUNCTION declaration needs its keyword by column 24).
 inline bool mayBeginRoutineDeclaration(const std::string& statement) {
-  return statement.size() >= 7 && (statement[6] == 'S' || statement[6] == 'P');
+  return statement.size() > kTextStart &&
+         (statement[kTextStart] == 'S' || statement[kTextStart] == 'P');
 }
 
 // The same two steps on the marks of one pass over the statement (markStatement), as

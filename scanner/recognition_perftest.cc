@@ -64,14 +64,15 @@ void searchNames(benchmark::State& state, bool plain) {
   const std::vector<std::string> statements = sampleStatements();
   FunctionSearch search;
   buildFunctionSearch(search, names);
+  FunctionMatches matches;
   for (auto _ : state) {
     for (const std::string& statement : statements) {
       if (plain) {
-        findFunctionNamesPlain(search, names, statement);
+        findFunctionNamesPlain(names, statement, matches);
       } else {
-        findFunctionNames(search, names, statement);
+        findFunctionNames(search, names, statement, matches);
       }
-      benchmark::DoNotOptimize(search.found.data());
+      benchmark::DoNotOptimize(matches.found.data());
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * statements.size()));

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "base/text_field.h"
 #include "scanner/free_form_recognition.h"
-#include "scanner/free_form_text.h"
+#include "scanner/statement_text.h"
 
 namespace callmap {
 namespace {
-
-constexpr std::size_t npos = std::string_view::npos;
 
 // The items of a list at the top level of its parentheses, from `i` to `end`, blanks trimmed.
 std::vector<std::string_view> topLevelItems(std::string_view text, std::size_t i, std::size_t end) {
@@ -40,7 +39,7 @@ std::vector<std::string_view> topLevelItems(std::string_view text, std::size_t i
 // The leading name of an item ("A(:)" gives A, "B = 1" gives B).
 std::string_view leadingName(std::string_view item) {
   const std::string_view name = wordAt(item, 0);
-  return !name.empty() && isLetter(name[0]) ? name : std::string_view{};
+  return !name.empty() && isCapitalLetter(name[0]) ? name : std::string_view{};
 }
 
 // The position of a "::" outside parentheses and constants, or npos.
@@ -76,7 +75,7 @@ std::vector<std::string> designatorAt(std::string_view text, std::size_t i, std:
   for (;;) {
     i = skipBlanks(text, i);
     const std::string_view name = wordAt(text, i);
-    if (name.empty() || !isLetter(name[0])) break;
+    if (name.empty() || !isCapitalLetter(name[0])) break;
     parts.emplace_back(name);
     i = skipBlanks(text, i + name.size());
     arguments = npos;
@@ -94,7 +93,7 @@ std::vector<std::string> designatorAt(std::string_view text, std::size_t i, std:
 }
 
 // The argument count and keywords of an argument list at `open`.
-void noteArguments(std::string_view text, std::size_t open, CallSite& site) {
+void noteArguments(std::string_view text, std::size_t open, ReferenceSite& site) {
   if (open == npos) {
     site.arguments = 0;
     return;
@@ -541,7 +540,7 @@ std::string_view genericInterfaceName(std::string_view text) {
   const std::size_t i = skipBlanks(text, 9);
   if (i == 9 || i >= text.size()) return {};
   const std::string_view name = wordAt(text, i);
-  if (name.empty() || !isLetter(name[0]) || i + name.size() != text.size()) return {};
+  if (name.empty() || !isCapitalLetter(name[0]) || i + name.size() != text.size()) return {};
   return name;
 }
 
@@ -803,7 +802,7 @@ std::vector<Association> associationsFor(const ScopeTable& t, std::string_view b
 
 void noteCallSite(ScopeTable& t, std::string_view text, std::size_t call, std::int32_t routine,
                   std::string_view stored) {
-  CallSite site;
+  ReferenceSite site;
   site.routine = routine;
   site.scope = innermost(t);
   site.stored = stored;
@@ -818,7 +817,7 @@ void noteCallSite(ScopeTable& t, std::string_view text, std::size_t call, std::i
 
 void noteFunctionSite(ScopeTable& t, std::string_view text, std::size_t at, std::size_t length,
                       std::int32_t routine, std::string_view stored) {
-  CallSite site;
+  ReferenceSite site;
   site.routine = routine;
   site.scope = innermost(t);
   site.stored = stored;

@@ -88,7 +88,7 @@ struct Association {
   bool polymorphic = false;
 };
 
-struct CallSite {
+struct ReferenceSite {
   std::int32_t routine = 0;               // the routine whose block holds the reference
   std::int32_t scope = -1;                // the scope the statement stands in
   std::string stored;                     // the name of the reference entry, as the scan stored it
@@ -105,7 +105,7 @@ struct ScopeTable {
   std::vector<Scope> scopes;
   std::vector<Generic> generics;
   std::vector<DerivedType> types;
-  std::vector<CallSite> sites;
+  std::vector<ReferenceSite> sites;
   // Separate module procedures: their interface bodies in the module, (module scope, body).
   std::vector<std::pair<std::int32_t, std::int32_t>> separateBodies;
   // Whether any construct that needs resolution was read: without one it is not run.

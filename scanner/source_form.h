@@ -28,7 +28,6 @@ constexpr std::size_t kSourceLineWidth = 80;
 
 // A FUNCTION head counts only when its keyword begins by this column.
 constexpr std::size_t kLastFunctionKeywordColumn = 24;
-constexpr std::string_view kFunctionKeyword = "FUNCTION ";
 
 // The historical comment test, on the character in column 1.
 inline bool isHistoricalComment(char column1) {

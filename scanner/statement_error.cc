@@ -8,9 +8,9 @@ namespace callmap {
 
 void reportStatementError(RunContext& ctx, std::string_view message, std::string_view text) {
   const ReadingState& r = ctx.reading;
-  writeFree(ctx.console, {message});
-  writeFree(ctx.console, {"FILE: ", r.currentFileName});
-  writeFree(ctx.console, {"LINE# ", r.currentLineNumber, ": ", text});
+  writeFreeKept(ctx.console, {message});
+  writeFreeKept(ctx.console, {"FILE: ", r.currentFileName});
+  writeFreeKept(ctx.console, {"LINE# ", r.currentLineNumber, ": ", text});
   stopAfterReport(ctx);
 }
 

@@ -9,43 +9,49 @@
 #include "scanner/fixed_form.h"
 #include "scanner/recognition.h"
 #include "scanner/source_form.h"
+#include "scanner/statement_text.h"
 
 namespace callmap {
 namespace {
 
-// The last column in `first`..72 of the line holding a non-blank character, or 0. Only its text
-// can hold one: the columns after it are blanks.
-std::size_t lastNonBlank(std::string_view line, std::size_t first) {
-  return endOfNonBlank(line.data(), first - 1, std::min(line.size(), kLastTextColumn));
+// One past the last position in from..71 (columns to 72) of the line that holds a non-blank
+// character, or 0. Only its text can hold one: the columns after it are blanks.
+std::size_t textEnd(std::string_view line, std::size_t from) {
+  return endOfNonBlank(line.data(), from, std::min(line.size(), kLastTextColumn));
 }
 
-// The first column in `first`..`last` of the line holding a non-blank character, or last + 1.
-std::size_t firstNonBlank(std::string_view line, std::size_t first, std::size_t last) {
-  const std::size_t end = std::min(last, line.size());
-  if (first <= end && line[first - 1] != ' ') return first;  // text from column 7, as is usual
-  while (first <= end && line[first - 1] == ' ') ++first;
-  return first <= end ? first : last + 1;
+// The first position in from..to - 1 of the line that holds a non-blank character, or `to`.
+std::size_t firstNonBlank(std::string_view line, std::size_t from, std::size_t to) {
+  const std::size_t end = std::min(to, line.size());
+  if (from < end && line[from] != ' ') return from;  // text from column 7, as is usual
+  while (from < end && line[from] == ' ') ++from;
+  return from < end ? from : to;
 }
 
-// Appends columns first..last of the line, in capitals; columns after its text are blanks.
-void appendColumns(std::string& s, std::string_view line, std::size_t first, std::size_t last) {
+// Appends positions from..to - 1 of the line, in capitals; positions after its text are blanks.
+void appendPositions(std::string& s, std::string_view line, std::size_t from, std::size_t to) {
   const std::size_t at = s.size();
-  const std::size_t inText = first <= line.size() ? std::min(last, line.size()) - first + 1 : 0;
-  s.resize(at + last - first + 1, ' ');
-  copyCapitalized(s.data() + at, line.data() + first - 1, inText);
+  const std::size_t inText = from < line.size() ? std::min(to, line.size()) - from : 0;
+  s.resize(at + to - from, ' ');
+  copyCapitalized(s.data() + at, line.data() + from, inText);
+}
+
+// While sites are logged: the statement's first line (counted from 0 by currentLineNumber).
+[[gnu::noinline]] void noteFirstLine(ReadingState& r) {
+  r.statementLines.assign(1, {0, r.currentLineNumber + 1});
 }
 
 // beginStatement for a first line whose text does not begin in column 7, or is shorter than the
 // statement taken from it (a text of fewer than 8 columns).
 [[gnu::noinline]] void beginStatementSlowly(ReadingState& r, std::size_t length) {
   const std::string_view line = r.lineText;
-  std::size_t first = firstNonBlank(line, kTextColumn, length);
-  r.textAtColumn7 = first <= length;
-  if (!r.textAtColumn7) first = kTextColumn;
+  std::size_t from = firstNonBlank(line, kTextStart, length);
+  r.textAtColumn7 = from < length;
+  if (!r.textAtColumn7) from = kTextStart;
   std::string& s = r.statement;
   s.clear();
-  appendColumns(s, line, 1, kTextColumn - 1);
-  appendColumns(s, line, first, length);
+  appendPositions(s, line, 0, kTextStart);
+  appendPositions(s, line, from, length);
 }
 
 // Takes the first line's columns 1 to 6 and its text, trimmed after its last non-blank
@@ -55,10 +61,11 @@ void appendColumns(std::string& s, std::string_view line, std::size_t first, std
 // then decide where it begins. The line is read where it lies; only the statement is copied, in
 // capitals.
 inline void beginStatement(ReadingState& r) {
+  if (r.notesLines) noteFirstLine(r);
   const std::string_view line = r.lineText;
-  const std::size_t last = lastNonBlank(line, kTextColumn + 2);
-  const std::size_t length = last != 0 ? last : kTextColumn + 1;
-  if (length > line.size() || line[kTextColumn - 1] == ' ') {
+  const std::size_t end = textEnd(line, kTextStart + 2);
+  const std::size_t length = end != 0 ? end : kTextStart + 2;
+  if (length > line.size() || line[kTextStart] == ' ') {
     beginStatementSlowly(r, length);
     return;
   }
@@ -72,19 +79,34 @@ inline void beginStatement(ReadingState& r) {
 // Appends the text of a continuation line without its leading and trailing blanks.
 [[gnu::noinline]] void appendContinuation(ReadingState& r) {
   const std::string_view line = r.lineText;
-  std::size_t end = lastNonBlank(line, kTextColumn + 1);
-  if (end == 0) end = kTextColumn;
-  const std::size_t start = std::min(firstNonBlank(line, kTextColumn, end - 1), end);
-  appendColumns(r.statement, line, start, end);
+  std::size_t end = textEnd(line, kTextStart + 1);
+  if (end == 0) end = kTextStart + 1;
+  const std::size_t from = std::min(firstNonBlank(line, kTextStart, end - 1), end - 1);
+  if (r.notesLines) r.statementLines.push_back({r.statement.size(), r.currentLineNumber + 1});
+  appendPositions(r.statement, line, from, end);
+}
+
+// Whether the statement's text so far ends in the keyword CALL (the whole text, or after a
+// character that no name holds, as in IF (...) CALL): by the fixed-form rules the callee on
+// the next line is then a word of its own.
+bool endsInCallKeyword(const std::string& s) {
+  const std::string_view call = kCallKeyword.substr(0, kCallKeyword.size() - 1);  // no blank
+  const std::string_view text = std::string_view(s).substr(std::min(s.size(), kTextStart));
+  if (!text.ends_with(call)) return false;
+  return text.size() == call.size() || !isNameCharacter(text[text.size() - call.size() - 1]);
 }
 
 // Moves the text to column 7 when beginStatement could not.
 [[gnu::noinline]] void moveTextToColumn7(ReadingState& r) {
   std::string& s = r.statement;
   const std::size_t length = s.size();
-  std::size_t i = kTextColumn;
-  while (i < length && s[i - 1] == ' ') ++i;
-  s.erase(kTextColumn - 1, i - kTextColumn);
+  std::size_t i = kTextStart;
+  while (i + 1 < length && s[i] == ' ') ++i;
+  s.erase(kTextStart, i - kTextStart);
+  // The lines' starts move with the text; those that held only blanks begin at column 7.
+  for (StatementLine& l : r.statementLines) {
+    if (l.start > kTextStart) l.start = std::max(l.start, i) - (i - kTextStart);
+  }
 }
 
 }  // namespace
@@ -117,7 +139,8 @@ inline bool readStatementLine(RunContext& ctx) {
 }  // namespace
 
 LineKind classifyFixedFormLine(ReadingState& r) {
-  const std::string_view line = r.lineText;
+  std::string_view line = r.lineText;
+  if (expandTabs(line, r.tabLine)) line = r.tabLine;
   const bool continued = line.size() >= kContinuationColumn && line[kContinuationColumn - 1] != ' ';
   if (isFixedFormComment(line)) return LineKind::kComment;
   const LineKind kind = continued ? LineKind::kContinuation : LineKind::kInitial;
@@ -137,6 +160,7 @@ void beginFile(RunContext& ctx, const std::string& fileName) {
   r.openDelimiter = 0;
   r.freeForm = FreeFormReading{};
   ctx.recognition.freeForm = FreeFormPlace{};
+  ctx.recognition.interfaceDepth = 0;
   beginScopeFile(ctx.scopes);
 }
 
@@ -149,6 +173,9 @@ bool nextStatement(RunContext& ctx) {
     return false;
   }
   beginStatement(r);
+  // The statement's first line was the last read; the count of the historical rules gives the
+  // first line of a file 0.
+  r.statementLine = r.currentLineNumber + 1;
   for (;;) {
     if (!readStatementLine(ctx)) {
       // The last statement of the file is handed over like any other.
@@ -160,6 +187,7 @@ bool nextStatement(RunContext& ctx) {
     const LineKind kind = classifyLine(r);
     if (kind == LineKind::kComment) continue;
     if (kind == LineKind::kContinuation) {
+      if (r.form == SourceForm::kFixed && endsInCallKeyword(r.statement)) r.statement += ' ';
       appendContinuation(r);
       continue;
     }
@@ -177,10 +205,13 @@ void endFile(RunContext& ctx) {
 }
 
 void scanSources(RunContext& ctx) {
+  ctx.reading.notesLines = ctx.sites.recording;
+  ctx.reading.fileIndex = 0;
   for (const std::string& fileName : ctx.sources.fileNames) {
     beginFile(ctx, fileName);
     while (nextStatement(ctx)) examineStatement(ctx);
     endFile(ctx);
+    ++ctx.reading.fileIndex;
   }
 }
 

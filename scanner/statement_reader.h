@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scanner/free_form_reader.h"
 #include "scanner/line_reader.h"
+#include "scanner/site_log.h"
 #include "scanner/source_form.h"
 
 namespace callmap {
@@ -29,6 +31,7 @@ enum class LineKind { kComment, kContinuation, kInitial };
 struct ReadingState {
   std::string currentFileName;  // the file being read, blank-filled to 20 characters
   std::int32_t currentLineNumber = 0;
+  std::int32_t statementLine = 0;  // a fixed-form file: the line the statement begins on, from 1
   std::string sourceLine;  // the last line read, 80 characters: filled only where it is needed
                            // (a line spanning two buffer fills, an error report)
   // The text of the last line read where it lies (the read buffer or sourceLine), valid until
@@ -42,7 +45,12 @@ struct ReadingState {
   char openDelimiter = 0;      // --fixed-form: a character constant open at the end of the line
   bool fileDone = true;        // no statement is left in the file being read
   bool textAtColumn7 = false;  // the statement's text already begins in column 7
+  std::string tabLine;         // --fixed-form: the last line read, its tabs expanded
   FreeFormReading freeForm;    // free form: what the file's last line leaves for the next statement
+  std::int32_t fileIndex = 0;  // the file being read: its place in the source file list, from 0
+  // Only while sites are logged: where each line of the statement begins in it.
+  bool notesLines = false;
+  std::vector<StatementLine> statementLines;
 };
 
 // Phase 7: reads every file of the SourceFileList in list order, handing each statement to

@@ -13,8 +13,6 @@
 namespace callmap {
 namespace {
 
-constexpr std::string_view kCallKeyword = "CALL ";
-
 // The columns at p[0, 16) holding `first` where p[1, 17) holds `second`, one bit each. Reads
 // p[0, 17).
 inline unsigned pairBits(const char* p, char first, char second) {
@@ -84,27 +82,28 @@ inline bool holdsWord(const char* s, std::size_t i, std::string_view word) {
   return s[i + word.size() - 1] == word.back();
 }
 
-// The first "CALL " among the candidate columns `starts` of the chunk at `at`: its column, or 0.
+// The first "CALL " among the candidate positions `starts` of the chunk at `at`: its position,
+// or npos.
 inline std::size_t verifyCall(const std::string& s, std::size_t at, unsigned starts) {
   for (; starts != 0; starts &= starts - 1) {
     const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(starts));
-    if (i + kCallKeyword.size() <= s.size() && holdsWord(s.data(), i, kCallKeyword)) return i + 1;
+    if (i + kCallKeyword.size() <= s.size() && holdsWord(s.data(), i, kCallKeyword)) return i;
   }
-  return 0;
+  return npos;
 }
 
-// The first "FUNCTION " among the candidate columns `starts`: its column, or 0.
+// The first "FUNCTION " among the candidate positions `starts`: its position, or npos.
 std::size_t verifyFunctionKeyword(const std::string& s, unsigned starts) {
   // Only a keyword beginning by column 24 and lying whole in the statement counts.
   const std::size_t n = s.size();
-  if (n < kFunctionKeyword.size()) return 0;
+  if (n < kFunctionKeyword.size()) return npos;
   const std::size_t limit = std::min(kLastFunctionKeywordColumn, n - kFunctionKeyword.size() + 1);
   starts &= (1u << limit) - 1;
   for (; starts != 0; starts &= starts - 1) {
     const auto i = static_cast<std::size_t>(std::countr_zero(starts));
-    if (holdsWord(s.data(), i, kFunctionKeyword)) return i + 1;
+    if (holdsWord(s.data(), i, kFunctionKeyword)) return i;
   }
-  return 0;
+  return npos;
 }
 
 // The same scans over a padded copy of a statement of fewer than 16 bytes: one chunk.
@@ -119,7 +118,7 @@ std::size_t verifyFunctionKeyword(const std::string& s, unsigned starts) {
   alignas(16) char copy[32];
   copyShort(copy, s);
   StatementMarks marks;
-  marks.callColumn = verifyCall(s, 0, pairBits(copy, 'C', 'A'));
+  marks.call = verifyCall(s, 0, pairBits(copy, 'C', 'A'));
   if (nameEndBytes == nullptr) return marks;
   if (const unsigned starts = pairBits(copy, 'F', 'U'); starts != 0) {
     marks.functionKeyword = verifyFunctionKeyword(s, starts);
@@ -130,37 +129,17 @@ std::size_t verifyFunctionKeyword(const std::string& s, unsigned starts) {
   return marks;
 }
 
-// The first "CALL " alone.
-StatementMarks markCall(const std::string& s) {
-  StatementMarks marks;
-  const std::size_t n = s.size();
-  const char* p = s.data();
-  std::size_t o = 0;
-  for (; o + 16 <= n; o += 16) {
-    if (const unsigned starts = pairBits(p + o, 'C', 'A'); starts != 0) {
-      marks.callColumn = verifyCall(s, o, starts);
-      if (marks.callColumn != 0) return marks;
-    }
-  }
-  if (o < n) {
-    // The rest, by the chunk that ends with the statement: its columns before `o` are done.
-    const std::size_t t = n - 16;
-    marks.callColumn = verifyCall(s, t, pairBits(p + t, 'C', 'A') & (0xFFFFu << (o - t)));
-  }
-  return marks;
-}
-
-// The first "CALL " in the chunks from column o + 1 on, o a multiple of 16 (0 when it is not
-// there).
-std::size_t findCallFrom(const std::string& s, std::size_t o) {
+// The position of the first "CALL " in the chunks from position o on, o a multiple of 16, or
+// npos.
+inline std::size_t findCallFrom(const std::string& s, std::size_t o) {
   const std::size_t n = s.size();
   const char* p = s.data();
   for (; o + 16 <= n; o += 16) {
     if (const unsigned starts = pairBits(p + o, 'C', 'A'); starts != 0) {
-      if (const std::size_t column = verifyCall(s, o, starts); column != 0) return column;
+      if (const std::size_t at = verifyCall(s, o, starts); at != npos) return at;
     }
   }
-  if (o >= n) return 0;
+  if (o >= n) return npos;
   // The rest, by the chunk that ends with the statement: its columns before `o` are done.
   const std::size_t t = n - 16;
   return verifyCall(s, t, pairBits(p + t, 'C', 'A') & (0xFFFFu << (o - t)));
@@ -173,7 +152,7 @@ inline StatementMarks markFirstChunk(const std::string& s, const char* p) {
     marks.functionKeyword = verifyFunctionKeyword(s, starts);
   }
   if (const unsigned starts = pairBits(p, 'C', 'A'); starts != 0) {
-    marks.callColumn = verifyCall(s, 0, starts);
+    marks.call = verifyCall(s, 0, starts);
   }
   return marks;
 }
@@ -193,13 +172,13 @@ StatementMarks markLongStatement(const std::string& s) {
   // The second chunk ends with the statement when that comes before column 33.
   const std::size_t second = std::min<std::size_t>(16, n - 16);
   const unsigned functionStarts = pairBits(p + second, 'F', 'U') << second;
-  if (functionStarts != 0 && marks.functionKeyword == 0) {
+  if (functionStarts != 0 && marks.functionKeyword == npos) {
     marks.functionKeyword = verifyFunctionKeyword(s, functionStarts);
   }
-  if (marks.callColumn != 0) return marks;
+  if (marks.call != npos) return marks;
   const unsigned callStarts = pairBits(p + second, 'C', 'A') & (0xFFFFu << (16 - second));
-  if (callStarts != 0) marks.callColumn = verifyCall(s, second, callStarts);
-  if (marks.callColumn == 0 && n > 32) marks.callColumn = findCallFrom(s, 32);
+  if (callStarts != 0) marks.call = verifyCall(s, second, callStarts);
+  if (marks.call == npos && n > 32) marks.call = findCallFrom(s, 32);
   return marks;
 }
 
@@ -212,8 +191,8 @@ StatementMarks markCallAndParentheses(const std::string& s,
   unsigned functionStarts = 0;
   const auto take = [&](std::size_t at, unsigned keep) {
     if (at < kLastFunctionKeywordColumn) functionStarts |= pairBits(p + at, 'F', 'U') << at;
-    if (marks.callColumn == 0) {
-      marks.callColumn = verifyCall(s, at, pairBits(p + at, 'C', 'A') & keep);
+    if (marks.call == npos) {
+      marks.call = verifyCall(s, at, pairBits(p + at, 'C', 'A') & keep);
     }
     for (unsigned open = byteBits(p + at, '(') & keep; open != 0; open &= open - 1) {
       takeParenthesis(s, at + static_cast<std::size_t>(std::countr_zero(open)), nameEndBytes,
@@ -231,7 +210,7 @@ StatementMarks markCallAndParentheses(const std::string& s,
 
 std::size_t findEarlyFunctionKeyword(const std::string& statement) {
   const std::size_t n = statement.size();
-  if (n < kFunctionKeyword.size()) return 0;
+  if (n < kFunctionKeyword.size()) return npos;
   // "F" followed by "U" in the first 24 columns: two chunks, the second one ending at the
   // statement's end when that comes before column 33.
   unsigned starts;
@@ -242,7 +221,7 @@ std::size_t findEarlyFunctionKeyword(const std::string& statement) {
     const std::size_t second = std::min<std::size_t>(16, n - 16);
     starts = pairBits(p, 'F', 'U') | pairBits(p + second, 'F', 'U') << second;
   }
-  return starts == 0 ? 0 : verifyFunctionKeyword(statement, starts);
+  return starts == 0 ? npos : verifyFunctionKeyword(statement, starts);
 }
 
 StatementMarks markReferences(const std::string& statement,
@@ -250,8 +229,10 @@ StatementMarks markReferences(const std::string& statement,
   // Chunks of 16 columns; the last one ends with the statement, and a short statement is one
   // chunk of a padded copy.
   if (statement.size() < 16) return markShortReferences(statement, nameEndBytes);
-  return nameEndBytes == nullptr ? markCall(statement)
-                                 : markCallAndParentheses(statement, *nameEndBytes);
+  if (nameEndBytes != nullptr) return markCallAndParentheses(statement, *nameEndBytes);
+  StatementMarks marks;
+  marks.call = findCallFrom(statement, 0);
+  return marks;
 }
 
 StatementMarks markStatement(const std::string& statement,

@@ -9,18 +9,24 @@
 #include <cstdint>
 #include <string>
 
+#include "scanner/statement_text.h"
+
 namespace callmap {
 
-// The column of the first "FUNCTION " (with its blank) of the statement when it begins in
-// columns 1 to 24, else 0. Only the first 32 columns are looked at.
+// The position of the first "FUNCTION " (with its blank) of the statement when it begins in
+// columns 1 to 24, else npos. Only the first 32 columns are looked at.
 std::size_t findEarlyFunctionKeyword(const std::string& statement);
 
 struct StatementMarks {
-  std::size_t functionKeyword = 0;  // findEarlyFunctionKeyword, where the pass finds it
-  std::size_t callColumn = 0;       // the column of the first "CALL ", or 0
+  std::size_t functionKeyword = npos;  // findEarlyFunctionKeyword, where the pass finds it
+  std::size_t call = npos;             // the position of the first "CALL ", or npos
   // How many columns from the first hold every FUNCTION reference: the last column before the
   // blanks in front of a "(" that holds a byte ending a name, or 0 when there is none.
   std::size_t referencePrefix = 0;
+
+  // Whether the pass found none of the words (most statements hold none). npos has every bit
+  // set, so two positions are both npos exactly when the complement of their AND is 0.
+  bool foundNothing() const { return (~(functionKeyword & call) | referencePrefix) == 0; }
 };
 
 // One pass for the first "CALL " and, given the bytes that end a FUNCTION name (one flag per

@@ -11,13 +11,13 @@ namespace {
 // The plain searches the passes stand for.
 std::size_t plainFunctionKeyword(const std::string& s) {
   const std::size_t p = s.find("FUNCTION ");
-  return p != std::string::npos && p < 24 ? p + 1 : 0;
+  return p < 24 ? p : npos;
 }
 
 StatementMarks plainMarks(const std::string& s, const std::array<std::uint8_t, 256>* ends) {
   StatementMarks marks;
   const std::size_t call = s.find("CALL ");
-  marks.callColumn = call == std::string::npos ? 0 : call + 1;
+  marks.call = call;
   if (ends == nullptr) return marks;
   for (std::size_t q = 0; q < s.size(); ++q) {
     if (s[q] != '(') continue;
@@ -40,14 +40,14 @@ void expectPlain(const std::string& s, const std::array<std::uint8_t, 256>& ends
   EXPECT_EQ(findEarlyFunctionKeyword(s), plainFunctionKeyword(s)) << '"' << s << '"';
   const StatementMarks withNames = markReferences(s, &ends);
   const StatementMarks expected = plainMarks(s, &ends);
-  EXPECT_EQ(withNames.callColumn, expected.callColumn) << '"' << s << '"';
+  EXPECT_EQ(withNames.call, expected.call) << '"' << s << '"';
   EXPECT_EQ(withNames.referencePrefix, expected.referencePrefix) << '"' << s << '"';
-  EXPECT_EQ(markReferences(s, nullptr).callColumn, expected.callColumn) << '"' << s << '"';
+  EXPECT_EQ(markReferences(s, nullptr).call, expected.call) << '"' << s << '"';
   // The pass of both steps at once.
   for (const auto* names : {&ends, static_cast<const std::array<std::uint8_t, 256>*>(nullptr)}) {
     const StatementMarks both = markStatement(s, names);
     EXPECT_EQ(both.functionKeyword, plainFunctionKeyword(s)) << '"' << s << '"';
-    EXPECT_EQ(both.callColumn, expected.callColumn) << '"' << s << '"';
+    EXPECT_EQ(both.call, expected.call) << '"' << s << '"';
     EXPECT_EQ(both.referencePrefix, names != nullptr ? expected.referencePrefix : 0)
         << '"' << s << '"';
   }
@@ -74,24 +74,24 @@ TEST(StatementScanTest, Statements) {
     const char* what;
     std::string statement;
     std::size_t functionKeyword;
-    std::size_t callColumn;
+    std::size_t call;
     std::size_t referencePrefix;
   } cases[] = {
-      {"CALL in the text", "      CALL INIT(A)", 0, 7, 0},
-      {"only the first CALL", "      IF (NRECALL .GT. 0) CALL RESET", 0, 14, 0},
-      {"CALL at the very end has no blank", "      X = RECALL", 0, 0, 0},
-      {"keyword in column 24", "      DOUBLE PRECISION FUNCTION G(X)", 24, 0, 0},
-      {"keyword in column 25 is too late", "      DOUBLE PRECISION  FUNCTION G(X)", 0, 0, 0},
-      {"FUNCTION without its blank", "      FUNCTIONX(1)", 0, 0, 0},
-      {"a name ending in 1 or 2 before a (", "      Y = AREA12 (X) + B(1)", 0, 0, 16},
-      {"the last such ( counts", "      Y = F1(X) + G2  (Y) + Z(2)", 0, 0, 20},
-      {"a ( in column 1", "(     X = 1", 0, 0, 0},
-      {"a ( as the last column", "      Y = A1(", 0, 0, 12},
+      {"CALL in the text", "      CALL INIT(A)", npos, 6, 0},
+      {"only the first CALL", "      IF (NRECALL .GT. 0) CALL RESET", npos, 13, 0},
+      {"CALL at the very end has no blank", "      X = RECALL", npos, npos, 0},
+      {"keyword in column 24", "      DOUBLE PRECISION FUNCTION G(X)", 23, npos, 0},
+      {"keyword in column 25 is too late", "      DOUBLE PRECISION  FUNCTION G(X)", npos, npos, 0},
+      {"FUNCTION without its blank", "      FUNCTIONX(1)", npos, npos, 0},
+      {"a name ending in 1 or 2 before a (", "      Y = AREA12 (X) + B(1)", npos, npos, 16},
+      {"the last such ( counts", "      Y = F1(X) + G2  (Y) + Z(2)", npos, npos, 20},
+      {"a ( in column 1", "(     X = 1", npos, npos, 0},
+      {"a ( as the last column", "      Y = A1(", npos, npos, 12},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(findEarlyFunctionKeyword(c.statement), c.functionKeyword) << c.what;
     const StatementMarks marks = markReferences(c.statement, &ends);
-    EXPECT_EQ(marks.callColumn, c.callColumn) << c.what;
+    EXPECT_EQ(marks.call, c.call) << c.what;
     EXPECT_EQ(marks.referencePrefix, c.referencePrefix) << c.what;
     expectPlain(c.statement, ends);
   }

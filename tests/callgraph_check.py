@@ -28,7 +28,8 @@ name of the chart stands for the one procedure of the compiler that bears it.
   from that caller, how many more an indirect call of the caller naming the binding may reach).
 - Set aside on both sides: calls of intrinsic subroutines, a `%NAME` leaf (a binding that no
   file read declares), what the chart reaches only through set-aside edges, and a routine's
-  call of itself (the chart never shows a routine below itself). With --textual also the
+  call of itself unless OPTS hold --prune and the caller's file is free form or OPTS hold
+  --fixed-form (only then does the chart show it). With --textual also the
   edges that the compiler resolves to another name than the statement names (a generic, a
   type-bound procedure, a renamed USE): the comparison for charts that do not resolve names.
 
@@ -449,9 +450,21 @@ class CompilerGraph:
     defined: set = field(default_factory=set)  # procedures the sources define
 
 
-def compiler_graph(compiled, program, sources, with_functions, textual=False):
+def shows_own_calls(options):
+    """Whether the chart shows a routine's call of itself at a call site (file:line:column):
+    with --prune, in a free-form file or with --fixed-form."""
+    lowered = [o.lower() for o in options]
+    if "--prune" not in lowered:
+        return lambda site: False
+    fixed = "--fixed-form" in lowered
+    return lambda site: bool(site) and (fixed or not is_fixed_form(site.rsplit(":", 2)[0]))
+
+
+def compiler_graph(compiled, program, sources, with_functions, textual=False,
+                   own_calls=lambda site: False):
     """The compiler's edges (before the cut to what the main program reaches). With
-    `textual`, the edges whose statement does not name the callee are set aside."""
+    `textual`, the edges whose statement does not name the callee are set aside; `own_calls`
+    tells per call site whether a routine's call of itself is compared."""
     graph, kinds, raw = CompilerGraph(), {}, []
     units = sources.units()
     for ci, dump in compiled.values():
@@ -477,7 +490,7 @@ def compiler_graph(compiled, program, sources, with_functions, textual=False):
         kind = REF if kinds.get(base_name(callee)) == {REF} else CALL
         if kind == REF and (not with_functions or callee not in graph.defined):
             continue
-        if caller == callee:  # a routine's block never holds its own name
+        if caller == callee and not own_calls(site):
             graph.aside.add((caller, callee, kind, "a routine's call of itself"))
             continue
         code = sources.statement_code(site)
@@ -742,7 +755,8 @@ def check_program(args, program_name, options, with_functions, compiled, sources
     """Compares one program's chart; adds its edges to `totals` (compiler's reached, chart's
     resolved, candidates, compiler's whole graph). Returns the exit status."""
     program = program_name.upper()
-    compiler = compiler_graph(compiled, program, sources, with_functions, args.textual)
+    compiler = compiler_graph(compiled, program, sources, with_functions, args.textual,
+                              shows_own_calls(options))
     compiler_edges = reachable(compiler.edges, program)
     reached = {program} | {callee for _, callee, _ in compiler_edges}
     compiler_aside = {(a[:3], a[3]) for a in compiler.aside if a[0] in reached}

@@ -44,6 +44,7 @@ HEAT_DOT_F = """digraph "HEAT" {
   "TOTAL" -> "CLIP" [style=dashed];
   "HEAT" -> "APPLY_BC";
   "HEAT" -> "REFINE";
+  "REFINE" -> "REFINE";
   "REFINE" -> "STEP";
   "STEP" -> "LAPLACIAN" [style=dashed];
   "STEP" -> "CLIP" [style=dashed];
@@ -76,6 +77,7 @@ HEAT_DOT = """digraph "HEAT" {
   "HEAT" -> "%RESET";
   "HEAT" -> "APPLY_BC";
   "HEAT" -> "REFINE";
+  "REFINE" -> "REFINE";
   "REFINE" -> "STEP";
   "HEAT" -> "WRITE_ROW";
   "WRITE_ROW" -> "WRITE_HEADER";
@@ -359,13 +361,13 @@ class HeatAgainstHandWrittenCharts(unittest.TestCase):
     def test_a_lost_and_a_false_edge_fail(self):
         dot = HEAT_DOT_F.replace('  "WRITE_ROW" -> "WRITE_HEADER";\n', "")
         dot = dot.replace("}\n", '  "STEP" -> "WRITE_HEADER";\n}\n')
-        status, out = self.check("--options=-F", "--dot-file", self.dot_file(dot))
+        status, out = self.check("--options=--prune -F", "--dot-file", self.dot_file(dot))
         self.assertEqual(status, 1)
         self.assertIn("In the compiler's graph, not in the chart:\n"
                       "  WRITE_ROW -> WRITE_HEADER\n"
                       "In the chart, not in the compiler's graph:\n"
                       "  SOLVER_MOD::STEP -> WRITE_HEADER\n"
-                      "edges: compiler 15, chart 15, common 14; recall 0.933, precision 0.933\n",
+                      "edges: compiler 16, chart 16, common 15; recall 0.938, precision 0.938\n",
                       out)
 
     def test_a_function_reference_drawn_as_a_call_fails(self):

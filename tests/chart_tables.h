@@ -14,11 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/run_stop.h"
 #include "base/text_field.h"
 #include "chart/chart_file.h"
 #include "chart/tree_walk.h"
 #include "driver/command_line_report.h"
 #include "driver/run_context.h"
+#include "driver/run_driver.h"
 #include "driver/run_options.h"
 #include "scanner/name_case.h"
 #include "scanner/name_list.h"
@@ -88,7 +90,8 @@ struct ChartRun {
     try {
       p(ctx);
       return true;
-    } catch (...) {
+    } catch (const RunStopped& stopped) {
+      endStoppedRun(ctx, stopped);
       return false;
     }
   }
@@ -97,9 +100,7 @@ struct ChartRun {
   bool chartPhases() { return phase(openChart) && phase(convertNameCase) && phase(deriveTree); }
 
   std::string console() const { return consoleStream.str() + ctx.console.bytes; }
-  std::string chartName() const {
-    return std::string(withoutTrailingBlanks(ctx.chart.chartFileName));
-  }
+  std::string chartName() const { return std::string(withoutTrailingBlanks(ctx.chart.file.name)); }
   std::string chart() const { return dir.read(chartName()); }
 
   TempDir dir;

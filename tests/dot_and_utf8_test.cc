@@ -243,12 +243,18 @@ TEST(LongOptionsTest, DefaultOutputsStayAsTheyAre) {
   }
 
   // A near miss is no option: the run stops before anything else, and writes no file.
-  for (const std::string near : {"--dots", "--utf-8", "---dot", "--dot=yes"}) {
+  const std::pair<std::string, std::string> nearMisses[] = {
+      {"--dots", "Unknown option: --dots\r\nDid you mean --dot?\r\n"},
+      {"--utf-8", "Unknown option: --utf-8\r\nDid you mean --utf8?\r\n"},
+      {"---dot", "Unknown option: ---dot\r\nDid you mean --dot?\r\n"},
+      {"--dot=yes", "Invalid option value: --dot=yes\r\n--dot: the option takes no value\r\n"},
+  };
+  for (const auto& [near, console] : nearMisses) {
     TempDir dir;
     writeWorkedExample(dir);
     const auto result = runIn(dir.path, {"MAIN", "-EF", "-R", near});
     EXPECT_EQ(result.status, 1) << near;
-    EXPECT_EQ(result.console, "Unknown option: " + near + "\r\n") << near;
+    EXPECT_EQ(result.console, console) << near;
     EXPECT_FALSE(dir.exists("MAIN.TRE")) << near;
     EXPECT_FALSE(dir.exists("MAIN.DOT")) << near;
   }

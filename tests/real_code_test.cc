@@ -13,37 +13,16 @@
 namespace callmap {
 namespace {
 
+using testing::completeRunConsole;
 using testing::consoleLines;
 using testing::fileLines;
+using testing::filled;
 using testing::runIn;
 using testing::sourceText;
 using testing::TempDir;
+using testing::writeSourceFile;
 using Lines = std::vector<std::string>;
 namespace fs = std::filesystem;
-
-std::string filled(const std::string& text, std::size_t width) {
-  return text + std::string(text.size() < width ? width - text.size() : 0, ' ');
-}
-
-// Writes a source file, making its directory first.
-void writeSource(const fs::path& path, const Lines& lines) {
-  fs::create_directories(path.parent_path());
-  const std::string bytes = sourceText(lines);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// The console of a complete run, from the report lines to the completion lines.
-Lines completeConsole(const std::string& patterns, const Lines& searchLines, const Lines& echoes,
-                      const std::string& chart) {
-  Lines lines = {"", "Extensions used: " + filled(patterns, 30), "Maximum sublevels:  50"};
-  lines.insert(lines.end(), searchLines.begin(), searchLines.end());
-  lines.insert(lines.end(), {"", "Listing all SUBROUTINE calls."});
-  lines.insert(lines.end(), echoes.begin(), echoes.end());
-  lines.insert(lines.end(), {"Capitalizing all names...", "", "Deriving TREE structure", "",
-                             "CALLMAP complete", "Output in files: " + filled(chart, 20)});
-  return lines;
-}
 
 Lines found(const std::string& candidate) {
   return {"Searching for " + filled(candidate, 20), "Found.", ""};
@@ -59,15 +38,16 @@ std::string chartOf(const std::string& program, const Lines& tree) {
 
 TEST(RealCodeTest, ExtReplacesTheSelectionOfE) {
   TempDir dir;
-  writeSource(dir.path / "main.f", {"      PROGRAM MAIN", "      CALL A", "      END"});
-  writeSource(dir.path / "a.f", {"      SUBROUTINE A", "      END"});
-  writeSource(dir.path / "MAIN.FOR", {"      PROGRAM MAIN", "      CALL OLD", "      END"});
+  writeSourceFile(dir.path / "main.f", {"      PROGRAM MAIN", "      CALL A", "      END"});
+  writeSourceFile(dir.path / "a.f", {"      SUBROUTINE A", "      END"});
+  writeSourceFile(dir.path / "MAIN.FOR", {"      PROGRAM MAIN", "      CALL OLD", "      END"});
   for (const Lines& args : {Lines{"main", "-EF", "--ext=f"}, Lines{"--ext=f", "main", "-EF"}}) {
     const auto result = runIn(dir.path, args);
     EXPECT_EQ(result.status, 0) << args.front();
     EXPECT_EQ(result.console,
-              consoleLines(completeConsole("*.f|", found("MAIN.f"),
-                                           {"a.f         ", "main.f      "}, "MAIN.TRE")))
+              consoleLines(completeRunConsole(
+                  "*.f|", found("MAIN.f"), {"a.f         ", "main.f      "}, "MAIN.TRE",
+                  {"Hint: --ext leaves out 1 Fortran file in the folders read: *.for|"})))
         << args.front();
     EXPECT_EQ(dir.read("MAIN.TRE"), chartOf("MAIN", {"\\-A"})) << args.front();
   }
@@ -78,12 +58,12 @@ TEST(RealCodeTest, ExtReplacesTheSelectionOfE) {
 TEST(RealCodeTest, DirectoriesAreReadAfterTheCurrentOne) {
   // The second directory declares A again: refused as ever, its call of Z is lost.
   TempDir dir;
-  writeSource(dir.path / "MAIN.FOR",
-              {"      PROGRAM MAIN", "      CALL A", "      CALL B", "      END"});
-  writeSource(dir.path / "lib1/A.FOR", {"      SUBROUTINE A", "      CALL C", "      END"});
-  writeSource(dir.path / "lib2/B.FOR", {"      SUBROUTINE B", "      END"});
-  writeSource(dir.path / "lib2/C.FOR", {"      SUBROUTINE A", "      CALL Z", "      END",
-                                        "      SUBROUTINE C", "      END"});
+  writeSourceFile(dir.path / "MAIN.FOR",
+                  {"      PROGRAM MAIN", "      CALL A", "      CALL B", "      END"});
+  writeSourceFile(dir.path / "lib1/A.FOR", {"      SUBROUTINE A", "      CALL C", "      END"});
+  writeSourceFile(dir.path / "lib2/B.FOR", {"      SUBROUTINE B", "      END"});
+  writeSourceFile(dir.path / "lib2/C.FOR", {"      SUBROUTINE A", "      CALL Z", "      END",
+                                            "      SUBROUTINE C", "      END"});
   const std::string lib2 = (dir.path / "lib2").string();  // absolute, with a trailing "/"
   const auto result = runIn(dir.path, {"main", "-EF", "--dir=lib1", "--dir=" + lib2 + "/"});
   EXPECT_EQ(result.status, 0);
@@ -94,16 +74,19 @@ TEST(RealCodeTest, DirectoriesAreReadAfterTheCurrentOne) {
                   "WARNING: Double SUBROUTINE declaration.",
                   "First declaration is used!",
                   "SUBROUTINE: A"};
-  EXPECT_EQ(result.console,
-            consoleLines(completeConsole("      *.for|", found("MAIN.FOR"), echoes, "MAIN.TRE")));
+  EXPECT_EQ(
+      result.console,
+      consoleLines(completeRunConsole(
+          "      *.for|", found("MAIN.FOR"), echoes, "MAIN.TRE",
+          {"Hint: --fixed-form reads by the standard rules; * comments give most warnings."})));
   EXPECT_EQ(dir.read("MAIN.TRE"), chartOf("MAIN", {"|-A", "| \\-C", "\\-B"}));
 }
 
 TEST(RealCodeTest, AReportNamesTheFileWithItsDirectory) {
   TempDir dir;
-  writeSource(dir.path / "MAIN.FOR", {"      PROGRAM MAIN", "      END"});
-  writeSource(dir.path / "lib1/BAD.FOR",
-              {"      SUBROUTINE ABCDEFGHIJKLMNOPQRSTUVWXYZ", "      END"});
+  writeSourceFile(dir.path / "MAIN.FOR", {"      PROGRAM MAIN", "      END"});
+  writeSourceFile(dir.path / "lib1/BAD.FOR",
+                  {"      SUBROUTINE ABCDEFGHIJKLMNOPQRSTUVWXYZ", "      END"});
   const auto result = runIn(dir.path, {"main", "-EF", "--dir=lib1"});
   EXPECT_EQ(result.status, 1);
   const Lines console = {"",
@@ -126,13 +109,13 @@ TEST(RealCodeTest, AReportNamesTheFileWithItsDirectory) {
 
 TEST(RealCodeTest, MainProgramFoundOnlyInADirectory) {
   TempDir dir;
-  writeSource(dir.path / "UTIL.FOR", {"      SUBROUTINE A", "      END"});
-  writeSource(dir.path / "src/MAIN.FOR", {"      PROGRAM MAIN", "      CALL A", "      END"});
+  writeSourceFile(dir.path / "UTIL.FOR", {"      SUBROUTINE A", "      END"});
+  writeSourceFile(dir.path / "src/MAIN.FOR", {"      PROGRAM MAIN", "      CALL A", "      END"});
   const auto result = runIn(dir.path, {"main", "-EF", "--dir=src"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.console,
-            consoleLines(completeConsole("      *.for|", found("MAIN.FOR"),
-                                         {"UTIL.FOR    ", "src/MAIN.FOR"}, "MAIN.TRE")));
+            consoleLines(completeRunConsole("      *.for|", found("MAIN.FOR"),
+                                            {"UTIL.FOR    ", "src/MAIN.FOR"}, "MAIN.TRE")));
   EXPECT_EQ(dir.read("MAIN.TRE"), chartOf("MAIN", {"\\-A"}));
 
   // Without the directory the search fails, as it always has.
@@ -147,18 +130,20 @@ TEST(RealCodeTest, MainProgramFoundOnlyInADirectory) {
 
 TEST(RealCodeTest, WithExtTheProgramIsLookedForInEveryFile) {
   TempDir dir;
-  writeSource(dir.path / "survey_test.f", {"      program survey", "      call init", "      end"});
-  writeSource(dir.path / "init.f", {"      subroutine init", "      end"});
+  writeSourceFile(dir.path / "survey_test.f",
+                  {"      program survey", "      call init", "      end"});
+  writeSourceFile(dir.path / "init.f", {"      subroutine init", "      end"});
   const Lines notFound = {"Searching for " + filled("SURVEY.f", 20),
                           "Not found; the program is looked for in every file.", ""};
   const auto result = runIn(dir.path, {"survey", "--ext=f"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.console,
-            consoleLines(completeConsole("*.f|", notFound, {"init.f      ", "survey_test.f"},
-                                         "SURVEY.TRE")));
+            consoleLines(completeRunConsole("*.f|", notFound, {"init.f      ", "survey_test.f"},
+                                            "SURVEY.TRE")));
   EXPECT_EQ(dir.read("SURVEY.TRE"), chartOf("SURVEY", {"\\-INIT"}));
 
-  // A program declared nowhere stops in the tree phase, with its usual message.
+  // A program declared nowhere stops in the tree phase, with its usual message, what the files
+  // declare, and without the chart file it created.
   const auto nowhere = runIn(dir.path, {"traverse", "--ext=f"});
   EXPECT_EQ(nowhere.status, 1);
   Lines console = {"",
@@ -175,15 +160,18 @@ TEST(RealCodeTest, WithExtTheProgramIsLookedForInEveryFile) {
                    "",
                    "Deriving TREE structure",
                    "Program not in list (did you use capitals/lower case?)",
+                   "The files declare 1 main program:",
+                   "  SURVEY in survey_test.f, line 1",
+                   "2 files read from 1 folder.",
                    ""};
   EXPECT_EQ(nowhere.console, consoleLines(console));
-  EXPECT_EQ(dir.read("TRAVERSE.TRE"), "");
+  EXPECT_FALSE(dir.exists("TRAVERSE.TRE"));
 }
 
 TEST(RealCodeTest, NamesThatDifferAfterTheTwentiethCharacter) {
   // COMPUTE_THE_NORM_OF_ holds 20 characters.
   TempDir dir;
-  writeSource(
+  writeSourceFile(
       dir.path / "MAIN.FOR",
       {"      PROGRAM MAIN", "      CALL COMPUTE_THE_NORM_OF_ROWS( A )",
        "      CALL COMPUTE_THE_NORM_OF_COLUMNS( A )", "      END",
@@ -269,7 +257,7 @@ void writeRoutine(const fs::path& directory, const std::string& name, const std:
     }
   }
   lines.insert(lines.end(), {"      RETURN", "*", "*     End of " + name, "*", "      END"});
-  writeSource(directory / (lowerCase(name) + ".f"), lines);
+  writeSourceFile(directory / (lowerCase(name) + ".f"), lines);
 }
 
 TEST(RealCodeTest, ChartsACodeBaseLaidOutInFolders) {
@@ -312,7 +300,7 @@ TEST(RealCodeTest, ChartsACodeBaseLaidOutInFolders) {
   }
   echoes.push_back("../../blas/src/xerror.f");
   EXPECT_EQ(result.console,
-            consoleLines(completeConsole("*.f|", found("DCHKAA.f"), echoes, "DCHKAA.TRE")));
+            consoleLines(completeRunConsole("*.f|", found("DCHKAA.f"), echoes, "DCHKAA.TRE")));
 
   // Every check routine with its library routines, their kernels and XERROR below each.
   Lines chart;
@@ -340,11 +328,12 @@ TEST(RealCodeTest, ChartsACodeBaseLaidOutInFolders) {
   limited.pop_back();
   const auto stopped = runIn(lin, limited);
   EXPECT_EQ(stopped.status, 1);
-  Lines console = completeConsole("*.f|", found("DCHKAA.f"), echoes, "DCHKAA.TRE");
+  Lines console = completeRunConsole("*.f|", found("DCHKAA.f"), echoes, "DCHKAA.TRE");
   const auto last = std::find(console.begin(), console.end(), "../../blas/src/dkr040.f");
   ASSERT_NE(last, console.end());
   console.erase(last + 1, console.end());
-  console.insert(console.end(), {"Maximum number of names exceeded", ""});
+  console.insert(console.end(),
+                 {"Maximum number of names exceeded", "Hint: --unlimited lifts this limit.", ""});
   EXPECT_EQ(stopped.console, consoleLines(console));
 }
 

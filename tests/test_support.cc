@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/run_stop.h"
 #include "base/text_field.h"
 #include "driver/command_line_report.h"
 #include "driver/run_context.h"
@@ -80,7 +81,8 @@ std::string PhaseRun::console() const {
 bool PhaseRun::stops(const std::function<void()>& phase) {
   try {
     phase();
-  } catch (...) {
+  } catch (const RunStopped& stopped) {
+    endStoppedRun(ctx, stopped);
     return true;
   }
   return false;
@@ -186,6 +188,33 @@ std::string sourceText(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\n";
   return bytes;
+}
+
+std::string filled(const std::string& text, std::size_t width) {
+  return text + std::string(text.size() < width ? width - text.size() : 0, ' ');
+}
+
+void writeSourceFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+  std::filesystem::create_directories(path.parent_path());
+  const std::string bytes = sourceText(lines);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> completeRunConsole(const std::string& patterns,
+                                            const std::vector<std::string>& searchLines,
+                                            const std::vector<std::string>& echoes,
+                                            const std::string& chart,
+                                            const std::vector<std::string>& hints) {
+  std::vector<std::string> lines = {"", "Extensions used: " + filled(patterns, 30),
+                                    "Maximum sublevels:  50"};
+  lines.insert(lines.end(), searchLines.begin(), searchLines.end());
+  lines.insert(lines.end(), {"", "Listing all SUBROUTINE calls."});
+  lines.insert(lines.end(), echoes.begin(), echoes.end());
+  lines.insert(lines.end(), {"Capitalizing all names...", "", "Deriving TREE structure"});
+  lines.insert(lines.end(), hints.begin(), hints.end());
+  lines.insert(lines.end(), {"", "CALLMAP complete", "Output in files: " + filled(chart, 20)});
+  return lines;
 }
 
 }  // namespace callmap::testing

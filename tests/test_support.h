@@ -103,4 +103,19 @@ std::string fileLines(const std::vector<std::string>& lines);
 // Fixed-form source lines joined with LF.
 std::string sourceText(const std::vector<std::string>& lines);
 
+// The text filled with blanks to `width` characters; a longer one whole.
+std::string filled(const std::string& text, std::size_t width);
+
+// Writes source lines (joined as sourceText joins them) to `path`, making its directory first.
+void writeSourceFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
+
+// The console lines of a run that completes, from the command-line report on: the patterns of
+// "Extensions used: ", the search lines, the echo lines (with any warnings), the hints, and the
+// chart named in "Output in files: ".
+std::vector<std::string> completeRunConsole(const std::string& patterns,
+                                            const std::vector<std::string>& searchLines,
+                                            const std::vector<std::string>& echoes,
+                                            const std::string& chart,
+                                            const std::vector<std::string>& hints = {});
+
 }  // namespace callmap::testing

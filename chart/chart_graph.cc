@@ -1,11 +1,11 @@
-#include "chart/call_graph.h"
+#include "chart/chart_graph.h"
 
 #include "scanner/name_list.h"
 
 namespace callmap {
 namespace {
 
-void addNode(CallGraph& graph, std::int32_t name) {
+void addNode(ChartGraph& graph, std::int32_t name) {
   if (graph.isNode[at(name)] != 0) return;
   graph.isNode[at(name)] = 1;
   graph.nodes.push_back(name);
@@ -13,10 +13,11 @@ void addNode(CallGraph& graph, std::int32_t name) {
 
 }  // namespace
 
-void startCallGraph(CallGraph& graph, const std::vector<std::int32_t>& nameOf,
-                    const RoutineIndex& routines, std::int32_t mainDeclaration) {
+void startChartGraph(ChartGraph& graph, const std::vector<std::int32_t>& nameOf,
+                     const std::vector<std::int32_t>& entryNames, const RoutineIndex& routines,
+                     std::int32_t mainDeclaration) {
   const std::size_t size = nameOf.size();
-  graph = CallGraph{};
+  graph = ChartGraph{};
   graph.nameOf = nameOf;
   graph.declared.assign(size, 0);
   graph.isNode.assign(size, 0);
@@ -25,12 +26,13 @@ void startCallGraph(CallGraph& graph, const std::vector<std::int32_t>& nameOf,
   for (std::int32_t k = 1; k <= routines.routineCount; ++k) {
     graph.declared[at(graph.nameOf[at(routines.decl[at(k)])])] = 1;
   }
+  for (const std::int32_t name : entryNames) graph.declared[at(name)] = 1;
 
   graph.mainProgram = graph.nameOf[at(mainDeclaration)];
   addNode(graph, graph.mainProgram);
 }
 
-void noteFirstShowing(CallGraph& graph, std::int32_t callerDeclaration, std::int32_t entry) {
+void noteFirstShowing(ChartGraph& graph, std::int32_t callerDeclaration, std::int32_t entry) {
   graph.noted[at(entry)] = 1;
   const std::int32_t caller = graph.nameOf[at(callerDeclaration)];
   const std::int32_t callee = graph.nameOf[at(entry)];

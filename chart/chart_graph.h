@@ -1,4 +1,4 @@
-// The call graph of the chart (--dot): what the chart shows, with nothing repeated.
+// The graph of the chart (--dot): what the chart shows, with nothing repeated.
 //
 // It is gathered during the walk that writes the chart, so the depth limit, the re-entry rule
 // and --prune shape both alike. A node is a routine name that the chart shows: the main
@@ -21,12 +21,12 @@ namespace callmap {
 
 struct RoutineIndex;
 
-struct CallGraphEdge {
+struct ChartGraphEdge {
   std::int32_t caller = 0;  // the name's first NameList position
   std::int32_t entry = 0;   // the reference entry first shown with this pair
 };
 
-struct CallGraph {
+struct ChartGraph {
   // Per NameList position (element 0 unused):
   std::vector<std::int32_t> nameOf;         // the first position holding the same name
   std::vector<std::uint8_t> declared;       // at a name's first position: some source declares it
@@ -34,22 +34,25 @@ struct CallGraph {
   std::vector<std::uint8_t> noted;          // a reference entry whose line has been noted
   std::int32_t mainProgram = 0;             // the main program's name (its first position)
   std::vector<std::int32_t> nodes;          // names, in the order of their first appearance
-  std::vector<CallGraphEdge> edges;         // pairs, in the order of their first appearance
+  std::vector<ChartGraphEdge> edges;        // pairs, in the order of their first appearance
   std::unordered_set<std::uint64_t> pairs;  // the pairs of `edges`, as caller << 32 | callee
 };
 
 // Sets up an empty graph holding the main program, the routine whose declaration is at
 // `mainDeclaration`, as its first node. `nameOf` gives each NameList position the first
-// position of its name, as the walk's expansion lookup holds it.
-void startCallGraph(CallGraph& graph, const std::vector<std::int32_t>& nameOf,
-                    const RoutineIndex& routines, std::int32_t mainDeclaration);
+// position of its name, as the walk's expansion lookup holds it; `entryNames` are the names
+// (first positions) of ENTRY points, which count as declared.
+void startChartGraph(ChartGraph& graph, const std::vector<std::int32_t>& nameOf,
+                     const std::vector<std::int32_t>& entryNames, const RoutineIndex& routines,
+                     std::int32_t mainDeclaration);
 
-// The first tree line that shows reference entry `entry`, within the block of the routine
-// declared at `callerDeclaration`.
-void noteFirstShowing(CallGraph& graph, std::int32_t callerDeclaration, std::int32_t entry);
+// The first tree line that shows reference entry `entry`, within the block shown under the
+// name at NameList position `callerDeclaration` (a routine's declaration, or the entry that
+// was expanded: an ENTRY point's name shows its routine's block).
+void noteFirstShowing(ChartGraph& graph, std::int32_t callerDeclaration, std::int32_t entry);
 
 // A tree line shows `entry` within the block of the routine declared at `callerDeclaration`.
-inline void noteTreeLine(CallGraph& graph, std::int32_t callerDeclaration, std::int32_t entry) {
+inline void noteTreeLine(ChartGraph& graph, std::int32_t callerDeclaration, std::int32_t entry) {
   if (graph.noted[static_cast<std::size_t>(entry)] == 0) {
     noteFirstShowing(graph, callerDeclaration, entry);
   }

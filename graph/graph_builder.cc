@@ -1,0 +1,148 @@
+#include "graph/graph_builder.h"
+
+#include <algorithm>
+#include <numeric>
+#include <unordered_map>
+
+#include "base/text_field.h"
+#include "graph/name_filter.h"
+
+namespace callmap {
+namespace {
+
+RoutineKind routineKindOf(EntryKind kind) {
+  switch (kind) {
+    case kProgramEntry:
+      return RoutineKind::kProgram;
+    case kFunctionEntry:
+      return RoutineKind::kFunction;
+    default:
+      return RoutineKind::kSubroutine;
+  }
+}
+
+struct NameTable {
+  CallGraph& graph;
+  std::unordered_map<std::string_view, std::int32_t> numbers;
+
+  std::int32_t numberOf(std::string_view name) {
+    const auto found = numbers.find(name);
+    if (found != numbers.end()) return found->second;
+    const auto number = static_cast<std::int32_t>(graph.names.size());
+    graph.names.push_back({std::string(name)});
+    numbers.emplace(name, number);
+    return number;
+  }
+};
+
+// Whether stored declaration k (from 1) of the RoutineIndex holds a reference entry.
+bool holdsReference(const RoutineIndex& routines, std::int32_t k) {
+  return routines.decl[at(k + 1)] > routines.decl[at(k)] + 1;
+}
+
+void markReached(CallGraph& graph, std::int32_t rootRoutine) {
+  std::vector<std::int32_t> queue{rootRoutine};
+  graph.routines[at(rootRoutine)].reached = true;
+  for (std::size_t next = 0; next < queue.size(); ++next) {
+    const GraphRoutine& caller = graph.routines[at(queue[next])];
+    for (std::int32_t c = caller.firstCall; c < caller.endCall; ++c) {
+      std::int32_t r = graph.names[at(graph.calls[at(c)].callee)].routine;
+      if (r < 0) continue;
+      r = graph.routines[at(r)].holder;
+      if (graph.routines[at(r)].reached) continue;
+      graph.routines[at(r)].reached = true;
+      queue.push_back(r);
+    }
+  }
+}
+
+}  // namespace
+
+CallGraph buildCallGraph(const SiteLog& log, const RoutineIndex& routines,
+                         const std::vector<std::string>& files, std::string_view root,
+                         bool functionReferences, const std::vector<std::string>& excluded) {
+  CallGraph graph;
+  graph.files = files;
+  graph.functionReferences = functionReferences;
+  NameTable table{graph, {}};
+  // Names are numbered in the order they appear; the lookup's keys are views into the log.
+  graph.names.reserve(log.declarations.size() + log.calls.size() + 1);
+
+  graph.routines.reserve(log.declarations.size());
+  std::vector<std::uint8_t> expands;  // per routine: the chart expands this declaration
+  std::int32_t stored = 0;
+  for (const DeclarationSite& d : log.declarations) {
+    GraphRoutine routine;
+    routine.name = table.numberOf(siteName(log, d.site));
+    routine.kind = routineKindOf(d.site.kind);
+    routine.place = {d.site.file, d.site.line};
+    routine.refused = d.refused;
+    routine.holder = static_cast<std::int32_t>(graph.routines.size());
+    graph.routines.push_back(routine);
+    expands.push_back(!d.refused && holdsReference(routines, ++stored));
+  }
+
+  // The declaration each name is used by.
+  for (std::size_t r = 0; r < graph.routines.size(); ++r) {
+    const GraphRoutine& routine = graph.routines[r];
+    GraphName& name = graph.names[at(routine.name)];
+    ++name.declarations;
+    if (routine.refused) continue;
+    if (name.routine < 0 || (expands[r] && !expands[at(name.routine)])) {
+      name.routine = static_cast<std::int32_t>(r);
+    }
+  }
+
+  graph.calls.reserve(log.calls.size());
+  for (const CallSite& c : log.calls) {
+    GraphCall call;
+    call.caller = c.declaration;
+    call.callee = table.numberOf(siteName(log, c.site));
+    call.kind = c.site.kind == kFunctionReferenceEntry ? CallKind::kReference : CallKind::kCall;
+    call.place = {c.site.file, c.site.line};
+    graph.calls.push_back(call);
+  }
+  // The calls of a routine follow one another; a routine without calls has an empty range
+  // where its successor's begins.
+  std::int32_t c = 0;
+  for (std::size_t r = 0; r < graph.routines.size(); ++r) {
+    graph.routines[r].firstCall = c;
+    while (at(c) < graph.calls.size() && at(graph.calls[at(c)].caller) == r) ++c;
+    graph.routines[r].endCall = c;
+  }
+
+  for (GraphName& name : graph.names) name.excluded = isExcludedName(excluded, name.text);
+
+  const std::string_view rootName = withoutTrailingBlanks(root);
+  if (const auto found = table.numbers.find(rootName); found != table.numbers.end()) {
+    graph.root = found->second;
+    for (std::size_t r = 0; r < graph.routines.size(); ++r) {
+      if (graph.routines[r].name == graph.root && !graph.routines[r].refused) {
+        markReached(graph, static_cast<std::int32_t>(r));
+        break;
+      }
+    }
+  }
+  return graph;
+}
+
+std::vector<std::int32_t> routinesByName(const CallGraph& graph) {
+  std::vector<std::int32_t> order(graph.routines.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+    return graph.names[at(graph.routines[at(a)].name)].text <
+           graph.names[at(graph.routines[at(b)].name)].text;
+  });
+  return order;
+}
+
+std::vector<std::int32_t> namesByName(const CallGraph& graph) {
+  std::vector<std::int32_t> order(graph.names.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+    return graph.names[at(a)].text < graph.names[at(b)].text;
+  });
+  return order;
+}
+
+}  // namespace callmap

@@ -1,0 +1,69 @@
+// The site log: where each declaration and each call stands, kept during the scanning pass only
+// when a view asks for it (--xref, --json); the call graph is built from it.
+//
+// The NameList keeps what the chart needs, each name once per routine; the log keeps every
+// site: a routine's call of itself, each repeated call, and the declarations refused as
+// duplicates with their calls. A site's line is found from the statement position of its name,
+// through the lines the statement reader notes for each statement it assembles.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scanner/name_list.h"
+
+namespace callmap {
+
+struct RunContext;
+
+// Where a line's text begins in the statement being assembled.
+struct StatementLine {
+  std::size_t start = 0;  // the statement position of the line's first character
+  std::int32_t line = 0;  // the line in its file, from 1
+};
+
+struct NameSite {
+  std::uint32_t nameStart = 0;  // the name is SiteLog::text[nameStart, nameEnd), as stored
+  std::uint32_t nameEnd = 0;
+  EntryKind kind = kCallEntry;
+  std::int32_t file = 0;  // index into the source file list
+  std::int32_t line = 0;  // from 1
+};
+
+struct DeclarationSite {
+  NameSite site;
+  bool refused = false;  // a duplicate: nothing was stored
+};
+
+struct CallSite {
+  NameSite site;
+  std::int32_t declaration = 0;  // index into SiteLog::declarations: the routine holding it
+};
+
+struct SiteLog {
+  bool recording = false;  // set before the scanning pass when a view asks for sites
+  std::string text;        // every name of a site, one after the other
+  std::vector<DeclarationSite> declarations;
+  std::vector<CallSite> calls;
+};
+
+// The name of a site.
+inline std::string_view siteName(const SiteLog& log, const NameSite& site) {
+  return std::string_view(log.text).substr(site.nameStart, site.nameEnd - site.nameStart);
+}
+
+// The line of the statement being read that holds statement position `at`.
+std::int32_t lineAt(const std::vector<StatementLine>& lines, std::size_t at);
+
+// A declaration statement, stored or refused, in the file being read.
+void logDeclaration(RunContext& ctx, std::string_view name, EntryKind kind, bool refused);
+
+// A call or function reference whose name begins in statement column `column`. A site before
+// any declaration belongs to no routine and is not logged, nor is the name that the
+// declaration statement itself carries.
+void logCall(RunContext& ctx, std::string_view name, EntryKind kind, std::size_t at);
+
+}  // namespace callmap

@@ -1,0 +1,41 @@
+// The call graph for scripts, <PROGRAM>.json (--json): UTF-8, keys in a fixed order, each
+// routine and each call an object on a line of its own, so that diff shows what changed
+// between two versions of a code base. The schema is doc/callmap.schema.json.
+//
+//   {
+//     "root": "MAIN",
+//     "functionReferences": false,
+//     "routines": [
+//       {"name": "MAIN", "kind": "PROGRAM", "file": "MAIN.FOR", "line": 1, "reached": true, "used":
+//       true},
+//       ...
+//     ],
+//     "calls": [
+//       {"caller": "MAIN", "callee": "INIT", "kind": "CALL", "file": "MAIN.FOR", "line": 3},
+//       ...
+//     ],
+//     "declaredNowhere": ["DONE"],
+//     "declaredMoreThanOnce": ["X"],
+//     "excluded": ["XERBLA"]
+//   }
+//
+// Routines in name order (those of one name in reading order); calls by caller in that order,
+// each caller's in reading order; the name lists in name order. Names and file names are bytes:
+// a byte above 127 is taken as the Latin-1 character of that number.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "graph/call_graph.h"
+
+namespace callmap {
+
+constexpr std::string_view kGraphJsonExtension = ".json";
+
+// A text as a JSON string: quoted, '"', '\' and control characters escaped, Latin-1 as UTF-8.
+std::string jsonQuoted(std::string_view text);
+
+std::string renderGraphJson(const CallGraph& graph);
+
+}  // namespace callmap

@@ -1,0 +1,235 @@
+#include "views/page_data.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "base/text_field.h"
+#include "chart/expansion_lookup.h"
+#include "graph/call_graph.h"
+#include "graph/graph_builder.h"
+#include "scanner/name_list.h"
+
+namespace callmap {
+namespace {
+
+// The walk's deepest level below the root's calls, as in the chart.
+constexpr std::int32_t kDeepestLevel = 50;
+
+std::string_view kindName(RoutineKind kind) {
+  switch (kind) {
+    case RoutineKind::kProgram:
+      return "PROGRAM";
+    case RoutineKind::kFunction:
+      return "FUNCTION";
+    case RoutineKind::kEntry:
+      return "ENTRY";
+    case RoutineKind::kSubroutine:
+      break;
+  }
+  return "SUBROUTINE";
+}
+
+bool isShellWordByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view("-_./=,+:@%").find(c) != std::string_view::npos;
+}
+
+// Every name of the graph as a routine of the page, in name order; `pageOf` maps graph names.
+void addRoutines(PageData& page, const CallGraph& graph, std::vector<std::int32_t>& pageOf) {
+  const std::vector<std::int32_t> order = namesByName(graph);
+  pageOf.assign(graph.names.size(), -1);
+  page.routines.resize(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const GraphName& name = graph.names[at(order[i])];
+    PageRoutine& routine = page.routines[i];
+    pageOf[at(order[i])] = static_cast<std::int32_t>(i);
+    routine.name = name.text;
+    if (name.routine < 0) continue;
+    const GraphRoutine& declaration = graph.routines[at(name.routine)];
+    routine.kind = kindName(declaration.kind);
+    routine.file = declaration.place.file;
+    routine.line = declaration.place.line;
+  }
+}
+
+// Each name's calls: those of the routine it is used by (an ENTRY's are its holder's), each
+// callee once. A name is reached when the root reaches its routine, or a reached routine calls
+// it, or it is the root.
+void addCalls(PageData& page, const CallGraph& graph, const std::vector<std::int32_t>& pageOf) {
+  page.calls.assign(page.routines.size(), {});
+  std::vector<std::int32_t> seen(page.routines.size(), -1);
+  for (std::size_t n = 0; n < graph.names.size(); ++n) {
+    if (graph.names[n].routine < 0) continue;
+    const std::int32_t r = pageOf[n];
+    const GraphRoutine& holder =
+        graph.routines[at(graph.routines[at(graph.names[n].routine)].holder)];
+    for (std::int32_t c = holder.firstCall; c < holder.endCall; ++c) {
+      const GraphCall& call = graph.calls[at(c)];
+      const std::int32_t callee = pageOf[at(call.callee)];
+      if (seen[at(callee)] == r) continue;
+      seen[at(callee)] = r;
+      page.calls[at(r)].push_back(
+          {callee, call.kind == CallKind::kReference ? kFunctionReferenceFlag : std::uint8_t{0}});
+    }
+  }
+  if (graph.root >= 0) page.routines[at(pageOf[at(graph.root)])].reached = true;
+  for (const GraphRoutine& routine : graph.routines) {
+    if (!routine.reached) continue;
+    page.routines[at(pageOf[at(routine.name)])].reached = true;
+    for (std::int32_t c = routine.firstCall; c < routine.endCall; ++c) {
+      page.routines[at(pageOf[at(graph.calls[at(c)].callee)])].reached = true;
+    }
+  }
+}
+
+void addLists(PageData& page, const CallGraph& graph, const std::vector<std::int32_t>& pageOf) {
+  const std::vector<std::int32_t> byName = routinesByName(graph);
+  for (std::size_t i = 0; i < byName.size();) {
+    const std::int32_t name = graph.routines[at(byName[i])].name;
+    std::size_t end = i;
+    PageDuplicate twice{pageOf[at(name)], {}, 0};
+    for (; end < byName.size() && graph.routines[at(byName[end])].name == name; ++end) {
+      const GraphRoutine& routine = graph.routines[at(byName[end])];
+      if (byName[end] == graph.names[at(name)].routine) {
+        twice.used = static_cast<std::int32_t>(end - i);
+      }
+      twice.places.push_back(routine.place.file);
+      twice.places.push_back(routine.place.line);
+    }
+    if (end - i > 1) page.declaredTwice.push_back(std::move(twice));
+    i = end;
+  }
+  for (const std::int32_t name : namesByName(graph)) {
+    if (graph.names[at(name)].excluded) page.excluded.push_back(graph.names[at(name)].text);
+  }
+}
+
+// The tables the walk read, each NameList name as a routine of the page.
+struct Tables {
+  const NameList& names;
+  const RoutineIndex& routines;
+  ExpansionLookup lookup;
+  std::vector<std::int32_t> pageOfEntry;  // per NameList position
+
+  std::int32_t firstEntry(std::int32_t k) const { return routines.decl[at(k)] + 1; }
+  std::int32_t lastEntry(std::int32_t k) const { return routines.decl[at(k + 1)] - 1; }
+  std::uint8_t flagsOf(std::int32_t entry) const {
+    return names.kinds[at(entry)] == kFunctionReferenceEntry ? kFunctionReferenceFlag : 0;
+  }
+};
+
+// The page routine of each NameList entry, by its text. A name the graph lacks (the graph
+// holds every name stored, so only tables made without a graph can have one) is added.
+void mapEntries(PageData& page, Tables& t) {
+  // Keys are copies: adding a routine may move the names of the others.
+  std::unordered_map<std::string, std::int32_t> byText;
+  for (std::size_t i = 0; i < page.routines.size(); ++i) {
+    byText.emplace(page.routines[i].name, static_cast<std::int32_t>(i));
+  }
+  t.pageOfEntry.assign(at(t.names.nameCount) + 1, -1);
+  for (std::int32_t p = 1; p <= t.names.nameCount; ++p) {
+    const std::string_view name = nameAt(t.names, p);
+    const auto found = byText.find(std::string(name));
+    if (found != byText.end()) {
+      t.pageOfEntry[at(p)] = found->second;
+      continue;
+    }
+    const auto added = static_cast<std::int32_t>(page.routines.size());
+    page.routines.emplace_back();
+    page.routines.back().name = name;
+    page.calls.emplace_back();
+    byText.emplace(name, added);
+    t.pageOfEntry[at(p)] = added;
+  }
+}
+
+// The pruned walk: each routine expanded at its first line that may descend; a later line of
+// it refers to that one. A line the depth limit keeps a leaf refers to the routine's expansion
+// too, wherever that is.
+void addTree(PageData& page, const Tables& t, std::int32_t rootRoutine, std::int32_t maxLevels) {
+  struct Level {
+    std::int32_t cursor;
+    std::int32_t last;
+  };
+  std::vector<std::int32_t> expandedAt(at(t.routines.routineCount) + 1, -1);
+  expandedAt[at(rootRoutine)] = 0;
+  page.tree.push_back({t.pageOfEntry[at(t.routines.decl[at(rootRoutine)])], 0, 0, -1});
+  std::vector<Level> levels = {{t.firstEntry(rootRoutine), t.lastEntry(rootRoutine)}};
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.cursor > level.last) {
+      levels.pop_back();
+      continue;
+    }
+    const std::int32_t entry = level.cursor++;
+    const auto depth = static_cast<std::int32_t>(levels.size());
+    const auto line = static_cast<std::int32_t>(page.tree.size());
+    page.tree.push_back({t.pageOfEntry[at(entry)], depth, t.flagsOf(entry), -1});
+    const std::int32_t k = firstExpansionRoutine(t.lookup, entry);
+    if (k == 0) continue;
+    if (expandedAt[at(k)] >= 0) {
+      page.tree.back().see = expandedAt[at(k)];
+    } else if (depth - 1 < maxLevels && depth - 1 < kDeepestLevel) {
+      expandedAt[at(k)] = line;
+      levels.push_back({t.firstEntry(k), t.lastEntry(k)});
+    }
+  }
+
+  std::vector<std::int32_t> expansion(page.routines.size(), -1);
+  for (std::size_t i = 0; i + 1 < page.tree.size(); ++i) {
+    if (page.tree[i + 1].depth > page.tree[i].depth) {
+      expansion[at(page.tree[i].routine)] = static_cast<std::int32_t>(i);
+    }
+  }
+  for (std::size_t i = 1; i < page.tree.size(); ++i) {
+    PageTreeLine& line = page.tree[i];
+    const std::int32_t shown = expansion[at(line.routine)];
+    if (line.see < 0 && shown >= 0 && shown != static_cast<std::int32_t>(i)) line.see = shown;
+  }
+}
+
+}  // namespace
+
+std::string commandLineText(const std::vector<std::string>& arguments) {
+  std::string text = "callmap";
+  for (const std::string& argument : arguments) {
+    text += ' ';
+    if (!argument.empty() && std::all_of(argument.begin(), argument.end(), isShellWordByte)) {
+      text += argument;
+      continue;
+    }
+    text += '\'';
+    for (const char c : argument) {
+      if (c == '\'') {
+        text += "'\\''";
+      } else {
+        text += c;
+      }
+    }
+    text += '\'';
+  }
+  return text;
+}
+
+PageData buildPageData(const CallGraph& graph, const NameList& names, const RoutineIndex& routines,
+                       std::string_view root, std::int32_t maxSublevels) {
+  PageData page;
+  page.files = graph.files;
+  std::vector<std::int32_t> pageOf;
+  addRoutines(page, graph, pageOf);
+  addCalls(page, graph, pageOf);
+  addLists(page, graph, pageOf);
+
+  Tables t{names, routines, buildExpansionLookup(names, routines), {}};
+  mapEntries(page, t);
+  // The root is the first routine of the tables declared with its name, as in the chart.
+  for (std::int32_t k = 1; k <= routines.routineCount; ++k) {
+    if (fieldsEqual(nameAt(names, routines.decl[at(k)]), root)) {
+      addTree(page, t, k, maxSublevels);
+      break;
+    }
+  }
+  return page;
+}
+
+}  // namespace callmap
