@@ -60,21 +60,18 @@ void removeCreatedOutputFile(OutputFile& file, const std::filesystem::path& dir)
   file.created = false;
 }
 
-void writeWholeOutputFile(LineOutput& console, const std::filesystem::path& dir, std::string name,
-                          std::string text) {
+void writeWholeOutputFile(const std::filesystem::path& dir, std::string name, std::string text) {
   OutputFile file;
   if (!openOutputFile(file, dir, std::move(name))) {
-    writeFreeKept(console, {"Error opening file ", file.name});
-    stopAfterReport();
+    stopWithReport("Error opening file " + file.name);
   }
-  if (!replaceOutputFile(file)) stopWritingFailed(console, file.name);
+  if (!replaceOutputFile(file)) stopWritingFailed(file.name);
   file.out.bytes = std::move(text);
-  if (!closeOutputFile(file)) stopWritingFailed(console, file.name);
+  if (!closeOutputFile(file)) stopWritingFailed(file.name);
 }
 
-void stopWritingFailed(LineOutput& console, std::string_view name) {
-  writeFreeKept(console, {"Error writing file ", name});
-  stopAfterReport();
+void stopWritingFailed(std::string_view name) {
+  stopWithReport("Error writing file " + std::string(name));
 }
 
 }  // namespace callmap

@@ -53,12 +53,11 @@ void abandonOutputFile(OutputFile& file);
 void removeCreatedOutputFile(OutputFile& file, const std::filesystem::path& dir);
 
 // A whole file at once, as the DOT file and the views are written: opened, replaced by `text`
-// and closed. The console shows "Error opening file " or "Error writing file " with the name
-// when that fails, and the run stops.
-void writeWholeOutputFile(LineOutput& console, const std::filesystem::path& dir, std::string name,
-                          std::string text);
+// and closed. When that fails the run stops after the report "Error opening file " or "Error
+// writing file " and the name.
+void writeWholeOutputFile(const std::filesystem::path& dir, std::string name, std::string text);
 
 // The stop of a file that cannot be cut, written or closed: "Error writing file " and its name.
-[[noreturn]] void stopWritingFailed(LineOutput& console, std::string_view name);
+[[noreturn]] void stopWritingFailed(std::string_view name);
 
 }  // namespace callmap

@@ -105,31 +105,23 @@ TEST(OutputFileTest, DevicesAreWrittenWithoutCutting) {
   }
 }
 
-// The console of writeWholeOutputFile and whether it stopped.
-struct WholeFileResult {
-  std::string console;
-  bool stopped = false;
-};
-
-WholeFileResult writeWhole(const TempDir& dir, const std::string& text) {
-  WholeFileResult result;
-  LineOutput console;
-  console.isConsole = true;
+// The report line of the stop writeWholeOutputFile ended in, or "" when it did not stop.
+std::string writeWhole(const TempDir& dir, const std::string& text) {
   try {
-    writeWholeOutputFile(console, dir.path, kName, text);
+    writeWholeOutputFile(dir.path, kName, text);
   } catch (const RunStopped& stopped) {
+    EXPECT_TRUE(stopped.hasReport);
     EXPECT_EQ(stopped.message, " ");
-    result.stopped = true;
+    return stopped.report;
   }
-  result.console = console.bytes;
-  return result;
+  return "";
 }
 
 TEST(OutputFileTest, WholeFileAndItsMessages) {
   struct Case {
     const char* what;
     std::function<void(const TempDir&)> prepare;
-    std::string console;
+    std::string report;
   } cases[] = {
       {"an older file is replaced", [](const TempDir& d) { d.write("MAIN.OUT", "older text"); },
        ""},
@@ -142,10 +134,8 @@ TEST(OutputFileTest, WholeFileAndItsMessages) {
   for (const Case& c : cases) {
     TempDir dir;
     c.prepare(dir);
-    const WholeFileResult result = writeWhole(dir, "the text\n");
-    EXPECT_EQ(result.console, c.console) << c.what;
-    EXPECT_EQ(result.stopped, !c.console.empty()) << c.what;
-    if (c.console.empty()) {
+    EXPECT_EQ(writeWhole(dir, "the text\n"), c.report) << c.what;
+    if (c.report.empty()) {
       EXPECT_EQ(dir.read("MAIN.OUT"), "the text\n") << c.what;
     }
   }

@@ -22,6 +22,10 @@ struct RunStopped {
   // The main program was not found among the declarations: with a long option, the run entry
   // adds what the sources do declare.
   bool programNotInList = false;
+  // A report line written before the message (hasReport), such as "Error writing file " and a
+  // name.
+  std::string report = {};
+  bool hasReport = false;
 };
 
 // A stop with a message text, such as "Program-name wrong".
@@ -42,9 +46,16 @@ struct RunStopped {
   throw RunStopped{"Program not in list (did you use capitals/lower case?)", {}, true};
 }
 
-// The stop that closes a multi-line report: a stop message of a single blank.
+// The stop that closes a multi-line report the phase has written: a stop message of a single
+// blank.
 [[noreturn]] inline void stopAfterReport() {
   stop(" ");
+}
+
+// The stop after a report of one line: the line is written by the run entry, then the stop
+// message of a single blank.
+[[noreturn]] inline void stopWithReport(std::string line) {
+  throw RunStopped{" ", {}, false, std::move(line), true};
 }
 
 // The plain stop: "Stop - Program terminated.".

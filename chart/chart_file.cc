@@ -3,9 +3,10 @@
 #include <charconv>
 #include <cstring>
 
+#include "base/run_options.h"
 #include "base/run_stop.h"
 #include "base/text_field.h"
-#include "driver/run_context.h"
+#include "scanner/name_list.h"
 
 namespace callmap {
 namespace {
@@ -70,50 +71,51 @@ std::string_view markerAndSee(ChartFile& chart, std::string_view marker, std::in
 // Called before every line: the first line cuts the file to length 0, so a written chart never
 // keeps bytes of an older one. A chart that cannot be cut, written, flushed or closed ends the
 // run: the chart is not complete, and the console says which file failed.
-void beginLine(RunContext& ctx) {
-  OutputFile& file = ctx.chart.file;
-  if (!file.replaced && !replaceOutputFile(file)) stopWritingFailed(ctx.console, file.name);
+void beginLine(ChartFile& chart) {
+  if (!chart.file.replaced && !replaceOutputFile(chart.file)) stopWritingFailed(chart.file.name);
 }
 
 // Called after every line: the line writer may have delivered a piece to the file.
-void endLine(RunContext& ctx) {
-  if (ctx.chart.file.out.failed) stopWritingFailed(ctx.console, ctx.chart.file.name);
+void endLine(const ChartFile& chart) {
+  if (chart.file.out.failed) stopWritingFailed(chart.file.name);
 }
 
 }  // namespace
 
-void openChart(RunContext& ctx) {
-  ChartFile& chart = ctx.chart;
-  if (!openOutputFile(chart.file, ctx.workDir,
-                      formChartFileName(ctx.mainProgramName, ctx.options.programNameLength),
+void openChart(ChartFile& chart, const RunOptions& options, const std::filesystem::path& dir,
+               std::string_view fileStem, std::string_view heading) {
+  if (!openOutputFile(chart.file, dir, outputFileName(fileStem, kChartExtension),
                       kChartDeliverySize)) {
     stop("Error opening CALLMAP.TRE");
   }
-  chart.utf8Lines = ctx.options.utf8 && ctx.options.rectangular;
+  chart.heading = heading;
+  chart.verticalString = options.verticalString;
+  chart.branchString = options.branchString;
+  chart.lastBranchString = options.lastBranchString;
+  chart.utf8Lines = options.utf8 && options.rectangular;
   chart.file.out.countColumns = chart.utf8Lines;
 }
 
-void writeHeader(RunContext& ctx) {
-  const RunOptions& o = ctx.options;
-  LineOutput& out = ctx.chart.file.out;
-  beginLine(ctx);
-  writeFixed(out, "Maximum sublevels: ", o.maxSublevels);
+void writeHeader(ChartFile& chart, std::int32_t maxSublevels) {
+  LineOutput& out = chart.file.out;
+  beginLine(chart);
+  writeFixed(out, "Maximum sublevels: ", maxSublevels);
   writeFree(out, {});
-  writeFree(out, {ctx.mainProgramName});
-  writeFree(out, {lineStringsAsWritten(ctx.chart, o.verticalString)});
-  endLine(ctx);
+  writeFree(out, {chart.heading});
+  writeFree(out, {lineStringsAsWritten(chart, chart.verticalString)});
+  endLine(chart);
 }
 
-void writeTreeLine(RunContext& ctx, std::string_view margins, std::int32_t level, bool lastOfBlock,
-                   std::int32_t entry, std::string_view marker, std::int64_t seeLine) {
-  const RunOptions& o = ctx.options;
-  beginLine(ctx);
+void writeTreeLine(ChartFile& chart, const NameList& names, std::string_view margins,
+                   std::int32_t level, bool lastOfBlock, std::int32_t entry,
+                   std::string_view marker, std::int64_t seeLine) {
+  beginLine(chart);
   const std::string_view margin = margins.substr(0, 2 * static_cast<std::size_t>(level));
-  const std::string_view branch = lastOfBlock ? o.lastBranchString : o.branchString;
-  const std::string_view name = nameAt(ctx.names, entry);
-  const std::string_view tail = seeLine == 0 ? marker : markerAndSee(ctx.chart, marker, seeLine);
-  if (ctx.chart.utf8Lines) {
-    writeFree(ctx.chart.file.out, {utf8LineStrings(ctx.chart, margin, branch), name, tail});
+  const std::string_view branch = lastOfBlock ? chart.lastBranchString : chart.branchString;
+  const std::string_view name = nameAt(names, entry);
+  const std::string_view tail = seeLine == 0 ? marker : markerAndSee(chart, marker, seeLine);
+  if (chart.utf8Lines) {
+    writeFree(chart.file.out, {utf8LineStrings(chart, margin, branch), name, tail});
   } else if (const std::size_t length = margin.size() + branch.size() + name.size() + tail.size();
              length <= kTreeLineRoom && margin.size() + 16 <= margins.size()) {
     // The line is put together where its records are built: the margin sixteen bytes at a time
@@ -127,26 +129,26 @@ void writeTreeLine(RunContext& ctx, std::string_view margins, std::int32_t level
       std::memcpy(p, piece.data(), piece.size());
       p += piece.size();
     }
-    writeFreeInPlace(ctx.chart.file.out, records, length);
+    writeFreeInPlace(chart.file.out, records, length);
   } else {
-    writeFree(ctx.chart.file.out, {margin, branch, name, tail});
+    writeFree(chart.file.out, {margin, branch, name, tail});
   }
-  endLine(ctx);
+  endLine(chart);
 }
 
-void writeSpacingLine(RunContext& ctx, std::string_view margins, std::int32_t level) {
-  beginLine(ctx);
+void writeSpacingLine(ChartFile& chart, std::string_view margins, std::int32_t level) {
+  beginLine(chart);
   const std::string_view margin = margins.substr(0, 2 * static_cast<std::size_t>(level));
-  writeFree(ctx.chart.file.out, {lineStringsAsWritten(ctx.chart, margin)});
-  endLine(ctx);
+  writeFree(chart.file.out, {lineStringsAsWritten(chart, margin)});
+  endLine(chart);
 }
 
-void closeChart(RunContext& ctx) {
-  if (!closeOutputFile(ctx.chart.file)) stopWritingFailed(ctx.console, ctx.chart.file.name);
+void closeChart(ChartFile& chart) {
+  if (!closeOutputFile(chart.file)) stopWritingFailed(chart.file.name);
 }
 
-void abandonChart(RunContext& ctx) {
-  abandonOutputFile(ctx.chart.file);
+void abandonChart(ChartFile& chart) {
+  abandonOutputFile(chart.file);
 }
 
 }  // namespace callmap

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,37 +22,30 @@
 
 namespace callmap {
 
-struct RunContext;
+struct NameList;
+struct RunOptions;
 
 constexpr std::string_view kChartExtension = ".TRE";
 
 struct ChartFile {
-  OutputFile file;         // named by the program name in the chart case and ".TRE"
+  OutputFile file;             // named by the file stem and ".TRE"
+  std::string heading;         // header line 3: the program name in 20 characters
+  std::string verticalString;  // the line strings of the options (-R)
+  std::string branchString;
+  std::string lastBranchString;
   bool utf8Lines = false;  // --utf8 with -R: line strings written as UTF-8
   std::string lineText;    // a UTF-8 tree line being built (reused storage)
   std::string seeText;     // a marker and " [see N]" (--prune; reused storage)
 };
 
-// The name of an output file: the first programNameLength characters of mainProgramName and
-// the extension, blank-filled to 20 characters.
-inline std::string formOutputFileName(std::string_view mainProgramName,
-                                      std::int32_t programNameLength, std::string_view extension) {
-  return outputFileName(mainProgramName.substr(0, static_cast<std::size_t>(programNameLength)),
-                        extension);
-}
-
-// The chart file's name: the program name in the chart case and ".TRE".
-inline std::string formChartFileName(std::string_view mainProgramName,
-                                     std::int32_t programNameLength) {
-  return formOutputFileName(mainProgramName, programNameLength, kChartExtension);
-}
-
-// Phase 6: names the chart file and opens it without changing it, or creates it; stops with
-// "Error opening CALLMAP.TRE".
-void openChart(RunContext& ctx);
+// Phase 6: opens `fileStem`.TRE in `dir` without changing it, or creates it, for a chart headed
+// by `heading` and drawn with the options' line strings; stops with "Error opening
+// CALLMAP.TRE".
+void openChart(ChartFile& chart, const RunOptions& options, const std::filesystem::path& dir,
+               std::string_view fileStem, std::string_view heading);
 
 // The four header lines. The names are final from here on.
-void writeHeader(RunContext& ctx);
+void writeHeader(ChartFile& chart, std::int32_t maxSublevels);
 
 // The header line that shows the main program's name.
 constexpr std::int64_t kMainProgramLine = 3;
@@ -65,21 +59,22 @@ inline std::int64_t nextChartLine(const ChartFile& chart) {
 // The marker of a CALL line: four blanks.
 constexpr std::string_view kCallMarker = "    ";
 
-// One tree line for NameList entry `entry` at `level`, its name followed by `marker` (four
+// One tree line for entry `entry` of `names` at `level`, its name followed by `marker` (four
 // characters, chosen by the walk). The line begins with the first 2 x level characters of
 // `margin`, the walk's margin pairs, which go on for at least 16 more. With --prune, a
 // `seeLine` other than 0 follows the marker as " [see N]": the line where the routine's calls
 // are shown. The whole text is one item, so it wraps as a whole.
-void writeTreeLine(RunContext& ctx, std::string_view margin, std::int32_t level, bool lastOfBlock,
-                   std::int32_t entry, std::string_view marker, std::int64_t seeLine);
+void writeTreeLine(ChartFile& chart, const NameList& names, std::string_view margin,
+                   std::int32_t level, bool lastOfBlock, std::int32_t entry,
+                   std::string_view marker, std::int64_t seeLine);
 
 // One spacing line (-S): the first 2 x level characters of `margin`.
-void writeSpacingLine(RunContext& ctx, std::string_view margin, std::int32_t level);
+void writeSpacingLine(ChartFile& chart, std::string_view margin, std::int32_t level);
 
 // Delivers what is left and closes the file; a failure stops with "Error writing file ".
-void closeChart(RunContext& ctx);
+void closeChart(ChartFile& chart);
 
 // Closes the file at a fatal stop without writing more to it.
-void abandonChart(RunContext& ctx);
+void abandonChart(ChartFile& chart);
 
 }  // namespace callmap

@@ -30,11 +30,23 @@ void fillWorkedExample(RunContext& ctx) {
                             {"INIT", {}}});
 }
 
+// The file is named by the program name in the chart case, as long as typed.
 TEST(ChartFileTest, ChartFileName) {
-  EXPECT_EQ(formChartFileName("MAIN                ", 4), "MAIN.TRE            ");
-  EXPECT_EQ(formChartFileName("main                ", 4), "main.TRE            ");
-  EXPECT_EQ(formChartFileName("ABCDEFGH            ", 8), "ABCDEFGH.TRE        ");
-  EXPECT_EQ(formChartFileName("X                   ", 1), "X.TRE               ");
+  const struct {
+    std::vector<std::string> arguments;
+    const char* name;
+  } cases[] = {
+      {{"Main"}, "MAIN.TRE            "},
+      {{"Main", "-L"}, "main.TRE            "},
+      {{"abcdefgh"}, "ABCDEFGH.TRE        "},
+      {{"x"}, "X.TRE               "},
+  };
+  for (const auto& c : cases) {
+    ChartRun run(c.arguments);
+    ASSERT_TRUE(run.phase(testing::openChartOf)) << c.name;
+    EXPECT_EQ(run.ctx.chart.file.name, c.name);
+    EXPECT_TRUE(run.dir.exists(run.chartName())) << c.name;
+  }
 }
 
 TEST(ChartFileTest, WorkedExampleAndItsVariants) {
@@ -231,12 +243,12 @@ TEST(ChartFileTest, ChartThatCannotBeOpenedStops) {
   for (const Case& c : cases) {
     ChartRun run({"MAIN"});
     c.prepare(run.dir);
-    EXPECT_FALSE(run.phase(openChart)) << c.what;
+    EXPECT_FALSE(run.phase(testing::openChartOf)) << c.what;
     EXPECT_EQ(run.console(), consoleLines(expected)) << c.what;
   }
   ChartRun run({"MAIN"});
   cases[0].prepare(run.dir);
-  EXPECT_FALSE(run.phase(openChart));
+  EXPECT_FALSE(run.phase(testing::openChartOf));
   EXPECT_EQ(run.dir.read("MAIN.TRE"), "old\r\n");
 }
 

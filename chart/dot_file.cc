@@ -1,9 +1,7 @@
 #include "chart/dot_file.h"
 
 #include "base/output_file.h"
-#include "chart/chart_file.h"
 #include "chart/chart_graph.h"
-#include "driver/run_context.h"
 #include "scanner/name_list.h"
 
 namespace callmap {
@@ -62,11 +60,11 @@ std::string dotText(const ChartGraph& graph, const NameList& names, bool callers
   return text;
 }
 
-void writeDotFile(RunContext& ctx) {
-  ctx.dot.dotFileName =
-      formOutputFileName(ctx.mainProgramName, ctx.options.programNameLength, kDotExtension);
-  writeWholeOutputFile(ctx.console, ctx.workDir, ctx.dot.dotFileName,
-                       dotText(ctx.chartGraph, ctx.names, ctx.options.callers));
+std::string writeDotFile(const std::filesystem::path& dir, std::string_view fileStem,
+                         const ChartGraph& graph, const NameList& names, bool callers) {
+  std::string name = outputFileName(fileStem, kDotExtension);
+  writeWholeOutputFile(dir, name, dotText(graph, names, callers));
+  return name;
 }
 
 }  // namespace callmap

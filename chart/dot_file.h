@@ -15,20 +15,16 @@
 // byte may stand in it; charset latin1 lets Graphviz take every byte as one character.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace callmap {
 
-struct RunContext;
 struct ChartGraph;
 struct NameList;
 
 constexpr std::string_view kDotExtension = ".DOT";
-
-struct DotFile {
-  std::string dotFileName;  // 20 characters: the program name in the chart case and ".DOT"
-};
 
 // A name as a DOT quoted ID: in double quotes, with '"' and '\' escaped by a backslash.
 std::string dotQuoted(std::string_view name);
@@ -38,9 +34,10 @@ std::string dotQuoted(std::string_view name);
 // from callee to caller: each is turned to point from caller to callee.
 std::string dotText(const ChartGraph& graph, const NameList& names, bool callers);
 
-// After the chart is closed: writes the DOT text to the DOT file, an output file written whole
-// (base/output_file.h). Stops with "Error opening file " or "Error writing file " and the
-// file's name.
-void writeDotFile(RunContext& ctx);
+// After the chart is closed: writes the DOT text to `fileStem`.DOT in `dir`, an output file
+// written whole (base/output_file.h), and returns its name as the console shows it. Stops with
+// "Error opening file " or "Error writing file " and that name.
+std::string writeDotFile(const std::filesystem::path& dir, std::string_view fileStem,
+                         const ChartGraph& graph, const NameList& names, bool callers);
 
 }  // namespace callmap

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "base/line_writer.h"
+#include "base/run_options.h"
 #include "base/run_stop.h"
 #include "base/text_field.h"
 #include "chart/chart_file.h"
 #include "chart/chart_graph.h"
 #include "chart/expansion_lookup.h"
-#include "driver/run_context.h"
+#include "scanner/name_list.h"
 
 namespace callmap {
 namespace {
@@ -46,18 +47,27 @@ struct TreeWalk {
   std::vector<std::int64_t> expandedAt;
 };
 
+// What the walk reads and writes, as deriveTree is given it.
+struct WalkRecords {
+  const RunOptions& options;
+  const NameList& names;
+  const RoutineIndex& routines;
+  ChartFile& chart;
+  ChartGraph& graph;
+};
+
 // What the walk does with an entry, decided before its line is written.
 struct EntryStep {
   std::int32_t routine = 0;  // the routine to descend into; 0 for a leaf
   std::int64_t seeLine = 0;  // --prune: the line that shows the leaf's calls; 0 for none
 };
 
-std::int32_t firstReference(const RunContext& ctx, std::int32_t routine) {
-  return ctx.routines.decl[at(routine)] + 1;
+std::int32_t firstReference(const RoutineIndex& routines, std::int32_t routine) {
+  return routines.decl[at(routine)] + 1;
 }
 
-std::int32_t lastReference(const RunContext& ctx, std::int32_t routine) {
-  return ctx.routines.decl[at(routine + 1)] - 1;
+std::int32_t lastReference(const RoutineIndex& routines, std::int32_t routine) {
+  return routines.decl[at(routine + 1)] - 1;
 }
 
 // Writes `two`, two characters, over the margin pair below the current level's entries.
@@ -67,54 +77,55 @@ void setPair(TreeWalk& w, std::string_view two) {
 
 // The first routine, in index order, whose declaration carries the program's name, whatever
 // its kind; 0 when there is none.
-std::int32_t findMainRoutine(const RunContext& ctx) {
-  for (std::int32_t k = 1; k <= ctx.routines.routineCount; ++k) {
-    if (fieldsEqual(nameAt(ctx.names, ctx.routines.decl[at(k)]), ctx.mainProgramName)) return k;
+std::int32_t findMainRoutine(const NameList& names, const RoutineIndex& routines,
+                             std::string_view rootName) {
+  for (std::int32_t k = 1; k <= routines.routineCount; ++k) {
+    if (fieldsEqual(nameAt(names, routines.decl[at(k)]), rootName)) return k;
   }
   return 0;
 }
 
 // One tree line: the chart's, and with --dot the graph's note of what it shows.
-void showEntry(RunContext& ctx, const TreeWalk& w, bool last, std::int32_t entry,
+void showEntry(const WalkRecords& r, const TreeWalk& w, bool last, std::int32_t entry,
                std::int64_t seeLine) {
-  const std::int32_t kind = ctx.names.kinds[at(entry)];
+  const std::int32_t kind = r.names.kinds[at(entry)];
   const std::string_view marker = kind == kCandidateCallEntry        ? w.candidateMarker
                                   : kind == kCandidateReferenceEntry ? w.functionCandidateMarker
                                   : kind > kCallEntry                ? w.functionMarker
                                                                      : kCallMarker;
-  writeTreeLine(ctx, w.margin, w.level, last, entry, marker, seeLine);
-  if (ctx.options.dotGraph) noteTreeLine(ctx.chartGraph, w.levelCaller[at(w.level)], entry);
+  writeTreeLine(r.chart, r.names, w.margin, w.level, last, entry, marker, seeLine);
+  if (r.options.dotGraph) noteTreeLine(r.graph, w.levelCaller[at(w.level)], entry);
 }
 
-bool belowDepthLimit(const RunContext& ctx, const TreeWalk& w) {
-  return w.level < ctx.options.maxSublevels && at(w.level) < kLevelStack;
+bool belowDepthLimit(const RunOptions& o, const TreeWalk& w) {
+  return w.level < o.maxSublevels && at(w.level) < kLevelStack;
 }
 
 // Expansion search for an entry at the current level, before its line is written. Pruned, the
 // re-entry rule is not applied and a routine is expanded once, at the line about to be
 // written; later entries of it refer to that line. An entry that the depth limit keeps from
 // descending leaves its routine to a later entry.
-EntryStep stepFor(const RunContext& ctx, TreeWalk& w, std::int32_t entry) {
-  if (!ctx.options.prune) {
-    if (!belowDepthLimit(ctx, w)) return {};
-    return {expansionRoutine(w.lookup, ctx.routines, entry, w.previousEntry), 0};
+EntryStep stepFor(const WalkRecords& r, TreeWalk& w, std::int32_t entry) {
+  if (!r.options.prune) {
+    if (!belowDepthLimit(r.options, w)) return {};
+    return {expansionRoutine(w.lookup, r.routines, entry, w.previousEntry), 0};
   }
-  const std::int32_t r = firstExpansionRoutine(w.lookup, entry);
-  if (r == 0) return {};
-  if (const std::int64_t line = w.expandedAt[at(r)]; line != 0) return {0, line};
-  if (!belowDepthLimit(ctx, w)) return {};
-  w.expandedAt[at(r)] = nextChartLine(ctx.chart);
-  return {r, 0};
+  const std::int32_t routine = firstExpansionRoutine(w.lookup, entry);
+  if (routine == 0) return {};
+  if (const std::int64_t line = w.expandedAt[at(routine)]; line != 0) return {0, line};
+  if (!belowDepthLimit(r.options, w)) return {};
+  w.expandedAt[at(routine)] = nextChartLine(r.chart);
+  return {routine, 0};
 }
 
 // Opens the block of routine r one level down, shown under the name at NameList position
 // `caller`: the routine's own, or one of its ENTRY points'. The re-entry rule will compare
 // with the entry descended from. The main program's block is opened from level -1, before any
 // entry.
-void descend(const RunContext& ctx, TreeWalk& w, std::int32_t r, std::int32_t caller) {
+void descend(const RoutineIndex& routines, TreeWalk& w, std::int32_t r, std::int32_t caller) {
   ++w.level;
-  w.levelCursor[at(w.level)] = firstReference(ctx, r);
-  w.levelEnd[at(w.level)] = lastReference(ctx, r);
+  w.levelCursor[at(w.level)] = firstReference(routines, r);
+  w.levelEnd[at(w.level)] = lastReference(routines, r);
   w.levelCaller[at(w.level)] = caller;
   w.previousEntry = w.currentEntry;
   w.currentEntry = w.levelCursor[at(w.level)];
@@ -137,25 +148,25 @@ void moveOn(TreeWalk& w) {
 // The walk, depth-first from the main program's block: an entry's line, then the block of the
 // routine it expands into, then the next entry; a finished block leaves every level whose block
 // is finished too.
-void walkBlocks(RunContext& ctx, TreeWalk& w, std::int32_t mainRoutine) {
-  const std::string& vertical = ctx.options.verticalString;
+void walkBlocks(const WalkRecords& r, TreeWalk& w, std::int32_t mainRoutine) {
+  const std::string& vertical = r.options.verticalString;
   w.level = -1;
-  descend(ctx, w, mainRoutine, ctx.routines.decl[at(mainRoutine)]);
+  descend(r.routines, w, mainRoutine, r.routines.decl[at(mainRoutine)]);
   if (w.levelCursor[0] > w.levelEnd[0]) return;
   for (;;) {
     // The entry at the cursor; the last of its block blanks its level's pair.
     const bool last = w.levelCursor[at(w.level)] == w.levelEnd[at(w.level)];
-    const EntryStep step = stepFor(ctx, w, w.currentEntry);
-    showEntry(ctx, w, last, w.currentEntry, step.seeLine);
+    const EntryStep step = stepFor(r, w, w.currentEntry);
+    showEntry(r, w, last, w.currentEntry, step.seeLine);
     if (last) setPair(w, "  ");
 
     if (step.routine != 0) {
-      descend(ctx, w, step.routine, w.currentEntry);
+      descend(r.routines, w, step.routine, w.currentEntry);
     } else if (!last) {
       moveOn(w);
     } else {
       // The block is done: one spacing line, then leave every level whose block is done.
-      if (ctx.options.extraSpacing && w.level > 0) writeSpacingLine(ctx, w.margin, w.level);
+      if (r.options.extraSpacing && w.level > 0) writeSpacingLine(r.chart, w.margin, w.level);
       do {
         if (w.level == 0) return;
         setPair(w, vertical);
@@ -168,32 +179,33 @@ void walkBlocks(RunContext& ctx, TreeWalk& w, std::int32_t mainRoutine) {
 
 }  // namespace
 
-void deriveTree(RunContext& ctx) {
-  const RunOptions& o = ctx.options;
-  writeFree(ctx.console, {});
-  writeFree(ctx.console, {"Deriving TREE structure"});
+void deriveTree(LineOutput& console, const RunOptions& o, const NameList& names,
+                const RoutineIndex& routines, std::string_view rootName, ChartFile& chart,
+                ChartGraph& graph) {
+  writeFree(console, {});
+  writeFree(console, {"Deriving TREE structure"});
 
   TreeWalk w;
   w.functionMarker = !o.includeFunctions ? kCallMarker : o.capitals ? " (F)" : " (f)";
   w.functionCandidateMarker = o.capitals ? " (F?)" : " (f?)";
 
   // The chart is still untouched when the main program is not found.
-  const std::int32_t mainRoutine = findMainRoutine(ctx);
+  const std::int32_t mainRoutine = findMainRoutine(names, routines, rootName);
   if (mainRoutine == 0) stopProgramNotInList();
   if (o.prune) {
-    w.expandedAt.assign(at(ctx.routines.routineCount) + 1, 0);
+    w.expandedAt.assign(at(routines.routineCount) + 1, 0);
     w.expandedAt[at(mainRoutine)] = kMainProgramLine;
   }
 
-  writeHeader(ctx);
+  writeHeader(chart, o.maxSublevels);
   for (std::size_t i = 0; i < kMarginPairs; ++i) w.margin += o.verticalString;
-  w.lookup = buildExpansionLookup(ctx.names, ctx.routines);
+  w.lookup = buildExpansionLookup(names, routines);
   if (o.dotGraph) {
-    startChartGraph(ctx.chartGraph, w.lookup.nameOf, w.lookup.entryNames, ctx.routines,
-                    ctx.routines.decl[at(mainRoutine)]);
+    startChartGraph(graph, w.lookup.nameOf, w.lookup.entryNames, routines,
+                    routines.decl[at(mainRoutine)]);
   }
-  walkBlocks(ctx, w, mainRoutine);
-  closeChart(ctx);
+  walkBlocks({o, names, routines, chart, graph}, w, mainRoutine);
+  closeChart(chart);
 }
 
 }  // namespace callmap

@@ -3,12 +3,22 @@
 // --prune each routine's calls are shown once, and later entries of it refer to that line.
 #pragma once
 
+#include <string_view>
+
 namespace callmap {
 
-struct RunContext;
+struct ChartFile;
+struct ChartGraph;
+struct LineOutput;
+struct NameList;
+struct RoutineIndex;
+struct RunOptions;
 
-// "Deriving TREE structure", the main-program lookup (stop "Program not in list (did you use
-// capitals/lower case?)"), the whole chart, and the chart file closed.
-void deriveTree(RunContext& ctx);
+// "Deriving TREE structure" on the console, the lookup of the routine named `rootName` (stop
+// "Program not in list (did you use capitals/lower case?)"), the whole chart from the tables,
+// and the chart file closed; with --dot the chart's graph gathered into `graph`.
+void deriveTree(LineOutput& console, const RunOptions& options, const NameList& names,
+                const RoutineIndex& routines, std::string_view rootName, ChartFile& chart,
+                ChartGraph& graph);
 
 }  // namespace callmap

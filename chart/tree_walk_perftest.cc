@@ -4,6 +4,7 @@
 #include "base/text_field.h"
 #include "chart/chart_file.h"
 #include "chart/tree_walk.h"
+#include "discovery/program_name.h"
 #include "driver/run_context.h"
 #include "scanner/name_list.h"
 #include "tests/test_support.h"
@@ -18,7 +19,7 @@ void BM_TreeWalk(benchmark::State& state) {
   testing::TempDir dir;
   testing::PhaseRun run(dir.path, {"main", "-EF", "-N9"});
   RunContext& ctx = run.ctx;
-  ctx.mainProgramName = blankFilled("MAIN", 20);
+  ctx.programNames = programNamesOf(ctx.options);
   resetNameList(ctx);
   const std::vector<std::string> graph = {"A", "B", "C", "D"};
   for (std::int64_t k = 5; k < state.range(0); ++k) {
@@ -34,8 +35,9 @@ void BM_TreeWalk(benchmark::State& state) {
   }
   closeIndex(ctx);
   for (auto _ : state) {
-    openChart(ctx);
-    deriveTree(ctx);
+    openChart(ctx.chart, ctx.options, ctx.workDir, "MAIN", ctx.programNames.chartHeading);
+    deriveTree(ctx.console, ctx.options, ctx.names, ctx.routines, "MAIN", ctx.chart,
+               ctx.chartGraph);
     ctx.console.bytes.clear();
   }
   struct stat st;

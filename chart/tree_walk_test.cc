@@ -250,8 +250,8 @@ TEST(TreeWalkTest, PrunedChartCountsAWrappedLineByItsFirstLine) {
 TEST(TreeWalkTest, ConsoleOfACompleteWalk) {
   ChartRun run({"MAIN"});
   testing::fillTables(run.ctx, kWorkedExample);
-  ASSERT_TRUE(run.phase(openChart));
-  ASSERT_TRUE(run.phase(deriveTree));
+  ASSERT_TRUE(run.phase(testing::openChartOf));
+  ASSERT_TRUE(run.phase(testing::deriveTreeOf));
   std::vector<std::string> lines = testing::optionLines();
   lines.insert(lines.end(), {"", "Deriving TREE structure"});
   EXPECT_EQ(run.console() + "\r\n", testing::consoleLines(lines));

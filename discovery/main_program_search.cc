@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "base/line_writer.h"
+#include "base/run_options.h"
 #include "base/run_stop.h"
 #include "base/text_field.h"
 #include "discovery/source_files.h"
-#include "driver/run_context.h"
 
 namespace callmap {
 namespace {
@@ -53,23 +53,25 @@ std::vector<std::string> candidateExtensions(const RunOptions& o) {
 }
 
 // A search line for each candidate, until one is listed.
-bool searchEachCandidate(RunContext& ctx) {
-  for (const std::string& extension : candidateExtensions(ctx.options)) {
-    const std::string candidate = blankFilled(ctx.searchBaseName + extension, kNameWidth);
-    writeFree(ctx.console, {"Searching for ", candidate});
-    if (isListed(ctx.sources, candidate)) return true;
+bool searchEachCandidate(LineOutput& console, const RunOptions& o, const SourceFileList& sources,
+                         const std::string& sourceStem) {
+  for (const std::string& extension : candidateExtensions(o)) {
+    const std::string candidate = blankFilled(sourceStem + extension, kNameWidth);
+    writeFree(console, {"Searching for ", candidate});
+    if (isListed(sources, candidate)) return true;
   }
   return false;
 }
 
 // With --src the files are too many for a line per extension: one line says how many are
 // searched, and a file of the program's name with any extension read counts.
-bool searchAllCandidates(RunContext& ctx) {
-  const std::size_t files = ctx.sources.fileNames.size();
-  writeFree(ctx.console, {"Searching for ", ctx.searchBaseName, " in ", std::to_string(files),
-                          files == 1 ? " file" : " files"});
-  for (const std::string& extension : candidateExtensions(ctx.options)) {
-    if (isListed(ctx.sources, blankFilled(ctx.searchBaseName + extension, kNameWidth))) {
+bool searchAllCandidates(LineOutput& console, const RunOptions& o, const SourceFileList& sources,
+                         const std::string& sourceStem) {
+  const std::size_t files = sources.fileNames.size();
+  writeFree(console, {"Searching for ", sourceStem, " in ", std::to_string(files),
+                      files == 1 ? " file" : " files"});
+  for (const std::string& extension : candidateExtensions(o)) {
+    if (isListed(sources, blankFilled(sourceStem + extension, kNameWidth))) {
       return true;
     }
   }
@@ -78,23 +80,24 @@ bool searchAllCandidates(RunContext& ctx) {
 
 }  // namespace
 
-void searchMainProgram(RunContext& ctx) {
-  if (ctx.options.sourceTrees ? searchAllCandidates(ctx) : searchEachCandidate(ctx)) {
-    writeFree(ctx.console, {"Found."});
-    writeFree(ctx.console, {});
+void searchMainProgram(LineOutput& console, const RunOptions& o, const SourceFileList& sources,
+                       const std::string& sourceStem) {
+  if (o.sourceTrees ? searchAllCandidates(console, o, sources, sourceStem)
+                    : searchEachCandidate(console, o, sources, sourceStem)) {
+    writeFree(console, {"Found."});
+    writeFree(console, {});
     return;
   }
   // Modern code seldom names a file after its program: with --ext the tree phase looks for
   // the program among the declarations of every file. Not for a name holding a path
   // separator, whose chart would be written outside the current directory.
   // So with --callers, whose root may be any routine, or a name only called.
-  const RunOptions& o = ctx.options;
-  if ((!o.extensions.empty() || o.callers) && !holdsPathSeparator(ctx.searchBaseName)) {
-    writeFree(ctx.console, {"Not found; the program is looked for in every file."});
-    writeFree(ctx.console, {});
+  if ((!o.extensions.empty() || o.callers) && !holdsPathSeparator(sourceStem)) {
+    writeFree(console, {"Not found; the program is looked for in every file."});
+    writeFree(console, {});
     return;
   }
-  stop(ctx, "Program source not found in this directory.");
+  stop("Program source not found in this directory.");
 }
 
 }  // namespace callmap

@@ -2,23 +2,23 @@
 
 #include <algorithm>
 
+#include "base/run_options.h"
 #include "base/text_field.h"
-#include "driver/run_context.h"
 
 namespace callmap {
 
-void makeProgramNameForms(RunContext& ctx) {
-  const RunOptions& o = ctx.options;
+ProgramNames programNamesOf(const RunOptions& o) {
   const std::size_t length =
       std::min(static_cast<std::size_t>(o.programNameLength), o.programName.size());
-  std::string chartCase;
-  ctx.searchBaseName.clear();
+  ProgramNames names;
   for (std::size_t i = 0; i < length; ++i) {
     const char c = o.programName[i];
-    chartCase += o.capitals ? toCapital(c) : toSmall(c);
-    ctx.searchBaseName += toCapital(chartCase.back());
+    names.rootName += o.capitals ? toCapital(c) : toSmall(c);
+    names.sourceStem += toCapital(names.rootName.back());
   }
-  ctx.mainProgramName = blankFilled(chartCase, kNameWidth);
+  names.fileStem = names.rootName;
+  names.chartHeading = blankFilled(names.rootName, kNameWidth);
+  return names;
 }
 
 }  // namespace callmap

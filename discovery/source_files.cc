@@ -6,12 +6,12 @@
 #include <system_error>
 
 #include "base/line_writer.h"
+#include "base/run_options.h"
 #include "base/run_stop.h"
 #include "base/text_field.h"
 #include "discovery/directory_search.h"
 #include "discovery/fortran_extensions.h"
 #include "discovery/list_directory.h"
-#include "driver/run_context.h"
 
 namespace callmap {
 namespace {
@@ -139,34 +139,34 @@ std::string_view fileNamePart(std::string_view listedName) {
   return slash == std::string_view::npos ? listedName : listedName.substr(slash + 1);
 }
 
-void buildSourceFileList(RunContext& ctx) {
-  const RunOptions& o = ctx.options;
-  ctx.sources = SourceFileList{};
-  Listing l{o, listingPatterns(o), {}, {}, {}, ctx.sources};
+SourceFileList listSourceFiles(LineOutput& console, const RunOptions& o,
+                               const std::filesystem::path& workDir) {
+  SourceFileList sources;
+  Listing l{o, listingPatterns(o), {}, {}, {}, sources};
   if (!o.extensions.empty()) {
     l.leftOut = leftOutExtensions(o.extensions);
-    ctx.sources.leftOutFiles.assign(fortranExtensions().size(), 0);
+    sources.leftOutFiles.assign(fortranExtensions().size(), 0);
   }
 
   // With a --src, the current directory comes first when it lies inside one of the trees: a
   // build links the local copies of routines first.
   bool currentFirst = !o.sourceTrees;
   for (const SourceDirectory& dir : o.directories) {
-    currentFirst =
-        currentFirst || (dir.wholeTree && liesInside(ctx.workDir, ctx.workDir / dir.path));
+    currentFirst = currentFirst || (dir.wholeTree && liesInside(workDir, workDir / dir.path));
   }
-  if (currentFirst) listFolder(l, ctx.workDir, "", ".");
+  if (currentFirst) listFolder(l, workDir, "", ".");
 
   for (const SourceDirectory& dir : o.directories) {
-    const fs::path path = ctx.workDir / dir.path;
-    if (!canListDirectory(path)) stop(ctx, "Cannot list directory " + dir.path);
+    const fs::path path = workDir / dir.path;
+    if (!canListDirectory(path)) stop("Cannot list directory " + dir.path);
     const std::string prefix = dir.path.ends_with('/') ? dir.path : dir.path + "/";
     if (dir.wholeTree) {
-      listTree(l, ctx.console, path, prefix);
+      listTree(l, console, path, prefix);
     } else {
       listFolder(l, path, prefix, directoryShown(prefix));
     }
   }
+  return sources;
 }
 
 }  // namespace callmap

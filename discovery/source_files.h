@@ -2,13 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace callmap {
 
-struct RunContext;
+struct LineOutput;
 struct RunOptions;
 
 // The files a run reads, in this order: those of the current directory, then those of each
@@ -44,12 +45,13 @@ std::vector<std::string> listingPatterns(const RunOptions& options);
 // The file-name part of a listed name: what follows "DIR/", or the whole name.
 std::string_view fileNamePart(std::string_view listedName);
 
-// Phase 2: lists the current directory, each --dir directory and each --src tree into
-// ctx.sources; stops with "Cannot list directory " and the directory as typed when a --dir or
+// Phase 2: lists `workDir`, each --dir directory and each --src tree; stops with "Cannot list
+// directory " and the directory as typed when a --dir or
 // --src directory cannot be listed. A folder below a --src directory that cannot be listed is
 // passed over with a warning line. A --src tree is walked depth first, each folder's own files
 // before its folders, those in name order; folders whose name begins with "." are passed over
 // and symbolic links to folders are not followed.
-void buildSourceFileList(RunContext& ctx);
+SourceFileList listSourceFiles(LineOutput& console, const RunOptions& options,
+                               const std::filesystem::path& workDir);
 
 }  // namespace callmap

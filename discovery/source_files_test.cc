@@ -76,7 +76,7 @@ TEST(SourceFileListTest, GroupsFollowTheSlotOrder) {
     ctx.workDir = dir.path;
     ctx.arguments = {"main", c.option};
     ASSERT_EQ(readCommandLine(ctx), CommandLineRequest::kRun);
-    buildSourceFileList(ctx);
+    ctx.sources = listSourceFiles(ctx.console, ctx.options, ctx.workDir);
     EXPECT_EQ(ctx.sources.fileNames, c.files) << c.option;
     EXPECT_EQ(ctx.sources.fileNames.size(), c.files.size()) << c.option;
   }
@@ -93,7 +93,7 @@ TEST(SourceFileListTest, HoldsThreeFullListings) {
   ctx.workDir = dir.path;
   ctx.arguments = {"main", "-E0FQ"};
   ASSERT_EQ(readCommandLine(ctx), CommandLineRequest::kRun);
-  buildSourceFileList(ctx);
+  ctx.sources = listSourceFiles(ctx.console, ctx.options, ctx.workDir);
   ASSERT_EQ(ctx.sources.fileNames.size(), 1500u);
   ASSERT_EQ(ctx.sources.fileNames.size(), 1500u);
   EXPECT_TRUE(ctx.sources.fileNames[499].ends_with(".029"));
@@ -107,7 +107,7 @@ Names listedFiles(const TempDir& dir, const std::vector<std::string>& arguments)
   ctx.workDir = dir.path;
   ctx.arguments = arguments;
   EXPECT_EQ(readCommandLine(ctx), CommandLineRequest::kRun);
-  buildSourceFileList(ctx);
+  ctx.sources = listSourceFiles(ctx.console, ctx.options, ctx.workDir);
   return ctx.sources.fileNames;
 }
 
@@ -171,11 +171,11 @@ TEST(SourceFileListTest, UnlimitedListingsAreNotCut) {
   EXPECT_EQ(listedFiles(dir, {"main", "--ext=f", "--dir=more", "--unlimited"}).size(), 1002u);
 }
 
-TEST(ProgramNameFormsTest, ChartCaseAndSearchBase) {
+TEST(ProgramNameFormsTest, ChartCaseAndSourceStem) {
   struct Case {
     std::vector<std::string> arguments;
-    const char* mainProgramName;
-    const char* searchBaseName;
+    const char* rootName;
+    const char* sourceStem;
   };
   const Case cases[] = {
       {{"main"}, "MAIN", "MAIN"},
@@ -187,10 +187,12 @@ TEST(ProgramNameFormsTest, ChartCaseAndSearchBase) {
     RunContext ctx;
     ctx.arguments = c.arguments;
     ASSERT_EQ(readCommandLine(ctx), CommandLineRequest::kRun);
-    makeProgramNameForms(ctx);
-    const std::string base = c.mainProgramName;
-    EXPECT_EQ(ctx.mainProgramName, base + std::string(20 - base.size(), ' ')) << c.arguments[0];
-    EXPECT_EQ(ctx.searchBaseName, c.searchBaseName) << c.arguments[0];
+    const ProgramNames names = programNamesOf(ctx.options);
+    const std::string root = c.rootName;
+    EXPECT_EQ(names.rootName, root) << c.arguments[0];
+    EXPECT_EQ(names.fileStem, root) << c.arguments[0];
+    EXPECT_EQ(names.chartHeading, root + std::string(20 - root.size(), ' ')) << c.arguments[0];
+    EXPECT_EQ(names.sourceStem, c.sourceStem) << c.arguments[0];
   }
 }
 
@@ -316,10 +318,12 @@ TEST(MainProgramSearchTest, ALongCandidateIsShownAndComparedWhole) {
   const std::string name = "SURVEY_OF_THE_NORTHERN_TRAVERSE";  // 31 characters
   dir.write(name + ".f", "      PROGRAM M\n      END\n");
   PhaseRun run(dir.path, {name, "--unlimited", "--ext=f"});
-  buildSourceFileList(run.ctx);
-  makeProgramNameForms(run.ctx);
-  EXPECT_EQ(run.ctx.mainProgramName, name);
-  EXPECT_FALSE(run.stops([&] { searchMainProgram(run.ctx); }));
+  run.ctx.sources = listSourceFiles(run.ctx.console, run.ctx.options, run.ctx.workDir);
+  const ProgramNames names = programNamesOf(run.ctx.options);
+  EXPECT_EQ(names.chartHeading, name);
+  EXPECT_FALSE(run.stops([&] {
+    searchMainProgram(run.ctx.console, run.ctx.options, run.ctx.sources, names.sourceStem);
+  }));
   EXPECT_EQ(run.console(), consoleLines(reportLines("*.f|" + std::string(26, ' '))) +
                                "Searching for " + name + ".f\r\nFound.\r\n");
 }

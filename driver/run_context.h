@@ -1,5 +1,5 @@
-// The run-wide context: all state of one run, owned by the run driver from start to end and
-// read and filled by each phase in turn.
+// The run-wide context: all state of one run, owned by the run driver from start to end. The
+// driver hands each phase the records it reads and fills; no phase sees the whole context.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include "base/line_writer.h"
 #include "chart/chart_file.h"
 #include "chart/chart_graph.h"
-#include "chart/dot_file.h"
+#include "discovery/program_name.h"
 #include "discovery/source_files.h"
 #include "driver/run_options.h"
 #include "graph/call_graph.h"
@@ -29,8 +29,7 @@ struct RunContext {
 
   RunOptions options;            // phase 1
   SourceFileList sources;        // phase 2
-  std::string mainProgramName;   // phase 3: 20 characters (or more), in the chart case
-  std::string searchBaseName;    // phase 3: the program name in capitals
+  ProgramNames programNames;     // phase 3: the root, the file stem, the chart's heading
   FunctionNameList functions;    // phase 5
   ReadingState reading;          // phases 5 and 7: file, line and statement being read
   NameList names;                // phase 7
@@ -41,7 +40,6 @@ struct RunContext {
   CallGraph callGraph;           // after phase 8, when a view asks for it
   ChartFile chart;               // phases 6 and 9
   ChartGraph chartGraph;         // phase 9, with --dot: gathered by the walk
-  DotFile dot;                   // phases 9 and 10, with --dot
 };
 
 }  // namespace callmap

@@ -29,7 +29,7 @@ namespace {
 // Closes every file the run holds open, without writing more to it.
 void closeOpenFiles(RunContext& ctx) {
   closeSourceFile(ctx);
-  abandonChart(ctx);
+  abandonChart(ctx.chart);
 }
 
 void runPhases(RunContext& ctx) {
@@ -51,9 +51,9 @@ void runPhases(RunContext& ctx) {
   writeOptionReport(ctx);
 
   // 2 to 4. Source files, program-name forms, main-program search.
-  buildSourceFileList(ctx);
-  makeProgramNameForms(ctx);
-  searchMainProgram(ctx);
+  ctx.sources = listSourceFiles(ctx.console, ctx.options, ctx.workDir);
+  ctx.programNames = programNamesOf(ctx.options);
+  searchMainProgram(ctx.console, ctx.options, ctx.sources, ctx.programNames.sourceStem);
 
   // 5. Function pre-pass.
   if (ctx.options.includeFunctions) listFunctionNames(ctx);
@@ -64,7 +64,8 @@ void runPhases(RunContext& ctx) {
                                                        : "Listing all SUBROUTINE calls."});
   resetNameList(ctx);
   ctx.sites.recording = asksForGraph(ctx.options);
-  openChart(ctx);
+  const ProgramNames& names = ctx.programNames;
+  openChart(ctx.chart, ctx.options, ctx.workDir, names.fileStem, names.chartHeading);
 
   // 7. Scanning pass.
   scanSources(ctx);
@@ -78,17 +79,22 @@ void runPhases(RunContext& ctx) {
   // the scanned ones.
   const RunOptions& o = ctx.options;
   if (asksForGraph(o)) {
-    ctx.callGraph = buildCallGraph(ctx.sites, ctx.routines, ctx.sources.fileNames,
-                                   ctx.mainProgramName, o.includeFunctions, o.excluded);
+    ctx.callGraph = buildCallGraph(ctx.sites, ctx.routines, ctx.sources.fileNames, names.rootName,
+                                   o.includeFunctions, o.excluded);
   }
-  leaveOutExcluded(ctx.names, ctx.routines, o.excluded);
   if (o.callers) turnCallsAround(ctx.names, ctx.routines);
+  leaveOutExcluded(ctx.names, ctx.routines, o.excluded);
 
   // 9. Tree derivation and chart writing, then the DOT file and the views.
-  deriveTree(ctx);
-  if (o.dotGraph) writeDotFile(ctx);
-  std::vector<std::string> viewFiles;
-  writeViews(ctx, viewFiles);
+  deriveTree(ctx.console, o, ctx.names, ctx.routines, names.rootName, ctx.chart, ctx.chartGraph);
+  // The files written after the chart, in the order of the completion lines.
+  std::vector<std::string> laterFiles;
+  if (o.dotGraph) {
+    laterFiles.push_back(
+        writeDotFile(ctx.workDir, names.fileStem, ctx.chartGraph, ctx.names, o.callers));
+  }
+  writeViews(o, {ctx.callGraph, ctx.names, ctx.routines, names.rootName, ctx.arguments},
+             ctx.workDir, names.fileStem, laterFiles);
 
   // 10. Completion, after the hints.
   for (const std::string& hint : completionHints(o, ctx.sources, ctx.recognition)) {
@@ -97,8 +103,7 @@ void runPhases(RunContext& ctx) {
   writeFree(ctx.console, {});
   writeFreeKept(ctx.console, {"CALLMAP complete"});
   writeFreeKept(ctx.console, {"Output in files: ", ctx.chart.file.name});
-  if (o.dotGraph) writeFreeKept(ctx.console, {std::string(17, ' '), ctx.dot.dotFileName});
-  for (const std::string& name : viewFiles) {
+  for (const std::string& name : laterFiles) {
     writeFreeKept(ctx.console, {std::string(17, ' '), name});
   }
 }
@@ -123,6 +128,7 @@ int run(const std::vector<std::string>& arguments, const std::filesystem::path& 
 }
 
 void endStoppedRun(RunContext& ctx, const RunStopped& stopped) {
+  if (stopped.hasReport) writeFreeKept(ctx.console, {stopped.report});
   std::vector<std::string> notes = stopped.notes;
   if (stopped.programNotInList && ctx.options.longOptionGiven) {
     removeCreatedOutputFile(ctx.chart.file, ctx.workDir);

@@ -33,7 +33,8 @@ int run(const std::vector<std::string>& arguments, const std::filesystem::path& 
 // open files closed without writing more to them.
 void endOfRun(RunContext& ctx);
 
-// Ends a run at a fatal stop (base/run_stop.h): the stop message, then endOfRun.
+// Ends a run at a fatal stop (base/run_stop.h): its report line, the stop message, then
+// endOfRun.
 void endStoppedRun(RunContext& ctx, const RunStopped& stopped);
 
 }  // namespace callmap

@@ -53,7 +53,7 @@ std::vector<std::string> completionHints(const RunOptions& options, const Source
                     " in the folders read: " + extensions);
   }
   const bool elsewhere = !options.extensions.empty() || !options.directories.empty();
-  if (recognition.historicalWarning && elsewhere && !options.fixedForm && !options.sourceTrees) {
+  if (recognition.columnsOnlyWarning && elsewhere && !options.fixedForm && !options.sourceTrees) {
     hints.emplace_back(
         "Hint: --fixed-form reads by the standard rules; * comments give most warnings.");
   }

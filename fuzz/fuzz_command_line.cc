@@ -1,8 +1,9 @@
 // Fuzz target: the command line alone. The input is the argument list, the arguments separated
 // by NUL bytes, applied to one small fixed program whose sources have each extension the
 // options can select. The run must end with status 0 or 1, frame its console as the line writer
-// does, leave the sources unchanged and write nothing outside its directory. A --dir that could
-// reach outside the directory is made to name the directory itself.
+// does, leave the sources unchanged and write nothing outside its directory. A --dir or --src
+// that could reach outside the directory is made to name the directory itself; a few folders
+// below it give --src a tree to walk.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -33,6 +34,14 @@ const DirectoryFiles kSources = {
     {"main.for", "      PROGRAM MAIN\n      CALL REPORT\n      END\n"},
 };
 
+// Folders below the directory, for --src=. to walk: one with a routine of its own, one below
+// it in free form, and a hidden one that is never read.
+const DirectoryFiles kTreeSources = {
+    {"lib/TOOL.f", "      SUBROUTINE TOOL\n      CALL CHECK\n      END\n"},
+    {"lib/deep/part.f90", "subroutine part\n  call tool\nend subroutine\n"},
+    {".hidden/X.f", "      SUBROUTINE INPUT\n      END\n"},
+};
+
 }  // namespace
 }  // namespace callmap::fuzz
 
@@ -42,9 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::filesystem::path work = base / "work";
   freshDirectory(base);
   std::filesystem::create_directory(work);
-  for (const auto& [name, content] : kSources) {
-    std::ofstream file(work / name, std::ios::binary | std::ios::trunc);
-    file.write(content.data(), static_cast<std::streamsize>(content.size()));
+  for (const DirectoryFiles* files : {&kSources, &kTreeSources}) {
+    for (const auto& [name, content] : *files) {
+      std::filesystem::create_directories((work / name).parent_path());
+      std::ofstream file(work / name, std::ios::binary | std::ios::trunc);
+      file.write(content.data(), static_cast<std::streamsize>(content.size()));
+    }
   }
 
   std::vector<std::string> arguments;
@@ -68,10 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto found = after.find(name);
     FUZZ_CHECK(found != after.end() && found->second == content);
   }
+  for (const auto& [name, content] : kTreeSources) {
+    FUZZ_CHECK(readFile(work / name) == content);
+  }
   // The chart, with --dot the DOT file and with --html the page, are the only files that may
-  // appear.
+  // appear beside the folders of kTreeSources.
   for (const auto& [name, content] : after) {
     if (kSources.count(name) != 0 || name.ends_with(".DOT")) continue;
+    if (name == "lib" || name == ".hidden") continue;
     if (name.ends_with(".html")) {
       if (status == 0) checkHtmlPage(content);
       continue;
@@ -79,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(name.ends_with(".TRE"));
     checkChart(content, plain);
   }
-  FUZZ_CHECK(after.size() <= kSources.size() + 3);
+  FUZZ_CHECK(after.size() <= kSources.size() + 2 + 3);
   const DirectoryFiles outside = readDirectory(base);
   FUZZ_CHECK(outside.size() == 1 && outside.count("work") == 1);
   return 0;

@@ -74,7 +74,8 @@ void storeReference(RunContext& ctx, std::string_view name, EntryKind kind, std:
   if (!ctx.options.unlimited) name = name.substr(0, kNameWidth);
   if (ctx.sites.recording) [[unlikely]] {
     logCall(ctx, name, kind, at);
-    if (passesOverReferences(ctx.recognition, ctx.sites)) return;
+    // A refused declaration's calls are logged, not stored.
+    if (ctx.recognition.skipCalls) return;
   }
   if (!hasCurrentRoutine(ctx.routines)) return;
   if (inCurrentBlock(ctx, name)) {

@@ -100,7 +100,7 @@ std::size_t functionKeyword(std::string_view text, std::size_t p) {
 }
 
 void warnDoubleDeclaration(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
-  if (ctx.reading.form == SourceForm::kHistorical) ctx.recognition.historicalWarning = true;
+  if (ctx.reading.form == SourceForm::kColumnsOnly) ctx.recognition.columnsOnlyWarning = true;
   writeFreeKept(ctx.console, {d.warning});
   writeFreeKept(ctx.console, {"First declaration is used!"});
   writeFreeKept(ctx.console, {d.namePrefix, name});
@@ -149,7 +149,7 @@ void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
          reading.form == SourceForm::kFree ? reading.currentLineNumber : reading.statementLine});
   }
   if (ctx.sites.recording) logDeclaration(ctx, name, d.kind, false);
-  r.ownCalls = ctx.options.prune && ctx.reading.form != SourceForm::kHistorical;
+  r.ownCalls = ctx.options.prune && ctx.reading.form != SourceForm::kColumnsOnly;
   r.ownReferences = r.ownCalls && d.kind == kFunctionEntry &&
                     recursiveWithResult(std::string_view(ctx.reading.statement).substr(kTextStart));
   r.ownNameStored = false;
@@ -192,6 +192,20 @@ void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name) {
           : kind == kFunctionEntry ? kFunction
                                    : kSubroutine,
           name);
+}
+
+DeclarationHead fixedFormDeclarationHead(RunContext& ctx) {
+  const std::string& statement = unprefixedView(ctx);
+  const std::string_view text = statement;
+  if (holdsAt(text, kTextStart, kSubroutine.keyword)) return {true, kSubroutineEntry, {}};
+  if (holdsAt(text, kTextStart, kProgram.keyword)) return {true, kProgramEntry, {}};
+  const std::size_t p = functionKeyword(text, findEarlyFunctionKeyword(statement));
+  if (p == npos) return {};
+  const std::size_t first = skipBlanks(text, p + kFunction.keyword.size());
+  // No name, or "(" right after the keyword: no declaration (the scanning pass reports the
+  // first).
+  if (first >= text.size() || text[first] == '(') return {};
+  return {true, kFunctionEntry, text.substr(first, nameEnd(text, first) - first)};
 }
 
 void declareEntry(RunContext& ctx, std::string_view name) {

@@ -1,4 +1,4 @@
-// The standard fixed-form reading rules of --fixed-form, beside the historical ones:
+// The standard fixed-form reading rules of --fixed-form, beside the columns-only ones:
 // - comment lines: "C", "c", "*", "!" or "#" in column 1 (a "#" line is a preprocessor
 //   directive, and every branch of its conditionals is read); columns 1 to 72 blank; or "!" as
 //   the first non-blank character in any column but 6;

@@ -174,7 +174,7 @@ TEST(FixedFormTest, LibrarySourcesWithTheMode) {
 }
 
 TEST(FixedFormTest, LibrarySourcesWithoutTheMode) {
-  // The historical rules take the "*" lines for statements: the declarations in the comment
+  // The columns-only rules take the "*" lines for statements: the declarations in the comment
   // blocks come first, the real ones are refused as duplicates and their calls are lost;
   // RECURSIVE SUBROUTINE is no declaration.
   const auto s = scanFiles(kLibrary, {"DSWEEP"});
@@ -204,13 +204,13 @@ TEST(FixedFormTest, NamesOfAnyLength) {
 }
 
 TEST(FixedFormTest, TheSwitchCountsWhereverItStands) {
-  // By the historical rules the comment declares M, the real declaration is refused, and its
+  // By the columns-only rules the comment declares M, the real declaration is refused, and its
   // call is lost.
   const testing::SourceFiles files = {
       {"A.F", {"*     SUBROUTINE M", "      SUBROUTINE M", "      CALL X"}}};
-  const Entries historical = {"2 M"};
+  const Entries columnsOnly = {"2 M"};
   const Entries fixed = {"2 M", "3 X"};
-  EXPECT_EQ(scanFiles(files, {"M"}).entries, historical);
+  EXPECT_EQ(scanFiles(files, {"M"}).entries, columnsOnly);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--fixed-form", "M"},
         std::vector<std::string>{"M", "a", "b", "c", "d", "e", "f", "--FIXED-form"}}) {

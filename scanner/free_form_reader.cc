@@ -7,9 +7,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "base/text_field.h"
 #include "driver/run_context.h"
@@ -91,27 +88,10 @@ void appendNormalized(std::string& statement, std::string_view piece) {
   statement.resize(at + (n + kBlockSize - 1) / kBlockSize * kBlockSize);
   char* out = statement.data() + at;
   const char* in = piece.data();
+  // Loaded from the line and stored once: a load of bytes just stored would wait for them.
   for (std::size_t i = 0; i < n; i += kBlockSize) {
-#if defined(__SSE2__)
-    // Loaded from the line and stored once: a load of bytes just stored would wait for them.
-    // Adding 0x80 - 0x61 maps "a" to "z" onto the 26 smallest signed bytes; a capital differs
-    // from its small letter by 0x20, a blank from a tab by 0x29.
-    for (std::size_t k = i; k < i + kBlockSize; k += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
-      const __m128i small =
-          _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - 'a'))),
-                         _mm_set1_epi8(static_cast<char>(-128 + 26)));
-      const __m128i tabs = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
-      const __m128i flip = _mm_or_si128(_mm_and_si128(small, _mm_set1_epi8(0x20)),
-                                        _mm_and_si128(tabs, _mm_set1_epi8('\t' ^ ' ')));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_xor_si128(v, flip));
-    }
-#else
-    for (std::size_t k = i; k < i + kBlockSize; ++k) {
-      const char c = in[k];
-      out[k] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c == '\t' ? ' ' : c;
-    }
-#endif
+    for (std::size_t k = i; k < i + kBlockSize; k += 16)
+      store16(out + k, normalized16(load16(in + k)));
   }
   statement.resize(at + n);
 }
@@ -119,23 +99,7 @@ void appendNormalized(std::string& statement, std::string_view piece) {
 // How many name characters, letters of either case, digits and "_", the 16 bytes at p begin
 // with.
 std::size_t leadingNameLength(const char* p) {
-#if defined(__SSE2__)
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const auto within = [&](char low, int count) {
-    // Adding 0x80 - low maps low .. low + count - 1 onto the smallest signed bytes.
-    return _mm_cmplt_epi8(_mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - low))),
-                          _mm_set1_epi8(static_cast<char>(-128 + count)));
-  };
-  const __m128i name =
-      _mm_or_si128(_mm_or_si128(within('A', 26), within('a', 26)),
-                   _mm_or_si128(within('0', 10), _mm_cmpeq_epi8(v, _mm_set1_epi8('_'))));
-  return static_cast<std::size_t>(
-      std::countr_zero(~static_cast<unsigned>(_mm_movemask_epi8(name)) | 0x10000u));
-#else
-  std::size_t n = 0;
-  while (n < 16 && (isNameCharacter(toCapital(p[n])))) ++n;
-  return n;
-#endif
+  return static_cast<std::size_t>(std::countr_zero(~nameMask16(p) | 0x10000u));
 }
 
 // Where a statement's text begins: at its first non-blank character `first`, after a label.

@@ -330,7 +330,7 @@ TEST(FreeFormRecognitionTest, NoRoutineAtTheStartOfAFile) {
 }
 
 TEST(FreeFormRecognitionTest, MixedRun) {
-  // The .f and .FOR files are read by the historical rules (or those of --fixed-form), the .f90
+  // The .f and .FOR files are read by the columns-only rules (or those of --fixed-form), the .f90
   // file by the free-form rules either way. A fixed-form file's statements before its first
   // declaration still belong to the routine declared last.
   const Files files = {
@@ -359,7 +359,7 @@ TEST(FreeFormRecognitionTest, FreeFormExtensions) {
       {"I.f77", false}, {"J.f900", false}, {"K", false},     {"L.f90.FOR", false},
   };
   for (const FormCase& c : cases) {
-    // In free form a "!" begins a comment; by the historical rules it belongs to the name.
+    // In free form a "!" begins a comment; by the columns-only rules it belongs to the name.
     const ScanResult s = scan({{c.fileName, {"      SUBROUTINE S", "      CALL A!B"}}});
     EXPECT_EQ(s.entries, (Entries{"2 S", c.free ? "3 A" : "3 A!B"})) << c.fileName;
   }

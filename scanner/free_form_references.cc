@@ -79,7 +79,10 @@ void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t s
     bound.append(binding);
     name = bound;
   }
-  noteCallSite(ctx.scopes, text, call, ctx.routines.routineCount, name);
+  if (!ctx.recognition.skipCalls) {
+    noteCallSite(ctx.scopes, text, call, ctx.routines.routineCount, name,
+                 ctx.sites.recording ? static_cast<std::int32_t>(ctx.sites.calls.size()) : -1);
+  }
   // The text begins at statement position kTextStart.
   storeReference(ctx, name, kCallEntry, kTextStart + nameStart);
 }
@@ -114,8 +117,10 @@ void recognizeFreeFormFunctionReferences(RunContext& ctx, std::string_view text)
     if (!isReference(text, at, length)) continue;
     // Each reference is a site of its own (C%AREA() and S%AREA() may resolve apart); the
     // name is stored once, at its first reference.
-    noteFunctionSite(ctx.scopes, text, at, length, ctx.routines.routineCount,
-                     functions.functionNames[static_cast<std::size_t>(n)]);
+    if (!ctx.recognition.skipCalls) {
+      noteFunctionSite(ctx.scopes, text, at, length, ctx.routines.routineCount,
+                       functions.functionNames[static_cast<std::size_t>(n)]);
+    }
     const auto seen = [n](const auto& r) { return r.first == n; };
     if (std::find_if(referred.begin(), referred.end(), seen) == referred.end()) {
       referred.emplace_back(n, kTextStart + at);

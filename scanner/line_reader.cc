@@ -7,15 +7,11 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "base/line_writer.h"
 #include "base/run_stop.h"
 #include "driver/run_context.h"
 #include "scanner/byte_blocks.h"
-#include "scanner/byte_scan.h"
 
 namespace callmap {
 namespace {
@@ -46,40 +42,26 @@ bool refill(LineReader& reader) {
 
 std::size_t skipLinesWithoutPair(LineReader& reader, char first, char second) {
   const char* p = reader.buffer.data();
-  const auto isPair = [&](std::size_t i) {
-    return (p[i] | 0x20) == (first | 0x20) && (p[i + 1] | 0x20) == (second | 0x20);
-  };
   // Where the first pair begins, or the end of the bytes read: lines end before it.
   std::size_t stop = reader.next;
   std::size_t lines = 0;
-#if defined(__SSE2__)
   // Sixteen bytes at a time (and the byte after them, which the buffer's slack holds): the pair's
-  // places, and the line feeds counted in byte counters. A letter is the byte with its 0x20 bit
-  // set.
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i caseBit = _mm_set1_epi8(0x20);
-  const __m128i a = _mm_set1_epi8(static_cast<char>(first | 0x20));
-  const __m128i b = _mm_set1_epi8(static_cast<char>(second | 0x20));
-  __m128i counters = _mm_setzero_si128();
-  unsigned counted = 0;  // chunks in the counters, at most 255
-  const auto flush = [&] {
-    const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-    lines += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
-    counters = _mm_setzero_si128();
-    counted = 0;
-  };
+  // places, and the line feeds counted in byte counters, which hold up to 255 each.
+  Bytes16 counters = every16(0);
+  unsigned counted = 0;
   for (; stop + 16 <= reader.end; stop += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stop));
-    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + stop + 1));
-    const __m128i pairs = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(v, caseBit), a),
-                                        _mm_cmpeq_epi8(_mm_or_si128(w, caseBit), b));
-    if (_mm_movemask_epi8(pairs) != 0) break;
-    counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(v, lf));
-    if (++counted == 255) flush();
+    if (foldedPairMask16(p + stop, first, second) != 0) break;
+    counters = count16(counters, equal16(load16(p + stop), '\n'));
+    if (++counted == 255) {
+      lines += sum16(counters);
+      counters = every16(0);
+      counted = 0;
+    }
   }
-  flush();
-#endif
+  lines += sum16(counters);
+  const auto isPair = [&](std::size_t i) {
+    return (p[i] | 0x20) == (first | 0x20) && (p[i + 1] | 0x20) == (second | 0x20);
+  };
   for (; stop < reader.end && !(stop + 1 < reader.end && isPair(stop)); ++stop) {
     if (p[stop] == '\n') ++lines;
   }

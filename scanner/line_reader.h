@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/file_handle.h"
-#include "scanner/byte_scan.h"
+#include "scanner/byte_blocks.h"
 #include "scanner/source_form.h"
 
 namespace callmap {
@@ -55,7 +55,7 @@ inline void findBreaksFrom(LineReader& reader, std::size_t base) {
   if (base >= reader.end) return;
   const char* p = reader.buffer.data() + base;
   // Most files hold no CR at all: their line breaks are the LFs alone.
-  reader.breaks = reader.carriageReturns ? bitsOf(p, '\n', '\r') : bitsOf(p, '\n');
+  reader.breaks = reader.carriageReturns ? lineBreaks(p) : lineFeeds(p);
   const std::size_t valid = reader.end - base;
   if (valid < 64) reader.breaks &= (std::uint64_t{1} << valid) - 1;
 }

@@ -506,10 +506,77 @@ struct Resolver {
   }
 };
 
+using SiteMap =
+    std::map<std::pair<std::int32_t, std::string_view>, std::vector<const ReferenceSite*>>;
+
 // A name as the scan stores it: cut to 20 characters unless --unlimited keeps it whole.
 std::string_view asStored(std::string_view name, bool unlimited) {
   name = withoutTrailingBlanks(name);
   return unlimited || name.find(':') != std::string_view::npos ? name : name.substr(0, kNameWidth);
+}
+
+// The site log written anew with the names resolved: each declaration under the name the chart
+// shows, each call to what it resolves to; a call of a generic or a binding left open becomes
+// one call of each candidate, marked with the line's name. A CALL resolves by its own site; a
+// function reference, of which the log keeps one per statement, as the chart's entry does.
+void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites,
+                    const std::vector<const ReferenceSite*>& logged, bool unlimited) {
+  SiteLog out;
+  out.recording = true;
+  const auto named = [&out](NameSite site, std::string_view name) {
+    site.nameStart = static_cast<std::uint32_t>(out.text.size());
+    out.text.append(name);
+    site.nameEnd = static_cast<std::uint32_t>(out.text.size());
+    return site;
+  };
+  std::vector<std::int32_t> routineOf;  // per declaration: its routine, 0 when refused
+  std::int32_t stored = 0;
+  for (const DeclarationSite& d : log.declarations) {
+    routineOf.push_back(d.refused ? 0 : ++stored);
+    const std::string name = d.refused ? res.plainReference(std::string(siteName(log, d.site)))
+                                       : res.display[at(stored)];
+    out.declarations.push_back({named(d.site, name), d.refused});
+  }
+  for (std::size_t c = 0; c < log.calls.size(); ++c) {
+    const CallSite& call = log.calls[c];
+    const std::string_view name = siteName(log, call.site);
+    const std::int32_t r = routineOf[at(call.declaration)];
+    const auto kind = static_cast<EntryKind>(call.site.kind);
+    std::vector<std::string> targets;
+    if (c < logged.size() && logged[c] != nullptr) {
+      targets.push_back(res.resolveSite(*logged[c], kind));
+    } else if (auto it = sites.find({r, asStored(name, unlimited)}); r != 0 && it != sites.end()) {
+      for (const ReferenceSite* site : it->second) targets.push_back(res.resolveSite(*site, kind));
+    } else {
+      targets.emplace_back();
+    }
+    std::unordered_set<std::string> done;
+    const DeclarationSite& holder = out.declarations[at(call.declaration)];
+    for (std::string& target : targets) {
+      if (target == kDropped) continue;
+      if (target.empty()) target = res.plainReference(name);
+      // A free-form FUNCTION statement's own name is no call.
+      if (kind == kFunctionReferenceEntry && holder.site.file == call.site.file &&
+          holder.site.line == call.site.line && siteName(out, holder.site) == target) {
+        continue;
+      }
+      if (!done.insert(target).second) continue;
+      auto choice = res.choiceByKey.find(target);
+      if (choice == res.choiceByKey.end()) {
+        out.calls.push_back({named(call.site, target), call.declaration});
+        continue;
+      }
+      for (std::int32_t candidate : res.choices[choice->second].candidates) {
+        CallSite one{named(call.site, res.display[at(candidate)]), call.declaration};
+        one.candidate = true;
+        one.viaStart = static_cast<std::uint32_t>(out.text.size());
+        out.text.append(target);
+        one.viaEnd = static_cast<std::uint32_t>(out.text.size());
+        out.calls.push_back(one);
+      }
+    }
+  }
+  log = std::move(out);
 }
 
 void appendEntry(NameList& list, std::string_view name, std::int32_t kind) {
@@ -529,9 +596,11 @@ void resolveNames(RunContext& ctx) {
   res.index();
 
   // The sites of each routine's reference entries, by the name stored.
-  std::map<std::pair<std::int32_t, std::string_view>, std::vector<const ReferenceSite*>> sites;
+  SiteMap sites;
+  std::vector<const ReferenceSite*> logged(ctx.sites.calls.size(), nullptr);
   for (const ReferenceSite& site : table.sites) {
     sites[{site.routine, asStored(site.stored, unlimited)}].push_back(&site);
+    if (site.logged >= 0 && at(site.logged) < logged.size()) logged[at(site.logged)] = &site;
   }
 
   NameList list;
@@ -585,6 +654,7 @@ void resolveNames(RunContext& ctx) {
     }
   }
   index.decl.push_back(list.nameCount + 1);
+  if (ctx.sites.recording) rewriteSiteLog(ctx.sites, res, sites, logged, unlimited);
   list.lookup = std::move(ctx.names.lookup);
   ctx.names = std::move(list);
   ctx.routines = std::move(index);

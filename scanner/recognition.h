@@ -40,15 +40,15 @@ struct RecognitionState {
   std::vector<std::pair<std::int32_t, std::size_t>> referredFunctions;
   FunctionMatches functionMatches;  // -F: what the last search found
   std::int32_t interfaceDepth = 0;  // --fixed-form: the interface blocks open around the statement
-  // A routine's calls of its own name are stored, once, with --prune and not by the historical
+  // A routine's calls of its own name are stored, once, with --prune and not by the columns-only
   // rules (--prune keeps the walk finite); its function references of its own name only in a
   // RECURSIVE FUNCTION with a RESULT clause, where the name is no result variable.
   bool ownCalls = false;
   bool ownReferences = false;
   bool ownNameStored = false;
   std::vector<DeclaredProgram> programs;  // every PROGRAM stored, in order
-  // A duplicate-declaration warning came from a file read by the historical rules.
-  bool historicalWarning = false;
+  // A duplicate-declaration warning came from a file read by the columns-only rules.
+  bool columnsOnlyWarning = false;
 };
 
 // Whether a statement's calls and references are passed over: after a refused duplicate
@@ -63,6 +63,11 @@ void examineStatement(RunContext& ctx);
 // A statement by the fixed-form rules (--fixed-form): interface blocks, declarations, ENTRY
 // statements, then calls and function references.
 void examineFixedFormStatement(RunContext& ctx);
+
+// What the finished fixed-form statement in ctx.reading declares by the declaration tests of
+// --fixed-form, without storing it: for the function pre-pass, which so takes a FUNCTION name
+// wherever the scanning pass declares a FUNCTION.
+DeclarationHead fixedFormDeclarationHead(RunContext& ctx);
 
 // Declaration recognition. True when the statement is a declaration, stored or refused.
 bool recognizeDeclaration(RunContext& ctx);

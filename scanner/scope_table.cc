@@ -801,8 +801,9 @@ std::vector<Association> associationsFor(const ScopeTable& t, std::string_view b
 }  // namespace
 
 void noteCallSite(ScopeTable& t, std::string_view text, std::size_t call, std::int32_t routine,
-                  std::string_view stored) {
+                  std::string_view stored, std::int32_t logged) {
   ReferenceSite site;
+  site.logged = logged;
   site.routine = routine;
   site.scope = innermost(t);
   site.stored = stored;

@@ -99,6 +99,7 @@ struct ReferenceSite {
   // No reference after all: the name of the routine being declared, or a CALL's own
   // designator that the function search found too.
   bool none = false;
+  std::int32_t logged = -1;  // a CALL's index in the site log, when sites are logged
 };
 
 struct ScopeTable {
@@ -138,9 +139,10 @@ std::string_view storageName(const ScopeTable& table, std::string_view name);
 // The declared routine was stored as RoutineIndex number `routine`.
 void noteRoutineStored(ScopeTable& table, std::int32_t routine);
 
-// A CALL statement's call site; `call` is where CALL stands, `stored` the name the scan stored.
+// A CALL statement's call site; `call` is where CALL stands, `stored` the name the scan stored,
+// `logged` the index its site will have in the site log, or -1.
 void noteCallSite(ScopeTable& table, std::string_view text, std::size_t call, std::int32_t routine,
-                  std::string_view stored);
+                  std::string_view stored, std::int32_t logged);
 
 // A function reference's site: the name at `at` in the text, stored as `stored`.
 void noteFunctionSite(ScopeTable& table, std::string_view text, std::size_t at, std::size_t length,

@@ -24,7 +24,7 @@ bool hasFreeFormExtension(std::string_view fileName) {
 
 SourceForm sourceFormOf(const RunContext& ctx, std::string_view fileName) {
   if (hasFreeFormExtension(fileName)) return SourceForm::kFree;
-  return ctx.options.fixedForm ? SourceForm::kFixed : SourceForm::kHistorical;
+  return ctx.options.fixedForm ? SourceForm::kFixed : SourceForm::kColumnsOnly;
 }
 
 }  // namespace callmap

@@ -5,7 +5,7 @@
 #include "base/line_writer.h"
 #include "base/text_field.h"
 #include "driver/run_context.h"
-#include "scanner/byte_scan.h"
+#include "scanner/byte_blocks.h"
 #include "scanner/fixed_form.h"
 #include "scanner/recognition.h"
 #include "scanner/source_form.h"
@@ -149,16 +149,20 @@ LineKind classifyFixedFormLine(ReadingState& r) {
   return kind;
 }
 
+void beginStatements(ReadingState& r) {
+  r.holdsInitialLine = false;
+  r.fileDone = false;
+  r.openDelimiter = 0;
+  r.freeForm = FreeFormReading{};
+}
+
 void beginFile(RunContext& ctx, const std::string& fileName) {
   ReadingState& r = ctx.reading;
   r.currentFileName = blankFilled(fileName, kNameWidth);
   r.form = sourceFormOf(ctx, fileName);
   writeFree(ctx.console, {blankFilled(fileName, kListedNameWidth)});
   openSource(ctx, fileName);
-  r.holdsInitialLine = false;
-  r.fileDone = false;
-  r.openDelimiter = 0;
-  r.freeForm = FreeFormReading{};
+  beginStatements(r);
   ctx.recognition.freeForm = FreeFormPlace{};
   ctx.recognition.interfaceDepth = 0;
   beginScopeFile(ctx.scopes);
@@ -173,7 +177,7 @@ bool nextStatement(RunContext& ctx) {
     return false;
   }
   beginStatement(r);
-  // The statement's first line was the last read; the count of the historical rules gives the
+  // The statement's first line was the last read; the count of the columns-only rules gives the
   // first line of a file 0.
   r.statementLine = r.currentLineNumber + 1;
   for (;;) {

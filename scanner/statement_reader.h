@@ -38,10 +38,10 @@ struct ReadingState {
   // the next read; at most 80 bytes, the columns after it count as blanks. By the fixed-form
   // rules classifyLine cuts off a trailing comment.
   std::string_view lineText;
-  std::string statement;                      // the statement: its significant characters
-  SourceForm form = SourceForm::kHistorical;  // the rules the file being read is read by
-  LineReader file;                            // the open source file
-  bool holdsInitialLine = false;              // sourceLine begins the next statement
+  std::string statement;                       // the statement: its significant characters
+  SourceForm form = SourceForm::kColumnsOnly;  // the rules the file being read is read by
+  LineReader file;                             // the open source file
+  bool holdsInitialLine = false;               // sourceLine begins the next statement
   char openDelimiter = 0;      // --fixed-form: a character constant open at the end of the line
   bool fileDone = true;        // no statement is left in the file being read
   bool textAtColumn7 = false;  // the statement's text already begins in column 7
@@ -62,6 +62,9 @@ void scanSources(RunContext& ctx);
 // (a free-form file's by free_form_reader.h) and returns false when the file holds no more;
 // endFile closes it.
 void beginFile(RunContext& ctx, const std::string& fileName);
+// What beginFile sets up for nextStatement once the file is open: also for the function
+// pre-pass, which reads the statements of a file without echoing its name.
+void beginStatements(ReadingState& r);
 bool nextStatement(RunContext& ctx);
 void endFile(RunContext& ctx);
 
@@ -72,10 +75,10 @@ LineKind classifyFixedFormLine(ReadingState& r);
 // rules it also cuts off the line's trailing comment, following the character constants of the
 // statement from line to line.
 inline LineKind classifyLine(ReadingState& r) {
-  if (r.form != SourceForm::kHistorical) return classifyFixedFormLine(r);
-  // The historical rules look at columns 1 and 6 alone.
+  if (r.form != SourceForm::kColumnsOnly) return classifyFixedFormLine(r);
+  // The columns-only rules look at columns 1 and 6 alone.
   const std::string_view line = r.lineText;
-  if (!line.empty() && isHistoricalComment(line[0])) return LineKind::kComment;
+  if (!line.empty() && isColumnOneComment(line[0])) return LineKind::kComment;
   const bool continued = line.size() >= kContinuationColumn && line[kContinuationColumn - 1] != ' ';
   return continued ? LineKind::kContinuation : LineKind::kInitial;
 }

@@ -4,45 +4,12 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "scanner/byte_blocks.h"
 #include "scanner/source_form.h"
 
 namespace callmap {
 namespace {
-
-// The columns at p[0, 16) holding `first` where p[1, 17) holds `second`, one bit each. Reads
-// p[0, 17).
-inline unsigned pairBits(const char* p, char first, char second) {
-#if defined(__SSE2__)
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-      _mm_cmpeq_epi8(v, _mm_set1_epi8(first)), _mm_cmpeq_epi8(w, _mm_set1_epi8(second)))));
-#else
-  unsigned bits = 0;
-  for (int k = 0; k < 16; ++k) {
-    if (p[k] == first && p[k + 1] == second) bits |= 1u << k;
-  }
-  return bits;
-#endif
-}
-
-// The columns at p[0, 16) holding `c`, one bit each.
-inline unsigned byteBits(const char* p, char c) {
-#if defined(__SSE2__)
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
-#else
-  unsigned bits = 0;
-  for (int k = 0; k < 16; ++k) {
-    if (p[k] == c) bits |= 1u << k;
-  }
-  return bits;
-#endif
-}
 
 // A statement of fewer than 16 bytes copied into 32 zeros, so that 17 bytes can be read.
 inline void copyShort(char* to, const std::string& s) {
@@ -110,7 +77,7 @@ std::size_t verifyFunctionKeyword(const std::string& s, unsigned starts) {
 [[gnu::noinline]] unsigned shortPairBits(const std::string& s, char first, char second) {
   alignas(16) char copy[32];
   copyShort(copy, s);
-  return pairBits(copy, first, second);
+  return pairMask16(copy, first, second);
 }
 
 [[gnu::noinline]] StatementMarks markShortReferences(
@@ -118,12 +85,12 @@ std::size_t verifyFunctionKeyword(const std::string& s, unsigned starts) {
   alignas(16) char copy[32];
   copyShort(copy, s);
   StatementMarks marks;
-  marks.call = verifyCall(s, 0, pairBits(copy, 'C', 'A'));
+  marks.call = verifyCall(s, 0, pairMask16(copy, 'C', 'A'));
   if (nameEndBytes == nullptr) return marks;
-  if (const unsigned starts = pairBits(copy, 'F', 'U'); starts != 0) {
+  if (const unsigned starts = pairMask16(copy, 'F', 'U'); starts != 0) {
     marks.functionKeyword = verifyFunctionKeyword(s, starts);
   }
-  for (unsigned open = byteBits(copy, '('); open != 0; open &= open - 1) {
+  for (unsigned open = byteMask16(copy, '('); open != 0; open &= open - 1) {
     takeParenthesis(s, static_cast<std::size_t>(std::countr_zero(open)), *nameEndBytes, marks);
   }
   return marks;
@@ -135,23 +102,23 @@ inline std::size_t findCallFrom(const std::string& s, std::size_t o) {
   const std::size_t n = s.size();
   const char* p = s.data();
   for (; o + 16 <= n; o += 16) {
-    if (const unsigned starts = pairBits(p + o, 'C', 'A'); starts != 0) {
+    if (const unsigned starts = pairMask16(p + o, 'C', 'A'); starts != 0) {
       if (const std::size_t at = verifyCall(s, o, starts); at != npos) return at;
     }
   }
   if (o >= n) return npos;
   // The rest, by the chunk that ends with the statement: its columns before `o` are done.
   const std::size_t t = n - 16;
-  return verifyCall(s, t, pairBits(p + t, 'C', 'A') & (0xFFFFu << (o - t)));
+  return verifyCall(s, t, pairMask16(p + t, 'C', 'A') & (0xFFFFu << (o - t)));
 }
 
 // Both words in the first 16 columns of p, the statement or its padded copy.
 inline StatementMarks markFirstChunk(const std::string& s, const char* p) {
   StatementMarks marks;
-  if (const unsigned starts = pairBits(p, 'F', 'U'); starts != 0) {
+  if (const unsigned starts = pairMask16(p, 'F', 'U'); starts != 0) {
     marks.functionKeyword = verifyFunctionKeyword(s, starts);
   }
-  if (const unsigned starts = pairBits(p, 'C', 'A'); starts != 0) {
+  if (const unsigned starts = pairMask16(p, 'C', 'A'); starts != 0) {
     marks.call = verifyCall(s, 0, starts);
   }
   return marks;
@@ -171,12 +138,12 @@ StatementMarks markLongStatement(const std::string& s) {
   StatementMarks marks = markFirstChunk(s, p);
   // The second chunk ends with the statement when that comes before column 33.
   const std::size_t second = std::min<std::size_t>(16, n - 16);
-  const unsigned functionStarts = pairBits(p + second, 'F', 'U') << second;
+  const unsigned functionStarts = pairMask16(p + second, 'F', 'U') << second;
   if (functionStarts != 0 && marks.functionKeyword == npos) {
     marks.functionKeyword = verifyFunctionKeyword(s, functionStarts);
   }
   if (marks.call != npos) return marks;
-  const unsigned callStarts = pairBits(p + second, 'C', 'A') & (0xFFFFu << (16 - second));
+  const unsigned callStarts = pairMask16(p + second, 'C', 'A') & (0xFFFFu << (16 - second));
   if (callStarts != 0) marks.call = verifyCall(s, second, callStarts);
   if (marks.call == npos && n > 32) marks.call = findCallFrom(s, 32);
   return marks;
@@ -190,11 +157,11 @@ StatementMarks markCallAndParentheses(const std::string& s,
   const char* p = s.data();
   unsigned functionStarts = 0;
   const auto take = [&](std::size_t at, unsigned keep) {
-    if (at < kLastFunctionKeywordColumn) functionStarts |= pairBits(p + at, 'F', 'U') << at;
+    if (at < kLastFunctionKeywordColumn) functionStarts |= pairMask16(p + at, 'F', 'U') << at;
     if (marks.call == npos) {
-      marks.call = verifyCall(s, at, pairBits(p + at, 'C', 'A') & keep);
+      marks.call = verifyCall(s, at, pairMask16(p + at, 'C', 'A') & keep);
     }
-    for (unsigned open = byteBits(p + at, '(') & keep; open != 0; open &= open - 1) {
+    for (unsigned open = byteMask16(p + at, '(') & keep; open != 0; open &= open - 1) {
       takeParenthesis(s, at + static_cast<std::size_t>(std::countr_zero(open)), nameEndBytes,
                       marks);
     }
@@ -219,7 +186,7 @@ std::size_t findEarlyFunctionKeyword(const std::string& statement) {
   } else {
     const char* p = statement.data();
     const std::size_t second = std::min<std::size_t>(16, n - 16);
-    starts = pairBits(p, 'F', 'U') | pairBits(p + second, 'F', 'U') << second;
+    starts = pairMask16(p, 'F', 'U') | pairMask16(p + second, 'F', 'U') << second;
   }
   return starts == 0 ? npos : verifyFunctionKeyword(statement, starts);
 }

@@ -207,7 +207,7 @@ TEST(BadInputTest, SourceGoneBetweenListingAndReading) {
     dir.write("A.029", "      PROGRAM MAIN\n      CALL B\n");
     dir.write("B.029", "      SUBROUTINE B\n");
     PhaseRun run(dir.path, {"MAIN"});
-    buildSourceFileList(run.ctx);
+    run.ctx.sources = listSourceFiles(run.ctx.console, run.ctx.options, run.ctx.workDir);
     ASSERT_EQ(run.ctx.sources.fileNames, (Lines{"A.029", "B.029"}));
     fs::remove(dir.path / "B.029");
     if (makeDirectory) fs::create_directory(dir.path / "B.029");

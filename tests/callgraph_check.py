@@ -252,7 +252,8 @@ def is_fixed_form(path):
 
 
 def fixed_comment(line):
-    return line[:1] in ("C", "c", "*", "!") or not line[:72].strip()
+    """A comment line by the fixed-form rules; a preprocessor line (#) counts as one."""
+    return line[:1] in ("C", "c", "*", "!", "#") or not line[:72].strip()
 
 
 def scan(text, quote, out):

@@ -18,6 +18,7 @@
 #include "base/text_field.h"
 #include "chart/chart_file.h"
 #include "chart/tree_walk.h"
+#include "discovery/program_name.h"
 #include "driver/command_line_report.h"
 #include "driver/run_context.h"
 #include "driver/run_driver.h"
@@ -70,8 +71,19 @@ inline void fillTables(RunContext& ctx, const std::vector<Routine>& routines) {
   index.decl.push_back(names.nameCount + 1);
 }
 
-// A run context in a fresh directory after the command line; mainProgramName is the program
-// name in the chart case, as the source-file phases make it.
+// The chart phases on the records the driver hands them.
+inline void openChartOf(RunContext& ctx) {
+  openChart(ctx.chart, ctx.options, ctx.workDir, ctx.programNames.fileStem,
+            ctx.programNames.chartHeading);
+}
+
+inline void deriveTreeOf(RunContext& ctx) {
+  deriveTree(ctx.console, ctx.options, ctx.names, ctx.routines, ctx.programNames.rootName,
+             ctx.chart, ctx.chartGraph);
+}
+
+// A run context in a fresh directory after the command line, with the program-name forms as
+// the source-file phases make them.
 struct ChartRun {
   explicit ChartRun(std::vector<std::string> arguments) {
     ctx.arguments = std::move(arguments);
@@ -79,9 +91,7 @@ struct ChartRun {
     ctx.console.isConsole = true;
     ctx.console.stream = &consoleStream;
     if (readCommandLine(ctx) == CommandLineRequest::kRun) writeOptionReport(ctx);
-    std::string base = ctx.options.programName.substr(0, 20);
-    for (char& c : base) c = ctx.options.capitals ? toCapital(c) : toSmall(c);
-    ctx.mainProgramName = base;
+    ctx.programNames = programNamesOf(ctx.options);
   }
 
   // Runs a phase; returns false when it ended in a fatal stop.
@@ -97,7 +107,7 @@ struct ChartRun {
   }
 
   // Chart set-up, case conversion and tree walk, as the driver runs them.
-  bool chartPhases() { return phase(openChart) && phase(convertNameCase) && phase(deriveTree); }
+  bool chartPhases() { return phase(openChartOf) && phase(convertNameCase) && phase(deriveTreeOf); }
 
   std::string console() const { return consoleStream.str() + ctx.console.bytes; }
   std::string chartName() const { return std::string(withoutTrailingBlanks(ctx.chart.file.name)); }
@@ -116,13 +126,12 @@ inline std::vector<std::string> optionLines(int maxSublevels = 50) {
 }
 
 // The chart bytes: the four header lines, then each given line behind its leading blank.
-inline std::string chartBytes(const std::string& mainProgramName,
-                              const std::vector<std::string>& lines, int maxSublevels = 50,
-                              const std::string& vertical = "| ") {
+inline std::string chartBytes(const std::string& heading, const std::vector<std::string>& lines,
+                              int maxSublevels = 50, const std::string& vertical = "| ") {
   std::string number = std::to_string(maxSublevels);
   std::vector<std::string> all = {
       "Maximum sublevels: " + std::string(3 - number.size(), ' ') + number, " ",
-      " " + blankFilled(mainProgramName, 20), " " + vertical};
+      " " + blankFilled(heading, 20), " " + vertical};
   for (const std::string& line : lines) all.push_back(" " + line);
   return fileLines(all);
 }

@@ -153,22 +153,24 @@ TEST(FixedFormRulesTest, PreprocessorLinesAreComments) {
 
 TEST(FixedFormRulesTest, SequenceField) {
   // Columns 73 to 80 hold "(SEQ010)". RATIO's head ends in column 72, its argument list on the
-  // next line: the pre-pass takes no "(" from the sequence field, so it neither stops with
-  // FUNCTION NAME NOT FOUND nor lists RATIO. TWICE in MAIN ends in column 72 too, with its "("
-  // in column 73: no reference.
+  // next line: the pre-pass reads the statement as the scanning pass does, so it neither takes
+  // the "(" of the sequence field (and stops with FUNCTION NAME NOT FOUND) nor misses the head.
+  // TWICE in MAIN ends in column 72 too, with its "(" in column 73: no reference.
   const std::string head = std::string(53, ' ') + "REAL FUNCTION RATIO" + "(SEQ010)";
   const std::string reference = "      X = " + std::string(57, ' ') + "TWICE" + "( A )";
   ASSERT_EQ(head.find("RATIO") + 5, 72u);
   ASSERT_EQ(reference.find("TWICE") + 5, 72u);
   TempDir dir;
   dir.write("MAIN.FOR", sourceText({"      PROGRAM MAIN", reference, "      CALL HALF( A )",
-                                    "      END", head, "     $( A )", "      RATIO = TWICE( A )",
-                                    "      END", "      REAL FUNCTION TWICE( A )", "      END"}));
+                                    "      Y = RATIO( B )", "      END", head, "     $( A )",
+                                    "      RATIO = TWICE( A )", "      END",
+                                    "      REAL FUNCTION TWICE( A )", "      END"}));
   const auto result = runIn(dir.path, kFixedF);
   EXPECT_EQ(result.status, 0) << result.console;
-  const Lines functions = {"TWICE               "};
+  const Lines functions = {"RATIO               ", "TWICE               "};
   EXPECT_EQ(result.console, mainConsole({"MAIN.FOR    "}, &functions));
-  EXPECT_EQ(dir.read("MAIN.TRE"), mainChart({" \\-HALF" + kCall}));
+  EXPECT_EQ(dir.read("MAIN.TRE"),
+            mainChart({" |-HALF" + kCall, " \\-RATIO (F)", "   \\-TWICE (F)"}));
 }
 
 TEST(FixedFormRulesTest, TabFormat) {

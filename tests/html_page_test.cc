@@ -115,7 +115,7 @@ TEST(HtmlPageTest, TheDetailsAreTheCallGraphsAndTheTreeIsTheCharts) {
                             "      CALL XERR",     //
                             "      CALL A",        //
                             "      END",           //
-                            "      SUBROUTINE A",  // 10: refused; the chart shows its call below A
+                            "      SUBROUTINE A",  // 10: refused; its call of B is in the graph only
                             "      CALL B",        //
                             "      END",           //
                             "      REAL FUNCTION F(X)",  // 13
@@ -154,7 +154,6 @@ TEST(HtmlPageTest, TheDetailsAreTheCallGraphsAndTheTreeIsTheCharts) {
                  "\"tree\":[\n"
                  "4,0,0,-1,\n"
                  "0,1,0,-1,\n"
-                 "1,2,0,-1,\n"
                  "3,1,1,-1,\n"
                  "1,2,0,-1],\n"
                  "\"declaredTwice\":[\n"
@@ -162,7 +161,7 @@ TEST(HtmlPageTest, TheDetailsAreTheCallGraphsAndTheTreeIsTheCharts) {
                  "\"excluded\":[\n"
                  "\"XERR\"]}");
 
-  // The callers of B: A and, by a function reference, F's caller MAIN; reach is still counted
+  // The callers of B: F and, by a function reference, F's caller MAIN; reach is still counted
   // from the root by calls.
   ASSERT_EQ(runIn(dir.path, {"b", "-EF", "-F", "--callers", "--html", "-L"}).status, 0);
   const std::string page = dir.read("b.html");
@@ -174,8 +173,6 @@ TEST(HtmlPageTest, TheDetailsAreTheCallGraphsAndTheTreeIsTheCharts) {
   EXPECT_EQ(dataOf(page).substr(dataOf(page).find("\"tree\"")),
             "\"tree\":[\n"
             "1,0,0,-1,\n"
-            "0,1,0,-1,\n"
-            "4,2,0,-1,\n"
             "3,1,0,-1,\n"
             "4,2,1,-1],\n"
             "\"declaredTwice\":[\n"

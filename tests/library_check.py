@@ -144,10 +144,12 @@ def source_lines(text, fixed):
 
 
 def symbol_name(title, program):
-    """A gfortran symbol's Fortran name: the body of routines with ENTRYs is the routine."""
+    """A gfortran symbol's Fortran name, unqualified as the chart names it (a module procedure
+    by its own name); the body of a routine with ENTRYs is the routine."""
     if m := ENTRY_MASTER.fullmatch(title.rsplit(":", 1)[-1]):
         return m[1].upper()
-    return cc.fortran_name(title, program or "")
+    name = cc.fortran_name(title, program or "")
+    return cc.base_name(name) if name else None
 
 
 class Library:
@@ -264,6 +266,7 @@ def compare_library(library, root, dot):
     compiler, aside, resolved = compiler_edges(library, root, callers)
     chart = set()
     for caller, callee, kind in cc.parse_dot(dot):
+        caller, callee = cc.base_name(caller), cc.base_name(callee)
         caller = library.entry_of.get(caller, caller)
         if caller not in callers:
             continue

@@ -191,6 +191,63 @@ TEST(NameResolutionTest, TheShapesProgramCallsOnly) {
                                                      " \\-REPORT    "}));
 }
 
+// The views name routines as the chart does; an open generic's candidates are calls marked as
+// candidates, with the generic's line.
+TEST(NameResolutionTest, ViewsMarkCandidates) {
+  TempDir dir;
+  dir.write("g.f90",
+            sourceText({"module g", "  interface scale", "    module procedure scale_r, scale_i",
+                        "  end interface", "contains", "  subroutine scale_r(x)", "    real x",
+                        "  end subroutine", "  subroutine scale_i(n)", "    integer n",
+                        "  end subroutine", "end module"}));
+  dir.write("p.f90", sourceText({"program p", "  use g", "  call scale(x)", "  call scale_r(x)",
+                                 "end program"}));
+  const testing::RunResult run = runIn(dir.path, {"p", "--ext=f90", "--xref", "--json"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.read("P.XRF"),
+            "callmap cross-reference of P\n"
+            "FUNCTIONs are reached only by CALL: the run had no -F.\n"
+            "\n"
+            "P PROGRAM p.f90:1 reached\n"
+            "P may call SCALE_R through SCALE at p.f90:3\n"
+            "P may call SCALE_I through SCALE at p.f90:3\n"
+            "P calls SCALE_R at p.f90:4\n"
+            "SCALE_I SUBROUTINE g.f90:9 reached\n"
+            "SCALE_I may be called by P through SCALE at p.f90:3\n"
+            "SCALE_R SUBROUTINE g.f90:6 reached\n"
+            "SCALE_R may be called by P through SCALE at p.f90:3\n"
+            "SCALE_R called by P at p.f90:4\n"
+            "\n");
+  const std::string call = "    {\"caller\": \"P\", \"callee\": ";
+  EXPECT_EQ(
+      dir.read("P.json"),
+      "{\n"
+      "  \"root\": \"P\",\n"
+      "  \"functionReferences\": false,\n"
+      "  \"routines\": [\n"
+      "    {\"name\": \"P\", \"kind\": \"PROGRAM\", \"file\": \"p.f90\", \"line\": 1, "
+      "\"reached\": true, \"used\": true},\n"
+      "    {\"name\": \"SCALE_I\", \"kind\": \"SUBROUTINE\", \"file\": \"g.f90\", \"line\": 9, "
+      "\"reached\": true, \"used\": true},\n"
+      "    {\"name\": \"SCALE_R\", \"kind\": \"SUBROUTINE\", \"file\": \"g.f90\", \"line\": 6, "
+      "\"reached\": true, \"used\": true}\n"
+      "  ],\n"
+      "  \"calls\": [\n" +
+          call +
+          "\"SCALE_R\", \"kind\": \"CALL\", \"file\": \"p.f90\", \"line\": 3, "
+          "\"candidate\": true, \"via\": \"SCALE\"},\n" +
+          call +
+          "\"SCALE_I\", \"kind\": \"CALL\", \"file\": \"p.f90\", \"line\": 3, "
+          "\"candidate\": true, \"via\": \"SCALE\"},\n" +
+          call +
+          "\"SCALE_R\", \"kind\": \"CALL\", \"file\": \"p.f90\", \"line\": 4}\n"
+          "  ],\n"
+          "  \"declaredNowhere\": [],\n"
+          "  \"declaredMoreThanOnce\": [],\n"
+          "  \"excluded\": []\n"
+          "}\n");
+}
+
 struct ResolutionCase {
   const char* what;
   SourceFiles files;

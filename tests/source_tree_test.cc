@@ -143,5 +143,56 @@ TEST(SourceTreeTest, FromASubfolderTheCurrentDirectoryComesFirst) {
                         "   |-DLATMS    ", "   | \\-DLARND    ", "   \\-XERBLA     [see 10]"}));
 }
 
+TEST(SourceTreeTest, ATreeThatCannotBeListedStopsTheRun) {
+  TempDir dir;
+  writeSourceFile(dir.path / "main.f", {"      PROGRAM MAIN", "      END"});
+  writeSourceFile(dir.path / "locked/a.f", {"      SUBROUTINE A", "      END"});
+  fs::permissions(dir.path / "locked", fs::perms::none);
+  const Lines report = {"", "Extensions used: " + kAllExtensions, "Maximum sublevels:  50"};
+  for (const std::string& tree : {"missing", "main.f", "locked"}) {
+    const auto result = runIn(dir.path, {"main", "--src=" + tree});
+    EXPECT_EQ(result.status, 1) << tree;
+    Lines console = report;
+    console.insert(console.end(), {"Cannot list directory " + tree, ""});
+    EXPECT_EQ(result.console, consoleLines(console)) << tree;
+  }
+  fs::permissions(dir.path / "locked", fs::perms::owner_all);
+  EXPECT_FALSE(dir.exists("MAIN.TRE"));
+}
+
+TEST(SourceTreeTest, TreesAndDirectoriesInTheOrderGivenEachFolderOnce) {
+  // The current directory lies in no tree and is named by nothing: it is not read. A folder
+  // reached again, by a second tree or a --dir, is not read again.
+  TempDir dir;
+  writeSourceFile(dir.path / "work/MAIN.f", {"      PROGRAM MAIN", "      CALL A", "      END"});
+  writeSourceFile(dir.path / "lib/a.f", {"      SUBROUTINE A", "      CALL B", "      END"});
+  writeSourceFile(dir.path / "lib/sub/b.f", {"      SUBROUTINE B", "      END"});
+  writeSourceFile(dir.path / "other/main.f", {"      PROGRAM MAIN", "      CALL C", "      END"});
+  const auto result = runIn(dir.path / "work", {"main", "--dir=../other", "--src=../lib/sub",
+                                                "--src=../lib", "--dir=../lib"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console,
+            consoleLines(completeRunConsole(
+                kAllExtensions, {"Searching for MAIN in 3 files", "Found.", ""},
+                {"../other/main.f", "../lib/sub/b.f", "../lib/a.f  "}, "MAIN.TRE")));
+  const std::string chart = dir.read("work/MAIN.TRE");
+  EXPECT_EQ(chart, testing::fileLines({"Maximum sublevels:  50", " ", " MAIN                ",
+                                       " | ", " \\-C    "}));
+
+  // Without the current directory's own MAIN.f, the program is declared nowhere.
+  const auto echoed = runIn(dir.path / "work", {"main", "--src=../lib/sub", "--src=../lib"});
+  EXPECT_EQ(echoed.status, 1);
+  EXPECT_EQ(echoed.console,
+            consoleLines({"", "Extensions used: " + kAllExtensions, "Maximum sublevels:  50",
+                          "Searching for MAIN in 2 files",
+                          "Not found; the program is looked for in every file.", "", "",
+                          "Listing all SUBROUTINE calls.", "../lib/sub/b.f", "../lib/a.f  ",
+                          "Capitalizing all names...", "", "Deriving TREE structure",
+                          "Program not in list (did you use capitals/lower case?)",
+                          "No file declares a PROGRAM.", "2 files read from 2 folders.", ""}));
+  // The chart of the first run is older than this one, so it keeps its bytes.
+  EXPECT_EQ(dir.read("work/MAIN.TRE"), chart);
+}
+
 }  // namespace
 }  // namespace callmap

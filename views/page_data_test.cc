@@ -34,7 +34,7 @@ Lines treeText(const PageData& page) {
 PageData pageOf(const std::vector<std::string>& arguments, const std::vector<Routine>& routines) {
   ChartRun run(arguments);
   testing::fillTables(run.ctx, routines);
-  return buildPageData(CallGraph{}, run.ctx.names, run.ctx.routines, run.ctx.mainProgramName,
+  return buildPageData(CallGraph{}, run.ctx.names, run.ctx.routines, run.ctx.programNames.rootName,
                        run.ctx.options.maxSublevels);
 }
 

@@ -3,8 +3,7 @@
 #include <utility>
 
 #include "base/output_file.h"
-#include "chart/chart_file.h"
-#include "driver/run_context.h"
+#include "base/run_options.h"
 #include "views/cross_reference.h"
 #include "views/graph_json.h"
 #include "views/html_page.h"
@@ -13,12 +12,11 @@
 namespace callmap {
 namespace {
 
-void writeView(RunContext& ctx, std::string_view extension, std::string text,
-               std::vector<std::string>& written) {
-  const std::string fileName =
-      formOutputFileName(ctx.mainProgramName, ctx.options.programNameLength, extension);
-  writeWholeOutputFile(ctx.console, ctx.workDir, fileName, std::move(text));
-  written.push_back(fileName);
+void writeView(const std::filesystem::path& dir, std::string_view fileStem,
+               std::string_view extension, std::string text, std::vector<std::string>& written) {
+  std::string fileName = outputFileName(fileStem, extension);
+  writeWholeOutputFile(dir, fileName, std::move(text));
+  written.push_back(std::move(fileName));
 }
 
 }  // namespace
@@ -27,20 +25,22 @@ bool asksForGraph(const RunOptions& options) {
   return options.xref || options.json || options.htmlPage;
 }
 
-void writeViews(RunContext& ctx, std::vector<std::string>& written) {
-  if (ctx.options.xref) {
-    writeView(ctx, kCrossReferenceExtension, renderCrossReference(ctx.callGraph), written);
+void writeViews(const RunOptions& options, const ViewSources& from,
+                const std::filesystem::path& dir, std::string_view fileStem,
+                std::vector<std::string>& written) {
+  if (options.xref) {
+    writeView(dir, fileStem, kCrossReferenceExtension, renderCrossReference(from.graph), written);
   }
-  if (ctx.options.json) {
-    writeView(ctx, kGraphJsonExtension, renderGraphJson(ctx.callGraph), written);
+  if (options.json) {
+    writeView(dir, fileStem, kGraphJsonExtension, renderGraphJson(from.graph), written);
   }
-  if (ctx.options.htmlPage) {
-    PageData page = buildPageData(ctx.callGraph, ctx.names, ctx.routines, ctx.mainProgramName,
-                                  ctx.options.maxSublevels);
-    page.command = commandLineText(ctx.arguments);
-    page.callers = ctx.options.callers;
-    page.functionMarker = ctx.options.capitals ? "(F)" : "(f)";
-    writeView(ctx, kHtmlExtension, renderHtmlPage(page), written);
+  if (options.htmlPage) {
+    PageData page =
+        buildPageData(from.graph, from.names, from.routines, from.rootName, options.maxSublevels);
+    page.command = commandLineText(from.arguments);
+    page.callers = options.callers;
+    page.functionMarker = options.capitals ? "(F)" : "(f)";
+    writeView(dir, fileStem, kHtmlExtension, renderHtmlPage(page), written);
   }
 }
 

@@ -1,0 +1,210 @@
+// Whole runs of the callers chart (--callers) and of charts with names left out (--exclude):
+// every chart option applies to both, and the DOT file shows what the chart shows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+
+namespace callmap {
+namespace {
+
+using testing::consoleLines;
+using testing::dotFile;
+using testing::fileLines;
+using testing::Program;
+using testing::runIn;
+using testing::sourceText;
+using testing::TempDir;
+using testing::writeProgram;
+using Lines = std::vector<std::string>;
+
+// A chart file: its header with `sublevels` and the root, then the tree lines.
+std::string chart(const std::string& sublevels, const std::string& root, const Lines& tree) {
+  Lines lines = {"Maximum sublevels: " + sublevels, " ",
+                 " " + root + std::string(20 - root.size(), ' '), " | "};
+  lines.insert(lines.end(), tree.begin(), tree.end());
+  return fileLines(lines);
+}
+
+// The worked example with the FUNCTION SCALE, referenced by STEP.
+void writeExample(const TempDir& dir) {
+  testing::writeWorkedExample(dir, true);
+}
+
+// MAIN calls A and B; A calls C; B calls A; C calls A and B: cycles of two and of three.
+const Program kCycles = {{"PROGRAM MAIN", {"A", "B"}},
+                         {"SUBROUTINE A", {"C"}},
+                         {"SUBROUTINE B", {"A"}},
+                         {"SUBROUTINE C", {"A", "B"}}};
+
+TEST(CallersTest, ConsoleGoesOnWhenNoFileIsNamedAfterTheRoot) {
+  TempDir dir;
+  writeExample(dir);
+  const auto result = runIn(dir.path, {"log", "-EF", "--callers"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(
+      result.console,
+      consoleLines({"", "Extensions used:       *.for|                  ", "Maximum sublevels:  50",
+                    "Searching for LOG.FOR             ", "Searching for LOG.for             ",
+                    "Not found; the program is looked for in every file.", "", "",
+                    "Listing all SUBROUTINE calls.", "MAIN.FOR    ", "UTIL.FOR    ",
+                    "Capitalizing all names...", "", "Deriving TREE structure", "",
+                    "CALLMAP complete", "Output in files: LOG.TRE             "}));
+}
+
+TEST(CallersTest, ChartsWithEveryChartOption) {
+  struct Case {
+    const char* what;
+    bool cycles;  // kCycles, else the worked example with SCALE
+    Lines args;
+    std::string chartName;
+    std::string chart;
+  } cases[] = {
+      {"every path up to the routines nothing calls",
+       false,
+       {"log", "-EF", "--callers"},
+       "LOG.TRE",
+       chart(" 50", "LOG",
+             {" |-WORK    ", " | \\-MAIN    ", " \\-STEP    ", "   \\-WORK    ",
+              "     \\-MAIN    "})},
+      {"--prune shows each caller's callers once",
+       false,
+       {"log", "-EF", "--callers", "--prune"},
+       "LOG.TRE",
+       chart(" 50", "LOG",
+             {" |-WORK    ", " | \\-MAIN    ", " \\-STEP    ", "   \\-WORK     [see 5]"})},
+      {"-N0 keeps the direct callers only",
+       false,
+       {"log", "-EF", "--callers", "-N0"},
+       "LOG.TRE",
+       chart("  0", "LOG", {" |-WORK    ", " \\-STEP    "})},
+      {"a routine that references the name gets the function marker",
+       false,
+       {"scale", "-EF", "-F", "--callers"},
+       "SCALE.TRE",
+       chart(" 50", "SCALE", {" \\-STEP (F)", "   \\-WORK    ", "     \\-MAIN    "})},
+      {"a name that no file declares, -L",
+       false,
+       {"done", "-EF", "--callers", "-L"},
+       "done.TRE",
+       chart(" 50", "done", {" \\-main    "})},
+      {"cycles are cut by the depth limit and the re-entry rule, as in the chart",
+       true,
+       {"a", "-EF", "--callers", "-N4"},
+       "A.TRE",
+       chart(
+           "  4", "A",
+           {" |-MAIN    ",         " |-B    ",          " | |-MAIN    ",     " | \\-C    ",
+            " |   \\-A    ",       " |     |-MAIN    ", " |     |-B    ",    " |     | |-MAIN    ",
+            " |     | \\-C    ",   " |     \\-C    ",   " |       \\-A    ", " \\-C    ",
+            "   \\-A    ",         "     |-MAIN    ",   "     |-B    ",      "     | |-MAIN    ",
+            "     | \\-C    ",     "     |   \\-A    ", "     \\-C    ",     "       \\-A    ",
+            "         |-MAIN    ", "         |-B    ",  "         \\-C    "})},
+      {"cycles with --prune and -S",
+       true,
+       {"a", "-EF", "--callers", "--prune", "-S"},
+       "A.TRE",
+       chart(" 50", "A",
+             {" |-MAIN    ", " |-B    ", " | |-MAIN    ", " | \\-C    ", " |   \\-A     [see 3]",
+              " |   ", " \\-C     [see 8]"})},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    if (c.cycles) {
+      writeProgram(dir, kCycles);
+    } else {
+      writeExample(dir);
+    }
+    EXPECT_EQ(runIn(dir.path, c.args).status, 0) << c.what;
+    EXPECT_EQ(dir.read(c.chartName), c.chart) << c.what;
+  }
+}
+
+TEST(CallersTest, DotEdgesStillRunFromCallerToCallee) {
+  TempDir dir;
+  writeExample(dir);
+  ASSERT_EQ(runIn(dir.path, {"log", "-EF", "--callers", "--dot"}).status, 0);
+  EXPECT_EQ(dir.read("LOG.DOT"),
+            dotFile("LOG", {"\"LOG\" [style=bold];", "\"WORK\";", "\"MAIN\";", "\"STEP\";",
+                            "\"WORK\" -> \"LOG\";", "\"MAIN\" -> \"WORK\";", "\"STEP\" -> \"LOG\";",
+                            "\"WORK\" -> \"STEP\";"}));
+}
+
+TEST(CallersTest, NameThatNoFileHoldsStops) {
+  TempDir dir;
+  writeExample(dir);
+  const auto result = runIn(dir.path, {"nothere", "-EF", "--callers"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.console, consoleLines({"",
+                                          "Extensions used:       *.for|                  ",
+                                          "Maximum sublevels:  50",
+                                          "Searching for NOTHERE.FOR         ",
+                                          "Searching for NOTHERE.for         ",
+                                          "Not found; the program is looked for in every file.",
+                                          "",
+                                          "",
+                                          "Listing all SUBROUTINE calls.",
+                                          "MAIN.FOR    ",
+                                          "UTIL.FOR    ",
+                                          "Capitalizing all names...",
+                                          "",
+                                          "Deriving TREE structure",
+                                          "Program not in list (did you use capitals/lower case?)",
+                                          "The files declare 1 main program:",
+                                          "  MAIN in MAIN.FOR, line 2",
+                                          "2 files read from 1 folder.",
+                                          ""}));
+}
+
+TEST(ExcludeTest, NamesLeftOutWithEverythingBelowThem) {
+  struct Case {
+    const char* what;
+    Lines args;
+    std::string chartName;
+    std::string chart;
+  } cases[] = {
+      {"wildcards and letter case",
+       {"main", "-EF", "--exclude=l?g,In*"},
+       "MAIN.TRE",
+       chart(" 50", "MAIN", {" |-WORK    ", " | \\-STEP    ", " \\-DONE    "})},
+      {"a routine below an excluded name still shows where another path reaches it",
+       {"main", "-EF", "--exclude=STEP"},
+       "MAIN.TRE",
+       chart(" 50", "MAIN", {" |-INIT    ", " |-WORK    ", " | \\-LOG    ", " \\-DONE    "})},
+      {"several options add up; * matches everything after",
+       {"main", "-EF", "--exclude=W*", "--exclude=done"},
+       "MAIN.TRE",
+       chart(" 50", "MAIN", {" \\-INIT    "})},
+      {"the callers chart leaves out excluded callers",
+       {"log", "-EF", "--callers", "--exclude=work"},
+       "LOG.TRE",
+       chart(" 50", "LOG", {" \\-STEP    "})},
+      {"the program charted is not left out; -F references are names too",
+       {"main", "-EF", "-F", "--exclude=MAIN,SC*LE"},
+       "MAIN.TRE",
+       chart(" 50", "MAIN",
+             {" |-INIT    ", " |-WORK    ", " | |-STEP    ", " | | \\-LOG    ", " | \\-LOG    ",
+              " \\-DONE    "})},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    writeExample(dir);
+    EXPECT_EQ(runIn(dir.path, c.args).status, 0) << c.what;
+    EXPECT_EQ(dir.read(c.chartName), c.chart) << c.what;
+  }
+}
+
+TEST(ExcludeTest, DotFileShowsWhatTheChartShows) {
+  TempDir dir;
+  writeExample(dir);
+  ASSERT_EQ(runIn(dir.path, {"main", "-EF", "--exclude=STEP,DONE", "--dot"}).status, 0);
+  EXPECT_EQ(
+      dir.read("MAIN.DOT"),
+      dotFile("MAIN", {"\"MAIN\" [style=bold];", "\"INIT\";", "\"WORK\";", "\"LOG\";",
+                       "\"MAIN\" -> \"INIT\";", "\"MAIN\" -> \"WORK\";", "\"WORK\" -> \"LOG\";"}));
+}
+
+}  // namespace
+}  // namespace callmap

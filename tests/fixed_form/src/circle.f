@@ -1,0 +1,18 @@
+*     CIRCLEAREA and its ENTRY SPHEREVOL, on cards with sequence
+*     numbers; the head's name ends in column 72.
+                                                REAL FUNCTION CIRCLEAREA(CA0010)
+     $( R )                                                             (CA0020)
+      REAL R, SQUARE, CUBE                                              (CA0030)
+      CIRCLEAREA = 3.14159 * SQUARE( R )                                (CA0040)
+      RETURN                                                            (CA0050)
+      ENTRY SPHEREVOL( R )                                              (CA0060)
+      SPHEREVOL = 4.18879 * CUBE( R )                                   (CA0070)
+      END                                                               (CA0080)
+      REAL FUNCTION SQUARE( R )                                         (SQ0010)
+      REAL R                                                            (SQ0020)
+      SQUARE = R * R                                                    (SQ0030)
+      END                                                               (SQ0040)
+      REAL FUNCTION CUBE( R )                                           (CU0010)
+      REAL R, SQUARE                                                    (CU0020)
+      CUBE = R * SQUARE( R )                                            (CU0030)
+      END                                                               (CU0040)
