@@ -72,7 +72,16 @@ def measure(browser, page):
             " s.dispatchEvent(new Event('input'));"
             " document.body.offsetHeight;"  # the layout of the list counts too
             " return performance.now() - start; })()")
-    return first_screen, searches
+    # Choosing the last match of the last search: the path to it unfolds, it is selected.
+    choose = browser.evaluate(
+        "(function () { const start = performance.now();"
+        " document.querySelector('#matches button').click(); document.body.offsetHeight;"
+        " return performance.now() - start; })()")
+    unfold_all = browser.evaluate(
+        "(function () { const start = performance.now();"
+        " document.getElementById('unfold-all').click(); document.body.offsetHeight;"
+        " return performance.now() - start; })()")
+    return first_screen, searches, choose, unfold_all
 
 
 def main():
@@ -115,6 +124,8 @@ def main():
             t = statistics.median(r[1][text] for r in runs)
             print(f"| search {text!r} | {t:.1f} ms | goal <= {SEARCH_GOAL_MS} ms"
                   f"{' (missed)' if t > SEARCH_GOAL_MS else ''} |")
+        print(f"| choosing {SEARCHES[-1]!r} | {statistics.median(r[2] for r in runs):.1f} ms | - |")
+        print(f"| unfold all | {statistics.median(r[3] for r in runs):.0f} ms | - |")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -20,20 +20,20 @@ void BM_TreeWalk(benchmark::State& state) {
   testing::PhaseRun run(dir.path, {"main", "-EF", "-N9"});
   RunContext& ctx = run.ctx;
   ctx.programNames = programNamesOf(ctx.options);
-  resetNameList(ctx);
+  resetNameList(ctx.names, ctx.routines, nameRulesOf(ctx.options));
   const std::vector<std::string> graph = {"A", "B", "C", "D"};
   for (std::int64_t k = 5; k < state.range(0); ++k) {
-    addDeclaration(ctx, "F" + std::to_string(k), kSubroutineEntry);
+    addDeclaration(ctx.names, ctx.routines, "F" + std::to_string(k), kSubroutineEntry);
   }
-  addDeclaration(ctx, "MAIN", kProgramEntry);
-  addReference(ctx, "A", kCallEntry);
+  addDeclaration(ctx.names, ctx.routines, "MAIN", kProgramEntry);
+  addReference(ctx.names, ctx.routines, "A", kCallEntry);
   for (const std::string& name : graph) {
-    addDeclaration(ctx, name, kSubroutineEntry);
+    addDeclaration(ctx.names, ctx.routines, name, kSubroutineEntry);
     for (const std::string& callee : graph) {
-      if (callee != name) addReference(ctx, callee, kCallEntry);
+      if (callee != name) addReference(ctx.names, ctx.routines, callee, kCallEntry);
     }
   }
-  closeIndex(ctx);
+  closeIndex(ctx.names, ctx.routines);
   for (auto _ : state) {
     openChart(ctx.chart, ctx.options, ctx.workDir, "MAIN", ctx.programNames.chartHeading);
     deriveTree(ctx.console, ctx.options, ctx.names, ctx.routines, "MAIN", ctx.chart,

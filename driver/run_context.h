@@ -22,6 +22,11 @@
 
 namespace callmap {
 
+// How the NameList keeps names, by the command line.
+inline NameRules nameRulesOf(const RunOptions& options) {
+  return {options.unlimited, options.longOptionGiven};
+}
+
 struct RunContext {
   std::vector<std::string> arguments;  // the words after the command name
   std::filesystem::path workDir;       // the directory whose sources are read

@@ -62,18 +62,19 @@ void runPhases(RunContext& ctx) {
   writeFree(ctx.console, {});
   writeFree(ctx.console, {ctx.options.includeFunctions ? "Listing all SUBROUTINE & FUNCTION calls."
                                                        : "Listing all SUBROUTINE calls."});
-  resetNameList(ctx);
+  resetNameList(ctx.names, ctx.routines, nameRulesOf(ctx.options));
   ctx.sites.recording = asksForGraph(ctx.options);
   const ProgramNames& names = ctx.programNames;
   openChart(ctx.chart, ctx.options, ctx.workDir, names.fileStem, names.chartHeading);
 
   // 7. Scanning pass.
   scanSources(ctx);
-  closeIndex(ctx);
-  resolveNames(ctx);
+  closeIndex(ctx.names, ctx.routines);
+  resolveNames(ctx.scopes, ctx.names, ctx.routines, ctx.sites,
+               {ctx.options.unlimited, ctx.options.prune});
 
   // 8. Case conversion.
-  convertNameCase(ctx);
+  convertNameCase(ctx.console, ctx.names, ctx.routines, ctx.sites, ctx.options.capitals);
 
   // The call graph, for the views; then the tables the chart shows, when they differ from
   // the scanned ones.

@@ -223,6 +223,30 @@ void checkChart(std::string_view bytes, bool plainTexts) {
   }
 }
 
+bool isViewFile(std::string_view name) {
+  return name.ends_with(".DOT") || name.ends_with(".html") || name.ends_with(".XRF") ||
+         name.ends_with(".json");
+}
+
+void checkGraphJson(std::string_view bytes) {
+  FUZZ_CHECK(bytes.starts_with("{\n  \"root\": "));
+  FUZZ_CHECK(endsWith(bytes, "\n}\n"));
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    // Control characters are escaped; only the line ends stand as they are.
+    FUZZ_CHECK(byte >= 0x20 || byte == '\n');
+    if (byte < 0x80) continue;
+    FUZZ_CHECK((byte == 0xC2 || byte == 0xC3) && i + 1 < bytes.size() &&
+               (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) == 0x80);
+    ++i;
+  }
+}
+
+void checkCrossReference(std::string_view bytes) {
+  FUZZ_CHECK(bytes.starts_with("callmap cross-reference of "));
+  FUZZ_CHECK(endsWith(bytes, "\n"));
+}
+
 void checkHtmlPage(std::string_view bytes) {
   constexpr std::string_view kDataStart = "<script type=\"application/json\" id=\"callmap-data\">";
   FUZZ_CHECK(endsWith(bytes, "</html>\n"));

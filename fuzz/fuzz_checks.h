@@ -44,6 +44,16 @@ void checkChart(std::string_view bytes, bool plainTexts);
 // valid UTF-8 without '<', '>' or '&', so that no name can end the element or start markup.
 void checkHtmlPage(std::string_view bytes);
 
+// Whether a file of this name is one that a long option writes beside the chart: the DOT
+// file, the views (.XRF, .json) or the page.
+bool isViewFile(std::string_view name);
+
+// The JSON file of --json: its frame, and every byte above 127 a Latin-1 character in UTF-8.
+void checkGraphJson(std::string_view bytes);
+
+// The cross-reference of --xref: its header, and whole LF lines.
+void checkCrossReference(std::string_view bytes);
+
 // Makes every --dir and --src argument that could reach outside the run's directory (an absolute
 // one, or one holding "..") name the directory itself, so that a run reads only its own files.
 void keepInsideDirectory(std::vector<std::string>& arguments);

@@ -83,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& [name, content] : kTreeSources) {
     FUZZ_CHECK(readFile(work / name) == content);
   }
-  // The chart, with --dot the DOT file and with --html the page, are the only files that may
-  // appear beside the folders of kTreeSources.
+  // The chart, with --dot the DOT file, with --xref and --json the views and with --html the
+  // page, are the only files that may appear beside the folders of kTreeSources.
   for (const auto& [name, content] : after) {
     if (kSources.count(name) != 0 || name.ends_with(".DOT")) continue;
     if (name == "lib" || name == ".hidden") continue;
@@ -92,10 +92,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (status == 0) checkHtmlPage(content);
       continue;
     }
+    if (name.ends_with(".json")) {
+      if (status == 0) checkGraphJson(content);
+      continue;
+    }
+    if (name.ends_with(".XRF")) {
+      if (status == 0) checkCrossReference(content);
+      continue;
+    }
     FUZZ_CHECK(name.ends_with(".TRE"));
     checkChart(content, plain);
   }
-  FUZZ_CHECK(after.size() <= kSources.size() + 2 + 3);
+  // Two folders, the chart, and the DOT file, the two views and the page.
+  FUZZ_CHECK(after.size() <= kSources.size() + 2 + 5);
   const DirectoryFiles outside = readDirectory(base);
   FUZZ_CHECK(outside.size() == 1 && outside.count("work") == 1);
   return 0;

@@ -151,10 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // With a CR in a name the console cannot be taken apart: any chart may then have been written.
   const bool chartUnknown = (status == 0 || failure != console.npos) && chartName.empty();
-  // With --dot a DOT file, with --html a page, is created or replaced after the chart.
+  // With --dot a DOT file, with --xref and --json the views, with --html a page, is created or
+  // replaced after the chart.
   const auto mayChange = [&](const std::string& name) {
-    return name == chartName || (chartUnknown && name.ends_with(".TRE")) ||
-           name.ends_with(".DOT") || name.ends_with(".html");
+    return name == chartName || (chartUnknown && name.ends_with(".TRE")) || isViewFile(name);
   };
 
   const DirectoryFiles after = readDirectory(work);
@@ -169,14 +169,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++added;
     // Only the chart (and the DOT file and the page) can appear: whole after a complete run,
     // empty after any other stop.
-    FUZZ_CHECK(name.ends_with(".TRE") || name.ends_with(".DOT") || name.ends_with(".html"));
+    FUZZ_CHECK(name.ends_with(".TRE") || isViewFile(name));
     if (status == 1 && !mayChange(name)) FUZZ_CHECK(bytes.empty());
   }
-  FUZZ_CHECK(added <= 3);
+  FUZZ_CHECK(added <= 5);
   // The page of a complete run is named like the chart.
   if (status == 0 && chartName.ends_with(".TRE")) {
     const auto page = after.find(chartName.substr(0, chartName.size() - 4) + ".html");
     if (page != after.end()) checkHtmlPage(page->second);
+    const auto json = after.find(chartName.substr(0, chartName.size() - 4) + ".json");
+    if (json != after.end()) checkGraphJson(json->second);
+    const auto xref = after.find(chartName.substr(0, chartName.size() - 4) + ".XRF");
+    if (xref != after.end()) checkCrossReference(xref->second);
   }
   if (!chartName.empty()) {
     const auto chart = after.find(chartName);

@@ -33,14 +33,14 @@ void scanOnce(const std::filesystem::path& dir, const std::vector<std::string>& 
   ctx.sources.fileNames = {fileName};
   const bool stopped = run.stops([&] {
     if (ctx.options.includeFunctions) listFunctionNames(ctx);
-    resetNameList(ctx);
+    resetNameList(ctx.names, ctx.routines, nameRulesOf(ctx.options));
     beginFile(ctx, fileName);
     while (nextStatement(ctx)) {
       checkStatement(ctx.reading);
       examineStatement(ctx);
     }
     endFile(ctx);
-    closeIndex(ctx);
+    closeIndex(ctx.names, ctx.routines);
   });
   if (!stopped) {
     checkTables(ctx);

@@ -36,6 +36,8 @@ run_seed() {  # run_seed <name> <argument line> <file>...
 run_seed survey_ef "survey	-EF" "$src"/example/*
 run_seed survey_functions "SURVEY	-EF	-F	-S	-R	-L" "$src"/example/*
 run_seed survey_pages "survey	-EF	-F	--html	--dot	-N4" "$src"/example/*
+run_seed survey_views "survey	-EF	-F	--xref	--json	--exclude=E*,f?tang" "$src"/example/*
+run_seed survey_callers "errmsg	-EF	--callers	--prune	--xref	--dot" "$src"/example/*
 run_seed survey_fixed "SURVEY	-EF	-F	--fixed-form	-N3" "$src"/example/*
 run_seed main_029 "MAIN	-E0FQ	-F" "$out/source/declarations"
 printf 'MAIN\t-E0\n@@ MAIN.029\n      PROGRAM MAIN\n      CALL MAIN\n@@ MAIN.TRE\nOLD CHART\n' > "$out/run/old_chart"

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace callmap {
@@ -27,6 +28,21 @@ enum class RoutineKind : std::uint8_t {
   // scanning pass does not recognise ENTRY statements yet; the kind is the place for them.
   kEntry,
 };
+
+// The kind as the views write it: "PROGRAM", "SUBROUTINE", "FUNCTION" or "ENTRY".
+constexpr std::string_view routineKindWord(RoutineKind kind) {
+  switch (kind) {
+    case RoutineKind::kProgram:
+      return "PROGRAM";
+    case RoutineKind::kFunction:
+      return "FUNCTION";
+    case RoutineKind::kEntry:
+      return "ENTRY";
+    case RoutineKind::kSubroutine:
+      break;
+  }
+  return "SUBROUTINE";
+}
 
 enum class CallKind : std::uint8_t {
   kCall,       // a CALL statement

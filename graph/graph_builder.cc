@@ -40,18 +40,21 @@ bool holdsReference(const RoutineIndex& routines, std::int32_t k) {
   return routines.decl[at(k + 1)] > routines.decl[at(k)] + 1;
 }
 
+// An ENTRY reached leads into the routine holding it, which is reached with it.
 void markReached(CallGraph& graph, std::int32_t rootRoutine) {
-  std::vector<std::int32_t> queue{rootRoutine};
-  graph.routines[at(rootRoutine)].reached = true;
+  std::vector<std::int32_t> queue;
+  const auto reach = [&](std::int32_t r) {
+    if (graph.routines[at(r)].reached) return;
+    graph.routines[at(r)].reached = true;
+    queue.push_back(graph.routines[at(r)].holder);
+    graph.routines[at(graph.routines[at(r)].holder)].reached = true;
+  };
+  reach(rootRoutine);
   for (std::size_t next = 0; next < queue.size(); ++next) {
     const GraphRoutine& caller = graph.routines[at(queue[next])];
     for (std::int32_t c = caller.firstCall; c < caller.endCall; ++c) {
-      std::int32_t r = graph.names[at(graph.calls[at(c)].callee)].routine;
-      if (r < 0) continue;
-      r = graph.routines[at(r)].holder;
-      if (graph.routines[at(r)].reached) continue;
-      graph.routines[at(r)].reached = true;
-      queue.push_back(r);
+      const std::int32_t r = graph.names[at(graph.calls[at(c)].callee)].routine;
+      if (r >= 0) reach(r);
     }
   }
 }
@@ -71,15 +74,23 @@ CallGraph buildCallGraph(const SiteLog& log, const RoutineIndex& routines,
   graph.routines.reserve(log.declarations.size());
   std::vector<std::uint8_t> expands;  // per routine: the chart expands this declaration
   std::int32_t stored = 0;
+  std::int32_t holder = 0;  // the routine an ENTRY belongs to
   for (const DeclarationSite& d : log.declarations) {
     GraphRoutine routine;
     routine.name = table.numberOf(siteName(log, d.site));
-    routine.kind = routineKindOf(d.site.kind);
+    routine.kind = d.entry ? RoutineKind::kEntry : routineKindOf(d.site.kind);
     routine.place = {d.site.file, d.site.line};
     routine.refused = d.refused;
-    routine.holder = static_cast<std::int32_t>(graph.routines.size());
+    if (!d.entry) holder = static_cast<std::int32_t>(graph.routines.size());
+    routine.holder = holder;
     graph.routines.push_back(routine);
-    expands.push_back(!d.refused && holdsReference(routines, ++stored));
+    // An entry leads into its routine's block; a refused declaration stores none.
+    if (d.entry) {
+      expands.push_back(expands[at(holder)]);
+    } else {
+      if (!d.refused) ++stored;
+      expands.push_back(!d.refused && holdsReference(routines, stored));
+    }
   }
 
   // The declaration each name is used by.

@@ -39,7 +39,8 @@ bool callInsidePair(std::string_view text, std::size_t at, bool doubleQuotes) {
 [[gnu::noinline]] void recognizeCall(RunContext& ctx, std::string_view text, std::size_t at) {
   if (callInsidePair(text, at, ctx.reading.form == SourceForm::kFixed)) return;
   const std::size_t first = skipBlanks(text, at + kCallKeyword.size());
-  if (first >= text.size()) reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
+  if (first >= text.size())
+    reportStatementError(ctx.console, ctx.reading, "NAME NOT FOUND", ctx.reading.statement);
   if (!isCapitalLetter(text[first])) return;
   storeReference(ctx, text.substr(first, nameEnd(text, first) - first), kCallEntry, first);
 }
@@ -78,17 +79,17 @@ void storeReference(RunContext& ctx, std::string_view name, EntryKind kind, std:
     if (ctx.recognition.skipCalls) return;
   }
   if (!hasCurrentRoutine(ctx.routines)) return;
-  if (inCurrentBlock(ctx, name)) {
+  if (inCurrentBlock(ctx.names, ctx.routines, name)) {
     // The block holds the routine's own name from its declaration on: a call of itself is
     // stored only where RecognitionState allows it, and once.
     RecognitionState& r = ctx.recognition;
     if (!(kind == kCallEntry ? r.ownCalls : r.ownReferences) || r.ownNameStored ||
-        !isCurrentRoutineName(ctx, name)) {
+        !isCurrentRoutineName(ctx.names, ctx.routines, name)) {
       return;
     }
     r.ownNameStored = true;
   }
-  addReference(ctx, name, kind);
+  addReference(ctx.names, ctx.routines, name, kind);
 }
 
 void recognizeReferences(RunContext& ctx) {

@@ -43,17 +43,20 @@ std::string_view windowName(RunContext& ctx, std::string_view text, std::size_t 
   const std::size_t windowEnd = after + kNameWindow;
   std::size_t i = after;
   while (i < windowEnd && charOrBlank(text, i) == ' ') ++i;
-  if (i >= windowEnd) reportStatementError(ctx, "NAME TOO LONG", ctx.reading.statement);
+  if (i >= windowEnd)
+    reportStatementError(ctx.console, ctx.reading, "NAME TOO LONG", ctx.reading.statement);
   const std::size_t first = i++;
   while (i < windowEnd && charOrBlank(text, i) != ' ' && charOrBlank(text, i) != '(') ++i;
-  if (i >= windowEnd) reportStatementError(ctx, "NAME TOO LONG", ctx.reading.statement);
+  if (i >= windowEnd)
+    reportStatementError(ctx.console, ctx.reading, "NAME TOO LONG", ctx.reading.statement);
   return text.substr(first, i - first);
 }
 
 // A name of any length: its first character whatever it is, then up to a blank or "(".
 std::string_view freeName(RunContext& ctx, std::string_view text, std::size_t after) {
   const std::size_t first = skipBlanks(text, after);
-  if (first >= text.size()) reportStatementError(ctx, "NAME TOO LONG", ctx.reading.statement);
+  if (first >= text.size())
+    reportStatementError(ctx.console, ctx.reading, "NAME TOO LONG", ctx.reading.statement);
   return text.substr(first, nameEnd(text, first + 1) - first);
 }
 
@@ -134,14 +137,14 @@ bool recursiveWithResult(std::string_view text) {
 // The duplicate test, then the declaration stored or refused.
 void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
   RecognitionState& r = ctx.recognition;
-  if (findDeclaration(ctx, name, d.kind)) {
+  if (findDeclaration(ctx.names, ctx.routines, name, d.kind)) {
     if (ctx.sites.recording) logDeclaration(ctx, name, d.kind, true);
     r.skipCalls = true;
     warnDoubleDeclaration(ctx, d, name);
     return;
   }
   r.skipCalls = false;
-  addDeclaration(ctx, name, d.kind);
+  addDeclaration(ctx.names, ctx.routines, name, d.kind);
   if (d.kind == kProgramEntry) {
     const ReadingState& reading = ctx.reading;
     r.programs.push_back(
@@ -170,7 +173,8 @@ void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
   p = functionKeyword(text, p);
   if (p == npos) return false;
   const std::size_t first = skipBlanks(text, p + kFunction.keyword.size());
-  if (first >= text.size()) reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
+  if (first >= text.size())
+    reportStatementError(ctx.console, ctx.reading, "NAME NOT FOUND", ctx.reading.statement);
   // A "(" right after the keyword and its blanks names nothing, as in an array FUNCTION(5).
   if (text[first] == '(') return false;
   declare(ctx, kFunction, text.substr(first, nameEnd(text, first) - first));
@@ -213,11 +217,12 @@ void declareEntry(RunContext& ctx, std::string_view name) {
   const std::int32_t kind = ctx.names.kinds[at(ctx.routines.decl[at(ctx.routines.routineCount)])];
   if (kind == kProgramEntry) return;
   const DeclarationKind& d = kind == kFunctionEntry ? kFunction : kSubroutine;
-  if (findDeclaration(ctx, name, d.kind)) {
+  if (findDeclaration(ctx.names, ctx.routines, name, d.kind)) {
     warnDoubleDeclaration(ctx, d, name);  // the routine itself goes on
     return;
   }
-  addEntryPoint(ctx, name, d.kind);
+  addEntryPoint(ctx.names, ctx.routines, name, d.kind);
+  if (ctx.sites.recording) logEntry(ctx, name, d.kind);
 }
 
 bool recognizeDeclaration(RunContext& ctx) {

@@ -126,7 +126,7 @@ bool nextFreeFormStatement(RunContext& ctx) {
       line = f.rest;
       f.holdsRest = false;
     } else {
-      if (f.atEnd || !readSourceLine(ctx, ctx.reading.file, line)) {
+      if (f.atEnd || !readSourceLine(r.file, ctx.console, r.currentFileName, line)) {
         // A statement still continued at the end of the file is handed over as it stands.
         f.atEnd = true;
         if (!continued) return false;

@@ -27,19 +27,19 @@ void scanFreeForm(benchmark::State& state, bool reading, bool withFunctions) {
     }
     buildFunctionSearch(ctx.functions.search, ctx.functions.functionTexts);
   }
-  resetNameList(ctx);
+  resetNameList(ctx.names, ctx.routines, nameRulesOf(ctx.options));
   std::int64_t statements = 0;
   for (auto _ : state) {
     beginFile(ctx, "a.f90");
     // The file's statements belong to one routine, as a file's body does.
-    addDeclaration(ctx, "WORK", kSubroutineEntry);
+    addDeclaration(ctx.names, ctx.routines, "WORK", kSubroutineEntry);
     ctx.recognition.freeForm.inRoutine = true;
     while (nextStatement(ctx)) {
       ++statements;
       if (!reading) examineStatement(ctx);
     }
     endFile(ctx);
-    resetNameList(ctx);
+    resetNameList(ctx.names, ctx.routines, nameRulesOf(ctx.options));
     ctx.console.bytes.clear();
   }
   state.SetItemsProcessed(statements);

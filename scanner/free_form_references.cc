@@ -50,7 +50,7 @@ void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t s
   if (call == npos || !wordIs(text, call, "CALL")) return;
   const std::size_t first = skipBlanks(text, call + 4);
   if (first == text.size()) {
-    reportStatementError(ctx, "NAME NOT FOUND", ctx.reading.statement);
+    reportStatementError(ctx.console, ctx.reading, "NAME NOT FOUND", ctx.reading.statement);
   }
   if (first == call + 4 || !isCapitalLetter(text[first])) return;
   std::size_t end = designatorPartEnd(text, first);

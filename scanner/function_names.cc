@@ -37,7 +37,7 @@ namespace callmap {
 namespace {
 
 [[noreturn]] void reportFunctionNameNotFound(RunContext& ctx) {
-  reportStatementError(ctx, "FUNCTION NAME NOT FOUND", ctx.reading.sourceLine);
+  reportStatementError(ctx.console, ctx.reading, "FUNCTION NAME NOT FOUND", ctx.reading.sourceLine);
 }
 
 // The name in a 20-character field: cut to 20 characters, or whole with --unlimited.
@@ -198,10 +198,10 @@ void listFunctionNames(RunContext& ctx) {
   FunctionAliases aliases;
   for (const std::string& fileName : ctx.sources.fileNames) {
     r.currentFileName = blankFilled(fileName, kNameWidth);
-    r.form = sourceFormOf(ctx, fileName);
+    r.form = sourceFormOf(ctx.options.fixedForm, fileName);
     r.currentLineNumber = 0;
     r.openDelimiter = 0;
-    openSource(ctx, fileName);
+    openSource(r.file, ctx.workDir / fileName, ctx.console, r.currentFileName);
     if (r.form != SourceForm::kColumnsOnly) {
       if (r.form == SourceForm::kFree) {
         listFreeFormFunctionNames(ctx, aliases);
@@ -217,7 +217,7 @@ void listFunctionNames(RunContext& ctx) {
     for (;;) {
       r.currentLineNumber += skipLinesWithoutPair(r.file, 'F', 'U');
       std::string_view text;
-      if (!readSourceLine(ctx, r.file, text)) break;
+      if (!readSourceLine(r.file, ctx.console, r.currentFileName, text)) break;
       r.lineText = text.substr(0, kSourceLineWidth);
       ++r.currentLineNumber;
       if (mayHoldFunctionHead(r.lineText)) examineFunctionLine(ctx);

@@ -10,7 +10,6 @@
 
 #include "base/line_writer.h"
 #include "base/run_stop.h"
-#include "driver/run_context.h"
 #include "scanner/byte_blocks.h"
 
 namespace callmap {
@@ -186,16 +185,17 @@ void closeLineReader(LineReader& reader) {
   reader.breaks = 0;
 }
 
-void openSource(RunContext& ctx, const std::string& fileName) {
-  if (openLineReader(ctx.reading.file, ctx.workDir / fileName)) return;
-  writeFreeKept(ctx.console, {"Error opening file ", ctx.reading.currentFileName});
-  stopAfterReport(ctx);
+void openSource(LineReader& file, const std::filesystem::path& path, LineOutput& console,
+                std::string_view shownName) {
+  if (openLineReader(file, path)) return;
+  writeFreeKept(console, {"Error opening file ", shownName});
+  stopAfterReport();
 }
 
-bool stopOnReadFailure(RunContext& ctx, ReadOutcome outcome) {
+bool stopOnReadFailure(LineOutput& console, std::string_view shownName, ReadOutcome outcome) {
   if (outcome == ReadOutcome::kEndOfFile) return false;
-  writeFreeKept(ctx.console, {"Error reading file ", ctx.reading.currentFileName});
-  stopPlain(ctx);
+  writeFreeKept(console, {"Error reading file ", shownName});
+  stopPlain();
 }
 
 }  // namespace callmap

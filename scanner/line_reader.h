@@ -22,7 +22,7 @@
 
 namespace callmap {
 
-struct RunContext;
+struct LineOutput;
 
 // Reads of 64 KB: of cached files, reads of 128 KB and more were measured to cost the system
 // about three times as much per byte.
@@ -98,18 +98,21 @@ bool openLineReader(LineReader& reader, const std::filesystem::path& path);
 
 void closeLineReader(LineReader& reader);
 
-// The context-level operations with their error exits. openSource sets nothing: the caller
-// has set ctx.reading.currentFileName. On failure they write "Error opening file " or
-// "Error reading file " with currentFileName and stop.
-void openSource(RunContext& ctx, const std::string& fileName);
+// The reads of a source file with their error exits: on failure they write "Error opening
+// file " or "Error reading file " with `shownName` (the name as the console shows it) on the
+// console and stop.
+void openSource(LineReader& file, const std::filesystem::path& path, LineOutput& console,
+                std::string_view shownName);
 
 // After a read that took no line: false at the end of the file; a failure stops.
-bool stopOnReadFailure(RunContext& ctx, ReadOutcome outcome);
+bool stopOnReadFailure(LineOutput& console, std::string_view shownName, ReadOutcome outcome);
 
-// Reads the next line of the open source `file` (ctx.reading.file); false at the end of it.
-inline bool readSourceLine(RunContext& ctx, LineReader& file, std::string_view& text) {
+// Reads the next line of the open source `file`; false at the end of it.
+// (`shownName` by reference: it is read only on a failure.)
+inline bool readSourceLine(LineReader& file, LineOutput& console, const std::string& shownName,
+                           std::string_view& text) {
   const ReadOutcome outcome = readLine(file, text);
-  return outcome == ReadOutcome::kLine || stopOnReadFailure(ctx, outcome);
+  return outcome == ReadOutcome::kLine || stopOnReadFailure(console, shownName, outcome);
 }
 
 }  // namespace callmap

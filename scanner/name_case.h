@@ -3,10 +3,14 @@
 
 namespace callmap {
 
-struct RunContext;
+struct LineOutput;
+struct NameList;
+struct RoutineIndex;
+struct SiteLog;
 
-// "Capitalizing all names..." or, with -L, "Decapatalizing all names...", and the names of
-// NameList entries 1 to NameCount rewritten in place.
-void convertNameCase(RunContext& ctx);
+// "Capitalizing all names..." or, with -L (capitals false), "Decapatalizing all names...", and
+// every stored name rewritten in place: the NameList's, the entry points' and the site log's.
+void convertNameCase(LineOutput& console, NameList& names, RoutineIndex& routines, SiteLog& sites,
+                     bool capitals);
 
 }  // namespace callmap

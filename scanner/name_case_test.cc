@@ -39,7 +39,8 @@ TEST(CaseConversionTest, NamesAndHeading) {
     ChartRun run(c.arguments);
     testing::fillTables(run.ctx, {{"MAIN", {"CALC_X2", "aBc$1\x8E\x84"}, kProgramEntry},
                                   {"long_NAME_of_twenty_", {}}});
-    convertNameCase(run.ctx);
+    convertNameCase(run.ctx.console, run.ctx.names, run.ctx.routines, run.ctx.sites,
+                    run.ctx.options.capitals);
     EXPECT_EQ(storedNames(run.ctx), c.expected) << c.heading;
     std::vector<std::string> lines = testing::optionLines();
     lines.push_back(c.heading);
@@ -53,7 +54,8 @@ TEST(CaseConversionTest, NamesAndHeading) {
 TEST(CaseConversionTest, EmptyNameListStillWritesTheHeading) {
   ChartRun run({"MAIN", "-L"});
   testing::fillTables(run.ctx, {});
-  convertNameCase(run.ctx);
+  convertNameCase(run.ctx.console, run.ctx.names, run.ctx.routines, run.ctx.sites,
+                  run.ctx.options.capitals);
   std::vector<std::string> lines = testing::optionLines();
   lines.push_back("Decapatalizing all names...");
   EXPECT_EQ(run.console() + "\r\n", testing::consoleLines(lines));

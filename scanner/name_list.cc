@@ -4,7 +4,6 @@
 
 #include "base/run_stop.h"
 #include "base/text_field.h"
-#include "driver/run_context.h"
 
 namespace callmap {
 namespace {
@@ -18,21 +17,21 @@ static_assert(kLookupSlots >= 2 * kNameListCapacity);
 constexpr std::size_t kTextRoom = kNameListCapacity * kNameWidth;
 
 // Whether a name is kept whole: with --unlimited, and a qualified name (SCOPE::NAME) always.
-bool keptWhole(const RunContext& ctx, std::string_view name) {
-  return ctx.options.unlimited ||
+bool keptWhole(const NameList& list, std::string_view name) {
+  return list.rules.unlimited ||
          (name.size() > kNameWidth && name.find(':') != std::string_view::npos);
 }
 
 // A name as it is stored and compared: without trailing blanks, cut to 20 characters unless
 // it is kept whole.
-std::string_view storedForm(const RunContext& ctx, std::string_view name) {
-  return withoutTrailingBlanks(keptWhole(ctx, name) ? name : name.substr(0, kNameWidth));
+std::string_view storedForm(const NameList& list, std::string_view name) {
+  return withoutTrailingBlanks(keptWhole(list, name) ? name : name.substr(0, kNameWidth));
 }
 
 // Whether the name can equal a stored name: a name longer than 20 characters is stored cut,
 // and a cut name never equals its whole text.
-bool comparable(const RunContext& ctx, std::string_view name) {
-  return name.size() <= kNameWidth || keptWhole(ctx, name);
+bool comparable(const NameList& list, std::string_view name) {
+  return name.size() <= kNameWidth || keptWhole(list, name);
 }
 
 std::size_t hashName(std::string_view name) {
@@ -70,15 +69,14 @@ void growLookup(NameList& list) {
 }
 
 // Stores a new entry (the capacity test first) and returns its lookup slot.
-std::size_t storeEntry(RunContext& ctx, std::string_view name, EntryKind kind) {
-  NameList& list = ctx.names;
+std::size_t storeEntry(NameList& list, std::string_view name, EntryKind kind) {
   ++list.nameCount;
-  if (list.nameCount > kNameListCapacity && !ctx.options.unlimited) {
+  if (list.nameCount > kNameListCapacity && !list.rules.unlimited) {
     std::vector<std::string> hints;
-    if (ctx.options.longOptionGiven) hints.emplace_back("Hint: --unlimited lifts this limit.");
+    if (list.rules.hintAtLimit) hints.emplace_back("Hint: --unlimited lifts this limit.");
     stopWithNotes("Maximum number of names exceeded", hints);
   }
-  const std::string_view stored = storedForm(ctx, name);
+  const std::string_view stored = storedForm(list, name);
   list.text.append(stored);
   list.starts.push_back(static_cast<std::uint32_t>(list.text.size()));
   list.kinds.push_back(kind);
@@ -95,8 +93,8 @@ std::size_t storeEntry(RunContext& ctx, std::string_view name, EntryKind kind) {
 
 }  // namespace
 
-void resetNameList(RunContext& ctx) {
-  NameList& list = ctx.names;
+void resetNameList(NameList& list, RoutineIndex& routines, NameRules rules) {
+  list.rules = rules;
   list.text.clear();
   list.text.reserve(kTextRoom);
   list.starts.assign(2, 0);
@@ -108,64 +106,62 @@ void resetNameList(RunContext& ctx) {
   list.lookup.declaredKinds.assign(kLookupSlots, 0);
   list.lookup.lastRoutine.assign(kLookupSlots, 0);
   list.lookup.distinctNames = 0;
-  ctx.routines.decl.assign(1, 0);
-  ctx.routines.decl.reserve(kRoutineIndexCapacity + 1);
-  ctx.routines.routineCount = 0;
-  ctx.routines.entryPoints.clear();
-  ctx.routines.entryKinds.clear();
+  routines.decl.assign(1, 0);
+  routines.decl.reserve(kRoutineIndexCapacity + 1);
+  routines.routineCount = 0;
+  routines.entryPoints.clear();
+  routines.entryKinds.clear();
 }
 
-bool findDeclaration(const RunContext& ctx, std::string_view name, EntryKind kind) {
-  if (!comparable(ctx, name)) return false;
-  const NameList& list = ctx.names;
-  const std::string_view stored = storedForm(ctx, name);
+bool findDeclaration(const NameList& list, const RoutineIndex& routines, std::string_view name,
+                     EntryKind kind) {
+  if (!comparable(list, name)) return false;
+  const std::string_view stored = storedForm(list, name);
   const std::size_t slot = findSlot(list, stored);
   if (list.lookup.slotEntry[slot] != 0 && (list.lookup.declaredKinds[slot] & (1u << kind))) {
     return true;
   }
-  const auto& entries = ctx.routines.entryKinds;
+  const auto& entries = routines.entryKinds;
   if (entries.empty()) return false;
   const auto it = entries.find(std::string(stored));
   return it != entries.end() && (it->second & (1u << kind));
 }
 
-void addEntryPoint(RunContext& ctx, std::string_view name, EntryKind kind) {
-  RoutineIndex& routines = ctx.routines;
-  const std::string stored(storedForm(ctx, name));
+void addEntryPoint(const NameList& list, RoutineIndex& routines, std::string_view name,
+                   EntryKind kind) {
+  const std::string stored(storedForm(list, name));
   routines.entryKinds[stored] |= static_cast<std::uint8_t>(1u << kind);
   routines.entryPoints.push_back({stored, routines.routineCount});
 }
 
-bool isCurrentRoutineName(const RunContext& ctx, std::string_view name) {
-  return hasCurrentRoutine(ctx.routines) && comparable(ctx, name) &&
-         nameAt(ctx.names, ctx.routines.decl[at(ctx.routines.routineCount)]) ==
-             storedForm(ctx, name);
+bool isCurrentRoutineName(const NameList& list, const RoutineIndex& routines,
+                          std::string_view name) {
+  return hasCurrentRoutine(routines) && comparable(list, name) &&
+         nameAt(list, routines.decl[at(routines.routineCount)]) == storedForm(list, name);
 }
 
-void addDeclaration(RunContext& ctx, std::string_view name, EntryKind kind) {
-  const std::size_t slot = storeEntry(ctx, name, kind);
-  RoutineIndex& routines = ctx.routines;
+void addDeclaration(NameList& list, RoutineIndex& routines, std::string_view name, EntryKind kind) {
+  const std::size_t slot = storeEntry(list, name, kind);
   ++routines.routineCount;
-  routines.decl.push_back(ctx.names.nameCount);
-  ctx.names.lookup.declaredKinds[slot] |= static_cast<std::uint8_t>(1u << kind);
-  ctx.names.lookup.lastRoutine[slot] = routines.routineCount;
+  routines.decl.push_back(list.nameCount);
+  list.lookup.declaredKinds[slot] |= static_cast<std::uint8_t>(1u << kind);
+  list.lookup.lastRoutine[slot] = routines.routineCount;
 }
 
-bool inCurrentBlock(const RunContext& ctx, std::string_view name) {
-  if (!hasCurrentRoutine(ctx.routines) || !comparable(ctx, name)) return false;
-  const NameList& list = ctx.names;
-  const std::size_t slot = findSlot(list, storedForm(ctx, name));
-  return list.lookup.slotEntry[slot] != 0 &&
-         list.lookup.lastRoutine[slot] == ctx.routines.routineCount;
+bool inCurrentBlock(const NameList& list, const RoutineIndex& routines, std::string_view name) {
+  if (!hasCurrentRoutine(routines) || !comparable(list, name)) return false;
+  const std::size_t slot = findSlot(list, storedForm(list, name));
+  return list.lookup.slotEntry[slot] != 0 && list.lookup.lastRoutine[slot] == routines.routineCount;
 }
 
-void addReference(RunContext& ctx, std::string_view name, EntryKind kind) {
-  const std::size_t slot = storeEntry(ctx, name, kind);
-  ctx.names.lookup.lastRoutine[slot] = ctx.routines.routineCount;
+void addReference(NameList& list, const RoutineIndex& routines, std::string_view name,
+                  EntryKind kind) {
+  const std::size_t slot = storeEntry(list, name, kind);
+  list.lookup.lastRoutine[slot] = routines.routineCount;
 }
 
-void closeIndex(RunContext& ctx) {
-  ctx.routines.decl.push_back(ctx.names.nameCount + 1);
+void closeIndex(const NameList& list, RoutineIndex& routines) {
+  routines.decl.push_back(list.nameCount + 1);
 }
 
 }  // namespace callmap

@@ -16,8 +16,6 @@
 
 namespace callmap {
 
-struct RunContext;
-
 enum EntryKind : std::int32_t {
   kProgramEntry = 1,
   kSubroutineEntry = 2,
@@ -49,10 +47,19 @@ struct NameLookup {
   std::int32_t distinctNames = 0;           // slots in use
 };
 
+// How names are kept: cut to 20 characters, within the capacities; or whole and without them
+// (--unlimited). With `hintAtLimit` (a long option was given) the stop at the capacity says
+// that --unlimited lifts it.
+struct NameRules {
+  bool unlimited = false;
+  bool hintAtLimit = false;
+};
+
 // Positions count from 1; element 0 of each array is unused. A stored name holds no blank
 // (a name ends at the first blank), so names compare equal when they are equal as texts, as
 // the blank-filled fields they stand for do.
 struct NameList {
+  NameRules rules;                    // set when the list is emptied
   std::string text;                   // every stored name, one after the other
   std::vector<std::uint32_t> starts;  // name p is text[starts[p], starts[p + 1])
   std::vector<std::int32_t> kinds;    // kinds[p]: an EntryKind
@@ -94,30 +101,34 @@ inline bool hasCurrentRoutine(const RoutineIndex& routines) {
   return routines.routineCount > 0;
 }
 
-// Empties both tables.
-void resetNameList(RunContext& ctx);
+// Empties both tables; the names are kept by `rules` from now on.
+void resetNameList(NameList& list, RoutineIndex& routines, NameRules rules);
 
 // Whether a declaration of this kind with this name is stored. A name longer than 20
 // characters never equals a stored name, unless --unlimited keeps names whole.
-bool findDeclaration(const RunContext& ctx, std::string_view name, EntryKind kind);
+bool findDeclaration(const NameList& list, const RoutineIndex& routines, std::string_view name,
+                     EntryKind kind);
 
 // Stores a declaration entry (the name cut to 20 characters, or whole with --unlimited); it
 // becomes the current routine.
-void addDeclaration(RunContext& ctx, std::string_view name, EntryKind kind);
+void addDeclaration(NameList& list, RoutineIndex& routines, std::string_view name, EntryKind kind);
 
 // Whether the name equals any entry of the current routine's block, its declaration included.
-bool inCurrentBlock(const RunContext& ctx, std::string_view name);
+bool inCurrentBlock(const NameList& list, const RoutineIndex& routines, std::string_view name);
 
 // Stores an entry point of the current routine, declared with `kind` (that of the routine).
-void addEntryPoint(RunContext& ctx, std::string_view name, EntryKind kind);
+void addEntryPoint(const NameList& list, RoutineIndex& routines, std::string_view name,
+                   EntryKind kind);
 
 // Whether the name is the current routine's own name.
-bool isCurrentRoutineName(const RunContext& ctx, std::string_view name);
+bool isCurrentRoutineName(const NameList& list, const RoutineIndex& routines,
+                          std::string_view name);
 
 // Stores a reference entry in the current routine's block.
-void addReference(RunContext& ctx, std::string_view name, EntryKind kind);
+void addReference(NameList& list, const RoutineIndex& routines, std::string_view name,
+                  EntryKind kind);
 
 // Closes the last block with the end marker. Done once, after the last source file.
-void closeIndex(RunContext& ctx);
+void closeIndex(const NameList& list, RoutineIndex& routines);
 
 }  // namespace callmap

@@ -7,7 +7,6 @@
 #include <unordered_set>
 
 #include "base/text_field.h"
-#include "driver/run_context.h"
 #include "scanner/scope_table.h"
 
 namespace callmap {
@@ -588,36 +587,37 @@ void appendEntry(NameList& list, std::string_view name, std::int32_t kind) {
 
 }  // namespace
 
-void resolveNames(RunContext& ctx) {
-  const ScopeTable& table = ctx.scopes;
+void resolveNames(const ScopeTable& table, NameList& names, RoutineIndex& routines,
+                  SiteLog& siteLog, ResolutionRules rules) {
   if (!table.needed) return;
-  const bool unlimited = ctx.options.unlimited;
-  Resolver res(table, ctx.names, ctx.routines, unlimited);
+  const bool unlimited = rules.unlimited;
+  Resolver res(table, names, routines, unlimited);
   res.index();
 
   // The sites of each routine's reference entries, by the name stored.
   SiteMap sites;
-  std::vector<const ReferenceSite*> logged(ctx.sites.calls.size(), nullptr);
+  std::vector<const ReferenceSite*> logged(siteLog.calls.size(), nullptr);
   for (const ReferenceSite& site : table.sites) {
     sites[{site.routine, asStored(site.stored, unlimited)}].push_back(&site);
     if (site.logged >= 0 && at(site.logged) < logged.size()) logged[at(site.logged)] = &site;
   }
 
   NameList list;
+  list.rules = names.rules;
   list.starts.assign(2, 0);
   list.kinds.assign(1, 0);
   RoutineIndex index;
   index.decl.assign(1, 0);
-  const NameList& old = ctx.names;
-  for (std::int32_t r = 1; r <= ctx.routines.routineCount; ++r) {
-    const std::int32_t decl = ctx.routines.decl[at(r)];
+  const NameList& old = names;
+  for (std::int32_t r = 1; r <= routines.routineCount; ++r) {
+    const std::int32_t decl = routines.decl[at(r)];
     const std::string& own = res.display[at(r)];
     appendEntry(list, own, old.kinds[at(decl)]);
     ++index.routineCount;
     index.decl.push_back(list.nameCount);
     std::unordered_set<std::string> shown{own};
     bool ownCallShown = false;
-    for (std::int32_t p = decl + 1; p < ctx.routines.decl[at(r + 1)]; ++p) {
+    for (std::int32_t p = decl + 1; p < routines.decl[at(r + 1)]; ++p) {
       const std::string_view name = nameAt(old, p);
       const auto kind = static_cast<EntryKind>(old.kinds[at(p)]);
       std::vector<std::string> targets;
@@ -633,7 +633,7 @@ void resolveNames(RunContext& ctx) {
       for (std::string& target : targets) {
         if (target == kDropped) continue;
         // A call of the routine's own name is kept with --prune, once, as the scan keeps it.
-        if (target == own && kind == kCallEntry && ctx.options.prune && !ownCallShown) {
+        if (target == own && kind == kCallEntry && rules.prune && !ownCallShown) {
           ownCallShown = true;
           appendEntry(list, target, kind);
           continue;
@@ -654,10 +654,10 @@ void resolveNames(RunContext& ctx) {
     }
   }
   index.decl.push_back(list.nameCount + 1);
-  if (ctx.sites.recording) rewriteSiteLog(ctx.sites, res, sites, logged, unlimited);
-  list.lookup = std::move(ctx.names.lookup);
-  ctx.names = std::move(list);
-  ctx.routines = std::move(index);
+  if (siteLog.recording) rewriteSiteLog(siteLog, res, sites, logged, unlimited);
+  list.lookup = std::move(names.lookup);
+  names = std::move(list);
+  routines = std::move(index);
 }
 
 }  // namespace callmap

@@ -21,10 +21,19 @@
 // interfaces, derived types) nothing is changed.
 #pragma once
 
+#include "scanner/name_list.h"
+#include "scanner/scope_table.h"
+#include "scanner/site_log.h"
+
 namespace callmap {
 
-struct RunContext;
+struct ResolutionRules {
+  bool unlimited = false;  // names are compared whole, not cut to 20 characters
+  bool prune = false;      // a routine's call of itself is kept, once
+};
 
-void resolveNames(RunContext& ctx);
+// Writes the NameList and RoutineIndex anew, and the site log when it is recording.
+void resolveNames(const ScopeTable& table, NameList& names, RoutineIndex& routines,
+                  SiteLog& sites, ResolutionRules rules);
 
 }  // namespace callmap

@@ -36,8 +36,8 @@ void recognize(benchmark::State& state, bool withFunctions) {
     }
     buildFunctionSearch(ctx.functions.search, ctx.functions.functionTexts);
   }
-  resetNameList(ctx);
-  addDeclaration(ctx, "WORK", kSubroutineEntry);
+  resetNameList(ctx.names, ctx.routines, nameRulesOf(ctx.options));
+  addDeclaration(ctx.names, ctx.routines, "WORK", kSubroutineEntry);
   const std::vector<std::string> statements = sampleStatements();
   for (auto _ : state) {
     for (const std::string& statement : statements) {

@@ -34,13 +34,20 @@ std::int32_t lineAt(const std::vector<StatementLine>& lines, std::size_t at) {
 
 void logDeclaration(RunContext& ctx, std::string_view name, EntryKind kind, bool refused) {
   if (!ctx.options.unlimited) name = name.substr(0, kNameWidth);
-  ctx.sites.declarations.push_back({siteHere(ctx, name, kind, kTextStart), refused});
+  SiteLog& log = ctx.sites;
+  log.routine = static_cast<std::int32_t>(log.declarations.size());
+  log.declarations.push_back({siteHere(ctx, name, kind, kTextStart), refused, false});
+}
+
+void logEntry(RunContext& ctx, std::string_view name, EntryKind kind) {
+  if (!ctx.options.unlimited) name = name.substr(0, kNameWidth);
+  ctx.sites.declarations.push_back({siteHere(ctx, name, kind, kTextStart), false, true});
 }
 
 void logCall(RunContext& ctx, std::string_view name, EntryKind kind, std::size_t at) {
   SiteLog& log = ctx.sites;
-  if (log.declarations.empty()) return;
-  const DeclarationSite& holder = log.declarations.back();
+  if (log.routine < 0) return;
+  const DeclarationSite& holder = log.declarations[static_cast<std::size_t>(log.routine)];
   // A free-form FUNCTION statement is searched for references too; its own name is no call.
   name = withoutTrailingBlanks(name);
   if (holder.site.file == ctx.reading.fileIndex &&
@@ -48,8 +55,7 @@ void logCall(RunContext& ctx, std::string_view name, EntryKind kind, std::size_t
       siteName(log, holder.site) == name) {
     return;
   }
-  log.calls.push_back(
-      {siteHere(ctx, name, kind, at), static_cast<std::int32_t>(log.declarations.size()) - 1});
+  log.calls.push_back({siteHere(ctx, name, kind, at), log.routine});
 }
 
 }  // namespace callmap

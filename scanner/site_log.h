@@ -36,6 +36,8 @@ struct NameSite {
 struct DeclarationSite {
   NameSite site;
   bool refused = false;  // a duplicate: nothing was stored
+  // An ENTRY statement: another name of the routine declared before it, which holds the calls.
+  bool entry = false;
 };
 
 struct CallSite {
@@ -53,6 +55,7 @@ struct SiteLog {
   std::string text;        // every name of a site, one after the other
   std::vector<DeclarationSite> declarations;
   std::vector<CallSite> calls;
+  std::int32_t routine = -1;  // the declaration whose calls follow: the last one not an ENTRY
 };
 
 // The name of a site.
@@ -66,7 +69,10 @@ std::int32_t lineAt(const std::vector<StatementLine>& lines, std::size_t at);
 // A declaration statement, stored or refused, in the file being read.
 void logDeclaration(RunContext& ctx, std::string_view name, EntryKind kind, bool refused);
 
-// A call or function reference whose name begins in statement column `column`. A site before
+// An ENTRY statement of the current routine, stored as its entry point with `kind`.
+void logEntry(RunContext& ctx, std::string_view name, EntryKind kind);
+
+// A call or function reference whose name begins at statement position `at`. A site before
 // any declaration belongs to no routine and is not logged, nor is the name that the
 // declaration statement itself carries.
 void logCall(RunContext& ctx, std::string_view name, EntryKind kind, std::size_t at);

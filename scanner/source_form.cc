@@ -1,7 +1,6 @@
 #include "scanner/source_form.h"
 
 #include "base/text_field.h"
-#include "driver/run_context.h"
 
 namespace callmap {
 namespace {
@@ -22,9 +21,9 @@ bool hasFreeFormExtension(std::string_view fileName) {
 
 }  // namespace
 
-SourceForm sourceFormOf(const RunContext& ctx, std::string_view fileName) {
+SourceForm sourceFormOf(bool fixedForm, std::string_view fileName) {
   if (hasFreeFormExtension(fileName)) return SourceForm::kFree;
-  return ctx.options.fixedForm ? SourceForm::kFixed : SourceForm::kColumnsOnly;
+  return fixedForm ? SourceForm::kFixed : SourceForm::kColumnsOnly;
 }
 
 }  // namespace callmap

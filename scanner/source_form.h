@@ -16,8 +16,6 @@
 
 namespace callmap {
 
-struct RunContext;
-
 enum class SourceForm { kColumnsOnly, kFixed, kFree };
 
 // The columns of a fixed-form line: a label in 1 to 5, the continuation mark in 6, the text
@@ -35,7 +33,7 @@ inline bool isColumnOneComment(char column1) {
   return column1 == 'C' || column1 == 'c';
 }
 
-// The form a listed file is read by.
-SourceForm sourceFormOf(const RunContext& ctx, std::string_view fileName);
+// The form a listed file is read by; `fixedForm`: --fixed-form is given.
+SourceForm sourceFormOf(bool fixedForm, std::string_view fileName);
 
 }  // namespace callmap

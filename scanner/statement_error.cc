@@ -2,16 +2,16 @@
 
 #include "base/line_writer.h"
 #include "base/run_stop.h"
-#include "driver/run_context.h"
+#include "scanner/statement_reader.h"
 
 namespace callmap {
 
-void reportStatementError(RunContext& ctx, std::string_view message, std::string_view text) {
-  const ReadingState& r = ctx.reading;
-  writeFreeKept(ctx.console, {message});
-  writeFreeKept(ctx.console, {"FILE: ", r.currentFileName});
-  writeFreeKept(ctx.console, {"LINE# ", r.currentLineNumber, ": ", text});
-  stopAfterReport(ctx);
+void reportStatementError(LineOutput& console, const ReadingState& reading,
+                          std::string_view message, std::string_view text) {
+  writeFreeKept(console, {message});
+  writeFreeKept(console, {"FILE: ", reading.currentFileName});
+  writeFreeKept(console, {"LINE# ", reading.currentLineNumber, ": ", text});
+  stopAfterReport();
 }
 
 }  // namespace callmap

@@ -7,9 +7,10 @@
 
 namespace callmap {
 
-struct RunContext;
+struct LineOutput;
+struct ReadingState;
 
-[[noreturn]] void reportStatementError(RunContext& ctx, std::string_view message,
-                                       std::string_view text);
+[[noreturn]] void reportStatementError(LineOutput& console, const ReadingState& reading,
+                                       std::string_view message, std::string_view text);
 
 }  // namespace callmap

@@ -118,7 +118,7 @@ namespace {
 inline bool readStatementLine(RunContext& ctx) {
   ReadingState& r = ctx.reading;
   std::string_view text;
-  if (!readSourceLine(ctx, r.file, text)) return false;
+  if (!readSourceLine(r.file, ctx.console, r.currentFileName, text)) return false;
   r.lineText = text.substr(0, kSourceLineWidth);
   return true;
 }
@@ -159,9 +159,9 @@ void beginStatements(ReadingState& r) {
 void beginFile(RunContext& ctx, const std::string& fileName) {
   ReadingState& r = ctx.reading;
   r.currentFileName = blankFilled(fileName, kNameWidth);
-  r.form = sourceFormOf(ctx, fileName);
+  r.form = sourceFormOf(ctx.options.fixedForm, fileName);
   writeFree(ctx.console, {blankFilled(fileName, kListedNameWidth)});
-  openSource(ctx, fileName);
+  openSource(r.file, ctx.workDir / fileName, ctx.console, r.currentFileName);
   beginStatements(r);
   ctx.recognition.freeForm = FreeFormPlace{};
   ctx.recognition.interfaceDepth = 0;

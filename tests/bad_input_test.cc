@@ -213,7 +213,7 @@ TEST(BadInputTest, SourceGoneBetweenListingAndReading) {
     if (makeDirectory) fs::create_directory(dir.path / "B.029");
     const std::string a = dir.read("A.029");
     EXPECT_TRUE(run.stops([&] {
-      resetNameList(run.ctx);
+      resetNameList(run.ctx.names, run.ctx.routines, nameRulesOf(run.ctx.options));
       scanSources(run.ctx);
     }));
     EXPECT_EQ(run.console(),

@@ -77,6 +77,10 @@ inline void openChartOf(RunContext& ctx) {
             ctx.programNames.chartHeading);
 }
 
+inline void convertNameCaseOf(RunContext& ctx) {
+  convertNameCase(ctx.console, ctx.names, ctx.routines, ctx.sites, ctx.options.capitals);
+}
+
 inline void deriveTreeOf(RunContext& ctx) {
   deriveTree(ctx.console, ctx.options, ctx.names, ctx.routines, ctx.programNames.rootName,
              ctx.chart, ctx.chartGraph);
@@ -107,7 +111,9 @@ struct ChartRun {
   }
 
   // Chart set-up, case conversion and tree walk, as the driver runs them.
-  bool chartPhases() { return phase(openChartOf) && phase(convertNameCase) && phase(deriveTreeOf); }
+  bool chartPhases() {
+    return phase(openChartOf) && phase(convertNameCaseOf) && phase(deriveTreeOf);
+  }
 
   std::string console() const { return consoleStream.str() + ctx.console.bytes; }
   std::string chartName() const { return std::string(withoutTrailingBlanks(ctx.chart.file.name)); }

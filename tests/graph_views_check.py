@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks callmap's call graph views of a program against its sources and its own DOT file.
 
-  graph_views_check.py --callmap BIN [--options OPTS] [--callers NAME]... FOLDER PROGRAM
+  graph_views_check.py --callmap BIN [--options OPTS] [--callers NAME]... [--callers-all]
+                       FOLDER PROGRAM
 
 Charts PROGRAM in a copy of FOLDER (every file of it, subfolders too) with
 `OPTS --xref --json --dot --prune` (OPTS without -N and --exclude) and checks:
@@ -18,8 +19,10 @@ Charts PROGRAM in a copy of FOLDER (every file of it, subfolders too) with
   the used ones less the reached ones; declaredMoreThanOnce the names of several routines;
 - the XRF file holds a line for each routine, each call site and each list entry.
 
-Then, for each --callers NAME, charts `NAME --callers --prune` (with OPTS) and checks that the
-chart names exactly the routines from which NAME is reachable through the stored calls.
+Then, for each --callers NAME (with --callers-all: every routine used and every name declared
+nowhere), charts `NAME --callers --prune` (with OPTS) and checks that the
+chart names exactly the routines from which NAME is reachable through the stored calls (and
+the lines of generics and bindings it shows between a caller and its candidates).
 Exit status 0 when everything holds, 1 when not (each difference printed).
 """
 
@@ -160,7 +163,9 @@ def check_graph(args, work, options):
                 continue
             if place_in_routine(c, r, routines):
                 reached_calls.add((c["caller"], c["callee"]))
-    edges = dot_edges(dot)
+    # The chart shows an entry's calls below the entry's name.
+    holders = {r["name"]: r["entryOf"] for r in routines if r["kind"] == "ENTRY" and r["used"]}
+    edges = {(holders.get(a, a), b) for a, b in dot_edges(dot)}
     for missing in sorted(reached_calls - edges):
         failures.append(f"a call of a reached routine is no DOT edge: {missing}")
     for extra in sorted(edges - reached_calls):
@@ -231,8 +236,11 @@ def check_callers(args, work, options, graph, name):
             if caller not in reaching:
                 reaching.add(caller)
                 todo.append(caller)
-    if shown != reaching:
-        return [f"--callers {name}: shown {sorted(shown - reaching)} too many, "
+    # The chart passes through the lines of generics and bindings that it shows between a
+    # caller and its candidates.
+    lines = {c["via"] for c in graph["calls"] if c.get("candidate")}
+    if shown - lines != reaching:
+        return [f"--callers {name}: shown {sorted(shown - lines - reaching)} too many, "
                 f"{sorted(reaching - shown)} missing"]
     return []
 
@@ -242,6 +250,8 @@ def main():
     parser.add_argument("--callmap", required=True)
     parser.add_argument("--options", default="")
     parser.add_argument("--callers", action="append", default=[])
+    parser.add_argument("--callers-all", action="store_true",
+                        help="check the callers chart of every name the graph holds")
     parser.add_argument("folder")
     parser.add_argument("program")
     args = parser.parse_args()
@@ -251,7 +261,11 @@ def main():
         work = Path(scratch) / "src"
         shutil.copytree(args.folder, work)
         graph, failures = check_graph(args, work, options)
-        for name in args.callers:
+        names = list(args.callers)
+        if args.callers_all:
+            names += sorted({r["name"] for r in graph["routines"] if r["used"]} |
+                            set(graph["declaredNowhere"]))
+        for name in names:
             failures += check_callers(args, work, options, graph, name)
     for f in failures:
         print(f)

@@ -313,23 +313,62 @@ TEST(GraphViewsTest, FreeFormSitesAndExcludedNames) {
                                 " | ", " |-FIRST    ", " \\-TWICE (F)"}));
 }
 
+// An ENTRY is another name of the routine holding it: calls of it reach that routine, whose
+// calls the entry's name shows in the chart.
+TEST(GraphViewsTest, EntryLeadsIntoItsRoutine) {
+  TempDir dir;
+  dir.write("MAIN.FOR", sourceText({"      PROGRAM MAIN", "      CALL ALT", "      END",
+                                    "      SUBROUTINE BASE", "      CALL LOG", "      ENTRY ALT",
+                                    "      CALL STEP", "      END", "      SUBROUTINE LOG",
+                                    "      END", "      SUBROUTINE STEP", "      END"}));
+  ASSERT_EQ(runIn(dir.path, {"main", "-EF", "--fixed-form", "--xref", "--json"}).status, 0);
+  EXPECT_EQ(dir.read("MAIN.XRF"), lfLines({
+                                      "callmap cross-reference of MAIN",
+                                      "FUNCTIONs are reached only by CALL: the run had no -F.",
+                                      "",
+                                      "ALT ENTRY MAIN.FOR:6 reached",
+                                      "ALT entry of BASE",
+                                      "ALT called by MAIN at MAIN.FOR:2",
+                                      "BASE SUBROUTINE MAIN.FOR:4 reached",
+                                      "BASE calls LOG at MAIN.FOR:5",
+                                      "BASE calls STEP at MAIN.FOR:7",
+                                      "LOG SUBROUTINE MAIN.FOR:9 reached",
+                                      "LOG called by BASE at MAIN.FOR:5",
+                                      "MAIN PROGRAM MAIN.FOR:1 reached",
+                                      "MAIN calls ALT at MAIN.FOR:2",
+                                      "STEP SUBROUTINE MAIN.FOR:11 reached",
+                                      "STEP called by BASE at MAIN.FOR:7",
+                                      "",
+                                  }));
+  const std::string json = dir.read("MAIN.json");
+  const std::string entry =
+      "    {\"name\": \"ALT\", \"kind\": \"ENTRY\", \"file\": \"MAIN.FOR\", \"line\": 6, "
+      "\"reached\": true, \"used\": true, \"entryOf\": \"BASE\"},\n";
+  EXPECT_NE(json.find(entry), std::string::npos) << json;
+  bool available = true;
+  EXPECT_EQ(schemaErrors(dir, json, available), "");
+}
+
 // A view's file that cannot be opened stops the run as the DOT file does: the chart is
 // written, the old file kept, the status 1.
 TEST(GraphViewsTest, ViewFileThatCannotBeOpenedStopsTheRun) {
-  for (const std::string view : {"XRF", "json"}) {
+  for (const std::string view : {"XRF", "json", "html"}) {
     TempDir dir;
     testing::writeWorkedExample(dir);
     dir.write("MAIN." + view, "old");
     ASSERT_EQ(::chmod((dir.path / ("MAIN." + view)).c_str(), 0444), 0);
-    const auto result = runIn(dir.path, {"main", "-EF", "--xref", "--json"});
+    const auto result = runIn(dir.path, {"main", "-EF", "--xref", "--json", "--html"});
     EXPECT_EQ(result.status, 1) << view;
     Lines console = testing::workedExampleConsole();
     console.pop_back();  // no "Output in files:" lines
     console.pop_back();
     console.pop_back();
-    if (view == "json") {
-      // The cross-reference is written first.
-      EXPECT_NE(dir.read("MAIN.XRF"), "<missing>");
+    // The views are written in the order of the console's lines: XRF, json, html.
+    if (view != "XRF") {
+      EXPECT_NE(dir.read("MAIN.XRF"), "<missing>") << view;
+    }
+    if (view == "html") {
+      EXPECT_NE(dir.read("MAIN.json"), "<missing>") << view;
     }
     const std::string name = "MAIN." + view;
     console.push_back("Error opening file " + name + std::string(20 - name.size(), ' '));

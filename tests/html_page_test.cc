@@ -1,12 +1,10 @@
-// Whole runs with --html: the console, the page file's bytes, and the file's failures. The page
-// in a browser is tested by tests/browser/page_test.py.
+// Whole runs with --html: the console and the page file's bytes. A page file that cannot be
+// replaced is tested with the other views' (graph_views_test.cc), the page in a browser by
+// tests/browser/page_test.py.
 #include "views/html_page.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,29 +103,30 @@ TEST(HtmlPageTest, WorkedExampleConsoleAndPage) {
 // the names excluded; the tree is the chart's, --exclude and --callers included.
 TEST(HtmlPageTest, TheDetailsAreTheCallGraphsAndTheTreeIsTheCharts) {
   TempDir dir;
-  dir.write("MAIN.FOR", testing::sourceText({
-                            "      PROGRAM MAIN",  // 1
-                            "      CALL A",        //
-                            "      CALL XERR",     //
-                            "      X = F(1)",      //
-                            "      END",           // 5
-                            "      SUBROUTINE A",  // 6
-                            "      CALL XERR",     //
-                            "      CALL A",        //
-                            "      END",           //
-                            "      SUBROUTINE A",  // 10: refused; its call of B is in the graph only
-                            "      CALL B",        //
-                            "      END",           //
-                            "      REAL FUNCTION F(X)",  // 13
-                            "      CALL B",              //
-                            "      F = X",               //
-                            "      END",                 //
-                            "      SUBROUTINE B",        // 17
-                            "      END",                 //
-                            "      SUBROUTINE DEAD",     // 19
-                            "      CALL XERR",           //
-                            "      END",                 //
-                        }));
+  dir.write("MAIN.FOR",
+            testing::sourceText({
+                "      PROGRAM MAIN",        // 1
+                "      CALL A",              //
+                "      CALL XERR",           //
+                "      X = F(1)",            //
+                "      END",                 // 5
+                "      SUBROUTINE A",        // 6
+                "      CALL XERR",           //
+                "      CALL A",              //
+                "      END",                 //
+                "      SUBROUTINE A",        // 10: refused; its call of B is in the graph only
+                "      CALL B",              //
+                "      END",                 //
+                "      REAL FUNCTION F(X)",  // 13
+                "      CALL B",              //
+                "      F = X",               //
+                "      END",                 //
+                "      SUBROUTINE B",        // 17
+                "      END",                 //
+                "      SUBROUTINE DEAD",     // 19
+                "      CALL XERR",           //
+                "      END",                 //
+            }));
   ASSERT_EQ(runIn(dir.path, {"main", "-EF", "-F", "--exclude=xer*", "--html"}).status, 0);
   const std::string routines =
       // A 0, B 1, DEAD 2, F 3, MAIN 4, XERR 5
@@ -216,52 +215,6 @@ TEST(HtmlPageTest, HostileNamesStayInsideTheirJsonStrings) {
             "[\"N\xC3\x89\",\"\",-1,0,1],\n"
             "[\"Q\",\"SUBROUTINE\",1,1,0],\n"
             "[\"Z\\u003c/SCRIPT\\u003e\\u003cB\\u003e\",\"\",-1,0,1]],");
-}
-
-// As for the chart and the DOT file: an old file that cannot be replaced is kept, and the run
-// stops with status 1 and no completion lines.
-TEST(HtmlPageTest, FailuresStopWithoutCompletionLines) {
-  namespace fs = std::filesystem;
-  Lines untilTree = testing::workedExampleConsole();
-  untilTree.resize(13);
-  static const std::string kOldPage = "<!DOCTYPE html>\n";
-  struct Case {
-    const char* what;
-    std::function<void(const TempDir&)> prepare;
-    std::string message;
-    bool keptAsItWas;
-  } cases[] = {
-      {"directory", [](const TempDir& d) { fs::create_directory(d.path / "MAIN.html"); },
-       "Error opening file ", false},
-      {"read-only file, kept as it was",
-       [](const TempDir& d) {
-         d.write("MAIN.html", kOldPage);
-         fs::permissions(d.path / "MAIN.html",
-                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-       },
-       "Error opening file ", true},
-      {"FIFO without a reader",
-       [](const TempDir& d) { ::mkfifo((d.path / "MAIN.html").c_str(), 0666); },
-       "Error opening file ", false},
-      {"full device",
-       [](const TempDir& d) { fs::create_symlink("/dev/full", d.path / "MAIN.html"); },
-       "Error writing file ", false},
-  };
-  for (const Case& c : cases) {
-    TempDir dir;
-    writeWorkedExample(dir);
-    c.prepare(dir);
-    const auto result = runIn(dir.path, {"MAIN", "-EF", "--html"});
-    EXPECT_EQ(result.status, 1) << c.what;
-    Lines console = untilTree;
-    console.push_back(c.message + "MAIN.html" + b11);
-    console.push_back(" ");
-    console.push_back("");
-    EXPECT_EQ(result.console, consoleLines(console)) << c.what;
-    if (c.keptAsItWas) {
-      EXPECT_EQ(dir.read("MAIN.html"), kOldPage) << c.what;
-    }
-  }
 }
 
 }  // namespace

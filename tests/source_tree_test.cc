@@ -149,7 +149,7 @@ TEST(SourceTreeTest, ATreeThatCannotBeListedStopsTheRun) {
   writeSourceFile(dir.path / "locked/a.f", {"      SUBROUTINE A", "      END"});
   fs::permissions(dir.path / "locked", fs::perms::none);
   const Lines report = {"", "Extensions used: " + kAllExtensions, "Maximum sublevels:  50"};
-  for (const std::string& tree : {"missing", "main.f", "locked"}) {
+  for (const std::string tree : {"missing", "main.f", "locked"}) {
     const auto result = runIn(dir.path, {"main", "--src=" + tree});
     EXPECT_EQ(result.status, 1) << tree;
     Lines console = report;

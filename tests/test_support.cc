@@ -97,9 +97,9 @@ ScanResult scanFiles(const SourceFiles& files, const std::vector<std::string>& a
   ScanResult result;
   result.stopped = run.stops([&] {
     if (run.ctx.options.includeFunctions) listFunctionNames(run.ctx);
-    resetNameList(run.ctx);
+    resetNameList(run.ctx.names, run.ctx.routines, nameRulesOf(run.ctx.options));
     scanSources(run.ctx);
-    closeIndex(run.ctx);
+    closeIndex(run.ctx.names, run.ctx.routines);
   });
   for (int p = 1; p <= run.ctx.names.nameCount; ++p) {
     result.entries.push_back(std::to_string(run.ctx.names.kinds[p]) + " " +

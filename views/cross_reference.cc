@@ -6,20 +6,6 @@
 namespace callmap {
 namespace {
 
-std::string_view kindWord(RoutineKind kind) {
-  switch (kind) {
-    case RoutineKind::kProgram:
-      return "PROGRAM";
-    case RoutineKind::kFunction:
-      return "FUNCTION";
-    case RoutineKind::kEntry:
-      return "ENTRY";
-    case RoutineKind::kSubroutine:
-      break;
-  }
-  return "SUBROUTINE";
-}
-
 void appendPlace(std::string& text, const CallGraph& graph, const SourcePlace& place) {
   text += graph.files[at(place.file)];
   text += ':';
@@ -112,10 +98,13 @@ void appendRoutine(std::string& text, const CallGraph& graph, std::int32_t r,
   const std::string& name = nameOf(graph, routine.name);
   text += name;
   text += ' ';
-  text += kindWord(routine.kind);
+  text += routineKindWord(routine.kind);
   text += ' ';
   appendPlace(text, graph, routine.place);
   text += !isUsed(graph, r) ? " not used\n" : routine.reached ? " reached\n" : " not reached\n";
+  if (routine.kind == RoutineKind::kEntry) {
+    text += name + " entry of " + nameOf(graph, graph.routines[at(routine.holder)].name) + '\n';
+  }
 
   std::vector<SiteGroup> groups;
   for (std::int32_t c = routine.firstCall; c < routine.endCall; ++c) {
@@ -157,7 +146,7 @@ std::string renderCrossReference(const CallGraph& graph) {
     const GraphRoutine& routine = graph.routines[at(r)];
     if (routine.reached || !isUsed(graph, r)) continue;
     text += "not reached: " + nameOf(graph, routine.name) + ' ';
-    text += kindWord(routine.kind);
+    text += routineKindWord(routine.kind);
     text += ' ';
     appendPlace(text, graph, routine.place);
     text += '\n';
@@ -166,7 +155,7 @@ std::string renderCrossReference(const CallGraph& graph) {
     const GraphRoutine& routine = graph.routines[at(r)];
     if (graph.names[at(routine.name)].declarations < 2) continue;
     text += "declared more than once: " + nameOf(graph, routine.name) + ' ';
-    text += kindWord(routine.kind);
+    text += routineKindWord(routine.kind);
     text += ' ';
     appendPlace(text, graph, routine.place);
     text += isUsed(graph, r) ? " used\n" : " not used\n";

@@ -21,7 +21,8 @@
 // names it calls ("calls") or, with -F, references ("references"), each once, in the order of
 // their first site, with every site; then by the routines that call or reference its name,
 // each once, in reading order, with every site. Only the routine a name is used by lists who
-// calls the name. A routine's state is "reached", "not reached", or "not used" for a
+// calls the name; an ENTRY's next line names the routine that holds it ("ALT entry of BASE"),
+// whose calls are the entry's. A routine's state is "reached", "not reached", or "not used" for a
 // declaration that calls never lead to (refused as a duplicate, or a second one of the name).
 #pragma once
 

@@ -8,20 +8,6 @@
 namespace callmap {
 namespace {
 
-std::string_view kindWord(RoutineKind kind) {
-  switch (kind) {
-    case RoutineKind::kProgram:
-      return "\"PROGRAM\"";
-    case RoutineKind::kFunction:
-      return "\"FUNCTION\"";
-    case RoutineKind::kEntry:
-      return "\"ENTRY\"";
-    case RoutineKind::kSubroutine:
-      break;
-  }
-  return "\"SUBROUTINE\"";
-}
-
 std::string_view boolean(bool value) {
   return value ? "true" : "false";
 }
@@ -91,12 +77,16 @@ std::string renderGraphJson(const CallGraph& graph) {
     text += "{\"name\": ";
     text += jsonQuoted(graph.names[at(routine.name)].text);
     text += ", \"kind\": ";
-    text += kindWord(routine.kind);
+    text += jsonQuoted(routineKindWord(routine.kind));
     appendPlace(text, graph, routine.place);
     text += ", \"reached\": ";
     text += boolean(routine.reached);
     text += ", \"used\": ";
     text += boolean(graph.names[at(routine.name)].routine == r);
+    if (routine.kind == RoutineKind::kEntry) {
+      text += ", \"entryOf\": ";
+      text += jsonQuoted(graph.names[at(graph.routines[at(routine.holder)].name)].text);
+    }
     text += '}';
   }
   text += first ? "],\n" : "\n  ],\n";

@@ -19,7 +19,8 @@
 //     "excluded": ["XERBLA"]
 //   }
 //
-// Routines in name order (those of one name in reading order); calls by caller in that order,
+// An ENTRY's object ends with "entryOf", the name of the routine holding it (whose calls are
+// the entry's). Routines in name order (those of one name in reading order); calls by caller in that order,
 // each caller's in reading order; the name lists in name order. Names and file names are bytes:
 // a byte above 127 is taken as the Latin-1 character of that number.
 #pragma once

@@ -15,20 +15,6 @@ namespace {
 // The walk's deepest level below the root's calls, as in the chart.
 constexpr std::int32_t kDeepestLevel = 50;
 
-std::string_view kindName(RoutineKind kind) {
-  switch (kind) {
-    case RoutineKind::kProgram:
-      return "PROGRAM";
-    case RoutineKind::kFunction:
-      return "FUNCTION";
-    case RoutineKind::kEntry:
-      return "ENTRY";
-    case RoutineKind::kSubroutine:
-      break;
-  }
-  return "SUBROUTINE";
-}
-
 bool isShellWordByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
          std::string_view("-_./=,+:@%").find(c) != std::string_view::npos;
@@ -46,7 +32,7 @@ void addRoutines(PageData& page, const CallGraph& graph, std::vector<std::int32_
     routine.name = name.text;
     if (name.routine < 0) continue;
     const GraphRoutine& declaration = graph.routines[at(name.routine)];
-    routine.kind = kindName(declaration.kind);
+    routine.kind = routineKindWord(declaration.kind);
     routine.file = declaration.place.file;
     routine.line = declaration.place.line;
   }

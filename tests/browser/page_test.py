@@ -147,6 +147,8 @@ class PageTest(unittest.TestCase):
             (self.cycles, "MAIN", ["main", "-EF", "-F", "--prune", "--html"]),
             (self.cycles, "MAIN", ["main", "-EF", "-F", "--prune", "--html", "-N1"]),
             (self.cycles, "main", ["main", "-EF", "-F", "--prune", "--html", "-L", "-S"]),
+            (self.cycles, "MAIN", ["main", "-EF", "-F", "--prune", "--html", "--exclude=deep?,Z*"]),
+            (self.cycles, "LOG", ["log", "-EF", "-F", "--prune", "--html", "--callers"]),
             # Without --prune the page still shows each routine's calls once.
             (self.cycles, "MAIN", ["main", "-EF", "--html"]),
         ]
