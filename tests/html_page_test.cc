@@ -217,5 +217,32 @@ TEST(HtmlPageTest, HostileNamesStayInsideTheirJsonStrings) {
             "[\"Z\\u003c/SCRIPT\\u003e\\u003cB\\u003e\",\"\",-1,0,1]],");
 }
 
+// A routine's call of itself is on the page where the chart shows it: with --prune, in a file
+// read by the standard fixed-form rules, as a line that links to the routine's own.
+TEST(HtmlPageTest, ACallOfItselfShowsWhereThePrunedChartShowsIt) {
+  TempDir dir;
+  dir.write("MAIN.FOR", testing::sourceText({"      PROGRAM MAIN", "      CALL R", "      END",
+                                             "      RECURSIVE SUBROUTINE R", "      CALL X",
+                                             "      CALL R", "      END"}));
+  const std::string tree =
+      "\"tree\":[\n"
+      "0,0,0,-1,\n"
+      "1,1,0,-1,\n"
+      "2,2,0,-1,\n"
+      "1,2,0,1],\n";  // MAIN 0, R 1, X 2
+  ASSERT_EQ(runIn(dir.path, {"main", "-EF", "--fixed-form", "--prune", "--html"}).status, 0);
+  std::string data = dataOf(dir.read("MAIN.html"));
+  EXPECT_EQ(data.substr(data.find("\"tree\""), tree.size()), tree);
+  // Without --prune the chart and the page leave it out.
+  ASSERT_EQ(runIn(dir.path, {"main", "-EF", "--fixed-form", "--html"}).status, 0);
+  data = dataOf(dir.read("MAIN.html"));
+  EXPECT_EQ(
+      data.substr(data.find("\"tree\""), data.find("\"declaredTwice\"") - data.find("\"tree\"")),
+      "\"tree\":[\n"
+      "0,0,0,-1,\n"
+      "1,1,0,-1,\n"
+      "2,2,0,-1],\n");
+}
+
 }  // namespace
 }  // namespace callmap

@@ -327,6 +327,21 @@ class PageTest(unittest.TestCase):
         self.assertEqual(b.evaluate("document.querySelector('#matches li').textContent"),
                          HOSTILE_NAME)
 
+    def test_bytes_above_127_show_as_latin_1(self):
+        directory = os.path.join(self.work, "latin1")
+        os.makedirs(directory)
+        # A file name of the Latin-1 bytes E9 74 E9, as a code-page system writes it.
+        with open(os.path.join(os.fsencode(directory), b"\xe9t\xe9.FOR"), "wb") as f:
+            f.write(b"      SUBROUTINE OTHER\r\n      END\r\n")
+        chart(directory, {"MAIN.FOR": ["      PROGRAM MAIN", "      CALL CAF\xc9\xff", "      END"]},
+              ["main", "-EF", "--html"])
+        self.open(directory, "MAIN.html")
+        self.assertEqual(self.browser.evaluate(VISIBLE_ROWS), [["MAIN", 0], ["CAF\u00c9\u00ff", 1]])
+        self.browser.click("document.getElementById('show-files')")
+        self.assertEqual(self.browser.evaluate("[...document.querySelectorAll('#xref-list li')]"
+                                               ".map(li => li.textContent)"),
+                         ["MAIN.FOR", "\u00e9t\u00e9.FOR"])
+
 
 def main():
     parser = argparse.ArgumentParser()
