@@ -33,7 +33,10 @@ struct Meaning {
   std::int32_t routine = kNone;
   std::int32_t generic = -1;
   bool external = false;
-  bool found() const { return routine != kNone || generic >= 0 || external; }
+  // Named by a USE's ONLY list or rename, but no procedure of that module: a type or a
+  // variable, and no procedure anywhere else either.
+  bool other = false;
+  bool found() const { return routine != kNone || generic >= 0 || external || other; }
 };
 
 struct Resolver {
@@ -173,7 +176,8 @@ struct Resolver {
       }
       auto it = modules.find(use.module);
       if (it == modules.end()) continue;
-      const Meaning m = exported(it->second, remote, depth + 1);
+      Meaning m = exported(it->second, remote, depth + 1);
+      if (!m.found() && named) m.other = true;
       if (m.found()) return m;
     }
     return {};
@@ -193,6 +197,7 @@ struct Resolver {
       if (m.routine != kNone || m.generic >= 0) return m;
       if (m.external) break;
       m = used(s, name, 0);
+      if (m.other) return m;
       if (m.found() && !m.external) return m;
       if (m.external) break;
     }
@@ -489,8 +494,10 @@ struct Resolver {
       return genericLine(m.generic, kind);
     }
     // A function reference found only because a generic bears the name, where no generic of
-    // it is seen: an intrinsic function or the like.
-    if (kind == kFunctionReferenceEntry && byBase.count(site.designator[0]) == 0) {
+    // it is seen (an intrinsic function or the like), or of a name that a USE brings in as no
+    // procedure, or a structure constructor.
+    if (kind == kFunctionReferenceEntry &&
+        (m.other || byBase.count(site.designator[0]) == 0 || typeNamed(site.designator[0]))) {
       return std::string(kDropped);
     }
     return {};

@@ -33,7 +33,7 @@ struct ResolutionRules {
 };
 
 // Writes the NameList and RoutineIndex anew, and the site log when it is recording.
-void resolveNames(const ScopeTable& table, NameList& names, RoutineIndex& routines,
-                  SiteLog& sites, ResolutionRules rules);
+void resolveNames(const ScopeTable& table, NameList& names, RoutineIndex& routines, SiteLog& sites,
+                  ResolutionRules rules);
 
 }  // namespace callmap

@@ -119,7 +119,8 @@ std::int32_t innermost(const ScopeTable& t) {
 // The innermost open scope of a program unit (not an interface body).
 std::int32_t innermostUnit(const ScopeTable& t) {
   for (auto k = t.open.rbegin(); k != t.open.rend(); ++k) {
-    if (t.scopes[static_cast<std::size_t>(*k)].kind != ScopeKind::kBody) return *k;
+    const ScopeKind kind = t.scopes[static_cast<std::size_t>(*k)].kind;
+    if (kind != ScopeKind::kBody && kind != ScopeKind::kBlock) return *k;
   }
   return -1;
 }
@@ -288,7 +289,8 @@ bool noteDeclaration(ScopeTable& t, std::string_view text, std::string_view firs
     if (external) s.externals.emplace_back(n);
     if (procedure) {
       s.procedureDummies.emplace_back(n);
-    } else if (s.kind == ScopeKind::kProcedure || s.kind == ScopeKind::kProgram) {
+    } else if (s.kind == ScopeKind::kProcedure || s.kind == ScopeKind::kProgram ||
+               s.kind == ScopeKind::kBlock) {
       s.locals.emplace_back(n);
     }
     if (!type.empty() && first != "PROCEDURE") {
@@ -476,6 +478,12 @@ void noteGuard(ScopeTable& t, std::string_view text, std::string_view first) {
   selector.polymorphic = first == "CLASS";
 }
 
+// MODULE PROCEDURE or PROCEDURE and a list of names (not MODULE SUBROUTINE, a body).
+bool isProcedureList(std::string_view text, std::string_view first) {
+  if (first == "PROCEDURE") return true;
+  return first == "MODULE" && wordIs(text, skipBlanks(text, 6), "PROCEDURE");
+}
+
 // A statement inside an interface block.
 void noteInterfaceStatement(ScopeTable& t, std::string_view text, std::string_view first) {
   const std::string_view ended = endWord(text);
@@ -491,7 +499,7 @@ void noteInterfaceStatement(ScopeTable& t, std::string_view text, std::string_vi
     closeScope(t, {ScopeKind::kBody});
     return;
   }
-  if ((first == "MODULE" || first == "PROCEDURE") && t.interfaceGeneric >= 0) {
+  if (isProcedureList(text, first) && t.interfaceGeneric >= 0) {
     std::size_t i = first.size();
     if (first == "MODULE") i = skipBlanks(text, i) + 9;
     const std::size_t colons = doubleColon(text);
@@ -565,7 +573,7 @@ void noteFunctionAliases(FunctionAliases& a, std::string_view whole) {
   if (a.depth > 0) {
     if (a.generic < 0) return;
     auto& targets = a.aliases[static_cast<std::size_t>(a.generic)].second;
-    if (first == "MODULE" || first == "PROCEDURE") {
+    if (isProcedureList(text, first)) {
       std::size_t i = first.size();
       if (first == "MODULE") i = skipBlanks(text, i) + 9;
       const std::size_t colons = doubleColon(text);
@@ -668,6 +676,8 @@ void noteScopeStatement(ScopeTable& t, std::string_view whole, bool) {
                                   : t.associations.size());
         t.selectDepths.pop_back();
       }
+    } else if (ended == "BLOCK") {
+      closeScope(t, {ScopeKind::kBlock});
     } else if (ended == "ASSOCIATE") {
       if (!t.associateDepths.empty()) {
         t.associations.resize(static_cast<std::size_t>(t.associateDepths.back()));
@@ -717,6 +727,10 @@ void noteScopeStatement(ScopeTable& t, std::string_view whole, bool) {
   }
   if (first == "CONTAINS") {
     if (!t.open.empty()) scopeAt(t, t.open.back()).contains = true;
+    return;
+  }
+  if (text == "BLOCK") {
+    openScope(t, ScopeKind::kBlock, "");
     return;
   }
   if (first == "USE") {

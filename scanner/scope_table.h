@@ -22,7 +22,8 @@ namespace callmap {
 
 struct RunContext;
 
-enum class ScopeKind : std::uint8_t { kModule, kSubmodule, kProgram, kProcedure, kBody };
+// kBlock: a BLOCK construct, whose declarations are its own.
+enum class ScopeKind : std::uint8_t { kModule, kSubmodule, kProgram, kProcedure, kBody, kBlock };
 
 // A variable, a dummy argument or a component of a derived type, with its declared type.
 struct TypedName {
