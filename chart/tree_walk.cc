@@ -1,5 +1,6 @@
 #include "chart/tree_walk.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -47,9 +48,14 @@ struct TreeWalk {
   std::vector<std::int64_t> expandedAt;
 };
 
-// What the walk reads and writes, as deriveTree is given it.
+// What the walk reads and writes, as deriveTree is given it; the options it tests on every
+// line are copied in.
 struct WalkRecords {
-  const RunOptions& options;
+  bool prune = false;           // --prune
+  bool dotGraph = false;        // --dot
+  bool extraSpacing = false;    // -S
+  std::int32_t depthLimit = 0;  // the deepest level whose entries may expand: below -N and 50
+  std::string_view verticalString;
   const NameList& names;
   const RoutineIndex& routines;
   ChartFile& chart;
@@ -94,11 +100,11 @@ void showEntry(const WalkRecords& r, const TreeWalk& w, bool last, std::int32_t 
                                   : kind > kCallEntry                ? w.functionMarker
                                                                      : kCallMarker;
   writeTreeLine(r.chart, r.names, w.margin, w.level, last, entry, marker, seeLine);
-  if (r.options.dotGraph) noteTreeLine(r.graph, w.levelCaller[at(w.level)], entry);
+  if (r.dotGraph) noteTreeLine(r.graph, w.levelCaller[at(w.level)], entry);
 }
 
-bool belowDepthLimit(const RunOptions& o, const TreeWalk& w) {
-  return w.level < o.maxSublevels && at(w.level) < kLevelStack;
+bool belowDepthLimit(const WalkRecords& r, const TreeWalk& w) {
+  return w.level < r.depthLimit;
 }
 
 // Expansion search for an entry at the current level, before its line is written. Pruned, the
@@ -106,14 +112,14 @@ bool belowDepthLimit(const RunOptions& o, const TreeWalk& w) {
 // written; later entries of it refer to that line. An entry that the depth limit keeps from
 // descending leaves its routine to a later entry.
 EntryStep stepFor(const WalkRecords& r, TreeWalk& w, std::int32_t entry) {
-  if (!r.options.prune) {
-    if (!belowDepthLimit(r.options, w)) return {};
+  if (!r.prune) {
+    if (!belowDepthLimit(r, w)) return {};
     return {expansionRoutine(w.lookup, r.routines, entry, w.previousEntry), 0};
   }
   const std::int32_t routine = firstExpansionRoutine(w.lookup, entry);
   if (routine == 0) return {};
   if (const std::int64_t line = w.expandedAt[at(routine)]; line != 0) return {0, line};
-  if (!belowDepthLimit(r.options, w)) return {};
+  if (!belowDepthLimit(r, w)) return {};
   w.expandedAt[at(routine)] = nextChartLine(r.chart);
   return {routine, 0};
 }
@@ -149,7 +155,6 @@ void moveOn(TreeWalk& w) {
 // routine it expands into, then the next entry; a finished block leaves every level whose block
 // is finished too.
 void walkBlocks(const WalkRecords& r, TreeWalk& w, std::int32_t mainRoutine) {
-  const std::string& vertical = r.options.verticalString;
   w.level = -1;
   descend(r.routines, w, mainRoutine, r.routines.decl[at(mainRoutine)]);
   if (w.levelCursor[0] > w.levelEnd[0]) return;
@@ -166,10 +171,10 @@ void walkBlocks(const WalkRecords& r, TreeWalk& w, std::int32_t mainRoutine) {
       moveOn(w);
     } else {
       // The block is done: one spacing line, then leave every level whose block is done.
-      if (r.options.extraSpacing && w.level > 0) writeSpacingLine(r.chart, w.margin, w.level);
+      if (r.extraSpacing && w.level > 0) writeSpacingLine(r.chart, w.margin, w.level);
       do {
         if (w.level == 0) return;
-        setPair(w, vertical);
+        setPair(w, r.verticalString);
         --w.level;
         moveOn(w);
       } while (w.levelCursor[at(w.level)] > w.levelEnd[at(w.level)]);
@@ -204,7 +209,10 @@ void deriveTree(LineOutput& console, const RunOptions& o, const NameList& names,
     startChartGraph(graph, w.lookup.nameOf, w.lookup.entryNames, routines,
                     routines.decl[at(mainRoutine)]);
   }
-  walkBlocks({o, names, routines, chart, graph}, w, mainRoutine);
+  const std::int32_t depthLimit = std::min(o.maxSublevels, static_cast<std::int32_t>(kLevelStack));
+  walkBlocks({o.prune, o.dotGraph, o.extraSpacing, depthLimit, o.verticalString, names, routines,
+              chart, graph},
+             w, mainRoutine);
   closeChart(chart);
 }
 

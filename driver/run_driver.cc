@@ -28,7 +28,7 @@ namespace {
 
 // Closes every file the run holds open, without writing more to it.
 void closeOpenFiles(RunContext& ctx) {
-  closeSourceFile(ctx);
+  closeSourceFile(scanOf(ctx));
   abandonChart(ctx.chart);
 }
 
@@ -56,7 +56,7 @@ void runPhases(RunContext& ctx) {
   searchMainProgram(ctx.console, ctx.options, ctx.sources, ctx.programNames.sourceStem);
 
   // 5. Function pre-pass.
-  if (ctx.options.includeFunctions) listFunctionNames(ctx);
+  if (ctx.options.includeFunctions) listFunctionNames(scanOf(ctx));
 
   // 6. Scanning-pass set-up.
   writeFree(ctx.console, {});
@@ -68,7 +68,7 @@ void runPhases(RunContext& ctx) {
   openChart(ctx.chart, ctx.options, ctx.workDir, names.fileStem, names.chartHeading);
 
   // 7. Scanning pass.
-  scanSources(ctx);
+  scanSources(scanOf(ctx));
   closeIndex(ctx.names, ctx.routines);
   resolveNames(ctx.scopes, ctx.names, ctx.routines, ctx.sites,
                {ctx.options.unlimited, ctx.options.prune});

@@ -32,14 +32,14 @@ void scanOnce(const std::filesystem::path& dir, const std::vector<std::string>& 
   RunContext& ctx = run.ctx;
   ctx.sources.fileNames = {fileName};
   const bool stopped = run.stops([&] {
-    if (ctx.options.includeFunctions) listFunctionNames(ctx);
+    if (ctx.options.includeFunctions) listFunctionNames(scanOf(ctx));
     resetNameList(ctx.names, ctx.routines, nameRulesOf(ctx.options));
-    beginFile(ctx, fileName);
-    while (nextStatement(ctx)) {
+    beginFile(scanOf(ctx), fileName);
+    while (nextStatement(ctx.reading, ctx.console)) {
       checkStatement(ctx.reading);
-      examineStatement(ctx);
+      examineStatement(scanOf(ctx));
     }
-    endFile(ctx);
+    endFile(scanOf(ctx));
     closeIndex(ctx.names, ctx.routines);
   });
   if (!stopped) {

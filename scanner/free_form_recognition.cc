@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "driver/run_context.h"
 #include "scanner/function_names.h"
 #include "scanner/recognition.h"
+#include "scanner/scan.h"
 #include "scanner/scope_table.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_text.h"
@@ -157,23 +157,23 @@ Opening openingOf(std::string_view word) {
 }
 
 // Stores or refuses the declaration the statement makes, if any.
-bool declares(RunContext& ctx, std::string_view text) {
+bool declares(const Scan& scan, std::string_view text) {
   DeclarationHead head = declarationHead(text);
   if (!head.found) {
     head.name = moduleProcedureName(text);
     if (head.name.empty()) return false;
     head.found = true;
-    if (isKnownFunction(ctx.functions, head.name)) head.kind = kFunctionEntry;
+    if (isKnownFunction(scan.functions, head.name)) head.kind = kFunctionEntry;
   }
-  declareRoutine(ctx, head.kind, storageName(ctx.scopes, head.name));
-  if (!ctx.recognition.skipCalls) noteRoutineStored(ctx.scopes, ctx.routines.routineCount);
-  ctx.recognition.freeForm.inRoutine = true;
+  declareRoutine(scan, head.kind, storageName(scan.scopes, head.name));
+  if (!scan.recognition.skipCalls) noteRoutineStored(scan.scopes, scan.routines.routineCount);
+  scan.recognition.freeForm.inRoutine = true;
   // The declaration's own name is in its block, so only other functions count here, even
   // where a function's references of its own name are stored.
-  if (!passesOverReferences(ctx.recognition, ctx.sites)) {
-    const bool ownReferences = std::exchange(ctx.recognition.ownReferences, false);
-    recognizeFreeFormFunctionReferences(ctx, text);
-    ctx.recognition.ownReferences = ownReferences;
+  if (!passesOverReferences(scan.recognition, scan.sites)) {
+    const bool ownReferences = std::exchange(scan.recognition.ownReferences, false);
+    recognizeFreeFormFunctionReferences(scan, text);
+    scan.recognition.ownReferences = ownReferences;
   }
   return true;
 }
@@ -195,11 +195,11 @@ DeclarationHead declaredHead(std::string_view text, std::size_t leading) {
   return declarationHead(text);
 }
 
-void examineFreeFormStatement(RunContext& ctx) {
-  const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextStart);
-  FreeFormPlace& place = ctx.recognition.freeForm;
-  noteScopeStatement(ctx.scopes, text, ctx.options.unlimited);
-  const std::string_view word = firstWord(text, ctx.reading.freeForm.firstWordLength);
+void examineFreeFormStatement(const Scan& scan) {
+  const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
+  FreeFormPlace& place = scan.recognition.freeForm;
+  noteScopeStatement(scan.scopes, text, scan.options.unlimited);
+  const std::string_view word = firstWord(text, scan.reading.freeForm.firstWordLength);
   const Opening opening = openingOf(word);
 
   if (place.interfaceDepth > 0) {
@@ -221,14 +221,14 @@ void examineFreeFormStatement(RunContext& ctx) {
         place.inRoutine = false;
         return;
       }
-      if (word == "MODULE" && declares(ctx, text)) return;
+      if (word == "MODULE" && declares(scan, text)) return;
       break;
     case Opening::kHead:
-      if (declares(ctx, text)) return;
+      if (declares(scan, text)) return;
       break;
     case Opening::kEntry:
       if (const std::string_view name = entryName(text); !name.empty()) {
-        if (place.inRoutine) declareEntry(ctx, name);
+        if (place.inRoutine) declareEntry(scan, name);
         return;
       }
       break;
@@ -237,11 +237,11 @@ void examineFreeFormStatement(RunContext& ctx) {
       break;
   }
 
-  if (!place.inRoutine || passesOverReferences(ctx.recognition, ctx.sites)) return;
+  if (!place.inRoutine || passesOverReferences(scan.recognition, scan.sites)) return;
   // A CALL statement begins with CALL or IF, or with either after a construct name.
   const std::size_t statementStart = opening == Opening::kCall ? 0 : afterConstructName(text, word);
-  if (statementStart != std::string_view::npos) recognizeFreeFormCall(ctx, text, statementStart);
-  recognizeFreeFormFunctionReferences(ctx, text);
+  if (statementStart != std::string_view::npos) recognizeFreeFormCall(scan, text, statementStart);
+  recognizeFreeFormFunctionReferences(scan, text);
 }
 
 }  // namespace callmap

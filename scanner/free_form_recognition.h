@@ -23,7 +23,7 @@
 
 namespace callmap {
 
-struct RunContext;
+struct Scan;
 
 // Where the statements of a free-form file stand among its program units. Each file starts
 // outside any routine.
@@ -32,8 +32,8 @@ struct FreeFormPlace {
   std::int32_t interfaceDepth = 0;  // the interface blocks open around the statement
 };
 
-// Examines the finished free-form statement in ctx.reading.
-void examineFreeFormStatement(RunContext& ctx);
+// Examines the finished free-form statement in scan.reading.
+void examineFreeFormStatement(const Scan& scan);
 
 struct DeclarationHead {
   bool found = false;
@@ -63,9 +63,9 @@ DeclarationHead declaredHead(std::string_view text, std::size_t leading);
 
 // The CALL of a statement in the current routine, if it is a CALL statement: `start` is where
 // its text begins after a construct name.
-void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t start);
+void recognizeFreeFormCall(const Scan& scan, std::string_view text, std::size_t start);
 
 // With -F, the function references of a statement in the current routine.
-void recognizeFreeFormFunctionReferences(RunContext& ctx, std::string_view text);
+void recognizeFreeFormFunctionReferences(const Scan& scan, std::string_view text);
 
 }  // namespace callmap

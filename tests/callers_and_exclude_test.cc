@@ -2,6 +2,7 @@
 // every chart option applies to both, and the DOT file shows what the chart shows.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,44 +55,66 @@ TEST(CallersTest, ConsoleGoesOnWhenNoFileIsNamedAfterTheRoot) {
                     "CALLMAP complete", "Output in files: LOG.TRE             "}));
 }
 
+void cycles(const TempDir& dir) {
+  writeProgram(dir, kCycles);
+}
+
 TEST(CallersTest, ChartsWithEveryChartOption) {
   struct Case {
     const char* what;
-    bool cycles;  // kCycles, else the worked example with SCALE
+    std::function<void(const TempDir&)> sources;
     Lines args;
     std::string chartName;
     std::string chart;
   } cases[] = {
+      {"-R with --utf8 and -S",
+       writeExample,
+       {"log", "-EF", "--callers", "-R", "--utf8", "-S"},
+       "LOG.TRE",
+       testing::fileLines({"Maximum sublevels:  50", " ", " LOG" + std::string(17, ' '), " \u2502 ",
+                           " \u251c\u2500WORK    ", " \u2502 \u2514\u2500MAIN    ", " \u2502 ",
+                           " \u2514\u2500STEP    ", "   \u2514\u2500WORK    ",
+                           "     \u2514\u2500MAIN    ", "     "})},
+      {"two routines of one name are one caller",
+       [](const TempDir& d) {
+         d.write("MAIN.FOR", sourceText({"      PROGRAM MAIN", "      CALL X", "      Y = X(1)",
+                                         "      END", "      SUBROUTINE X", "      CALL LOG",
+                                         "      END", "      FUNCTION X(I)", "      CALL LOG",
+                                         "      END", "      SUBROUTINE LOG", "      END"}));
+       },
+       {"log", "-EF", "-F", "--callers"},
+       "LOG.TRE",
+       chart(" 50", "LOG", {" \\-X    ", "   \\-MAIN    "})},
       {"every path up to the routines nothing calls",
-       false,
+       writeExample,
        {"log", "-EF", "--callers"},
        "LOG.TRE",
        chart(" 50", "LOG",
              {" |-WORK    ", " | \\-MAIN    ", " \\-STEP    ", "   \\-WORK    ",
               "     \\-MAIN    "})},
       {"--prune shows each caller's callers once",
-       false,
+       writeExample,
        {"log", "-EF", "--callers", "--prune"},
        "LOG.TRE",
        chart(" 50", "LOG",
              {" |-WORK    ", " | \\-MAIN    ", " \\-STEP    ", "   \\-WORK     [see 5]"})},
       {"-N0 keeps the direct callers only",
-       false,
+       writeExample,
        {"log", "-EF", "--callers", "-N0"},
        "LOG.TRE",
        chart("  0", "LOG", {" |-WORK    ", " \\-STEP    "})},
       {"a routine that references the name gets the function marker",
-       false,
+       writeExample,
        {"scale", "-EF", "-F", "--callers"},
        "SCALE.TRE",
        chart(" 50", "SCALE", {" \\-STEP (F)", "   \\-WORK    ", "     \\-MAIN    "})},
       {"a name that no file declares, -L",
-       false,
+       writeExample,
        {"done", "-EF", "--callers", "-L"},
        "done.TRE",
        chart(" 50", "done", {" \\-main    "})},
       {"cycles are cut by the depth limit and the re-entry rule, as in the chart",
-       true,
+       cycles,
        {"a", "-EF", "--callers", "-N4"},
        "A.TRE",
        chart(
@@ -103,7 +126,7 @@ TEST(CallersTest, ChartsWithEveryChartOption) {
             "     | \\-C    ",     "     |   \\-A    ", "     \\-C    ",     "       \\-A    ",
             "         |-MAIN    ", "         |-B    ",  "         \\-C    "})},
       {"cycles with --prune and -S",
-       true,
+       cycles,
        {"a", "-EF", "--callers", "--prune", "-S"},
        "A.TRE",
        chart(" 50", "A",
@@ -112,11 +135,7 @@ TEST(CallersTest, ChartsWithEveryChartOption) {
   };
   for (const Case& c : cases) {
     TempDir dir;
-    if (c.cycles) {
-      writeProgram(dir, kCycles);
-    } else {
-      writeExample(dir);
-    }
+    c.sources(dir);
     EXPECT_EQ(runIn(dir.path, c.args).status, 0) << c.what;
     EXPECT_EQ(dir.read(c.chartName), c.chart) << c.what;
   }
@@ -137,25 +156,16 @@ TEST(CallersTest, NameThatNoFileHoldsStops) {
   writeExample(dir);
   const auto result = runIn(dir.path, {"nothere", "-EF", "--callers"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.console, consoleLines({"",
-                                          "Extensions used:       *.for|                  ",
-                                          "Maximum sublevels:  50",
-                                          "Searching for NOTHERE.FOR         ",
-                                          "Searching for NOTHERE.for         ",
-                                          "Not found; the program is looked for in every file.",
-                                          "",
-                                          "",
-                                          "Listing all SUBROUTINE calls.",
-                                          "MAIN.FOR    ",
-                                          "UTIL.FOR    ",
-                                          "Capitalizing all names...",
-                                          "",
-                                          "Deriving TREE structure",
-                                          "Program not in list (did you use capitals/lower case?)",
-                                          "The files declare 1 main program:",
-                                          "  MAIN in MAIN.FOR, line 2",
-                                          "2 files read from 1 folder.",
-                                          ""}));
+  EXPECT_EQ(
+      result.console,
+      consoleLines({"", "Extensions used:       *.for|                  ", "Maximum sublevels:  50",
+                    "Searching for NOTHERE.FOR         ", "Searching for NOTHERE.for         ",
+                    "Not found; the program is looked for in every file.", "", "",
+                    "Listing all SUBROUTINE calls.", "MAIN.FOR    ", "UTIL.FOR    ",
+                    "Capitalizing all names...", "", "Deriving TREE structure",
+                    "Program not in list (did you use capitals/lower case?)",
+                    "The files declare 1 main program:", "  MAIN in MAIN.FOR, line 2",
+                    "2 files read from 1 folder.", ""}));
 }
 
 TEST(ExcludeTest, NamesLeftOutWithEverythingBelowThem) {
