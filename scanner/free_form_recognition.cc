@@ -24,8 +24,8 @@ bool nameOrNothing(std::string_view text, std::size_t i) {
   return name + wordAt(text, name).size() == text.size();
 }
 
-}  // namespace
-
+// INTERFACE, INTERFACE followed by a generic name, OPERATOR(...) and the like, or ABSTRACT
+// INTERFACE.
 bool opensInterface(std::string_view text) {
   std::size_t i = 0;
   if (wordIs(text, 0, "ABSTRACT")) {
@@ -39,8 +39,6 @@ bool opensInterface(std::string_view text) {
   return next > 9 && next < text.size() && isCapitalLetter(text[next]);
 }
 
-namespace {
-
 // The word after a leading END, with or without a blank between them (END IF, ENDIF), or
 // empty; `end` is set past it. A name such as ENDX gives X, which is no keyword.
 std::string_view wordAfterEnd(std::string_view text, std::size_t& end) {
@@ -51,11 +49,21 @@ std::string_view wordAfterEnd(std::string_view text, std::size_t& end) {
   return word;
 }
 
-}  // namespace
-
 bool closesInterface(std::string_view text) {
   std::size_t end = 0;
   return wordAfterEnd(text, end) == "INTERFACE" && endsOrBlank(text, end);
+}
+
+}  // namespace
+
+bool withinInterfaceBlock(std::string_view text, std::int32_t& depth) {
+  if (opensInterface(text)) {
+    ++depth;
+    return true;
+  }
+  if (depth == 0) return false;
+  if (closesInterface(text)) --depth;
+  return true;
 }
 
 std::string_view entryName(std::string_view text) {

@@ -44,12 +44,12 @@ struct DeclarationHead {
 // The PROGRAM, SUBROUTINE or FUNCTION that a statement text (from column 7) declares.
 DeclarationHead declarationHead(std::string_view text);
 
-// Whether a statement text (in capitals, from column 7) opens an interface block: INTERFACE,
-// INTERFACE and a generic name, OPERATOR(...) and the like, or ABSTRACT INTERFACE; and whether
-// it closes one (END INTERFACE, ENDINTERFACE, with or without the generic name). The
-// fixed-form rules read interface blocks by the same tests.
-bool opensInterface(std::string_view text);
-bool closesInterface(std::string_view text);
+// Follows the interface blocks around a statement text (in capitals, from column 7), `depth`
+// being those open before it: true when the statement opens one (INTERFACE, with a generic
+// name, OPERATOR(...) and the like, or ABSTRACT INTERFACE), closes one (END INTERFACE,
+// ENDINTERFACE) or stands inside one, and so declares and records nothing. The fixed-form
+// rules read interface blocks by the same tests.
+bool withinInterfaceBlock(std::string_view text, std::int32_t& depth);
 
 // The name an ENTRY statement text declares, or empty: ENTRY, a blank and the name.
 std::string_view entryName(std::string_view text);

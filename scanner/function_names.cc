@@ -157,14 +157,7 @@ void listFixedFormFunctionNames(const Scan& scan) {
   bool inFunction = false;
   while (nextStatement(scan.reading, scan.console)) {
     const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
-    if (opensInterface(text)) {
-      ++interfaceDepth;
-      continue;
-    }
-    if (interfaceDepth > 0) {
-      if (closesInterface(text)) --interfaceDepth;
-      continue;
-    }
+    if (withinInterfaceBlock(text, interfaceDepth)) continue;
     noteStatement(scan, fixedFormDeclarationHead(scan), text, inFunction);
   }
 }

@@ -10,15 +10,7 @@ namespace callmap {
 void examineFixedFormStatement(const Scan& scan) {
   const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
   // Nothing inside an interface block declares or calls; the routine holding it goes on after.
-  std::int32_t& depth = scan.recognition.interfaceDepth;
-  if (opensInterface(text)) {
-    ++depth;
-    return;
-  }
-  if (depth > 0) {
-    if (closesInterface(text)) --depth;
-    return;
-  }
+  if (withinInterfaceBlock(text, scan.recognition.interfaceDepth)) return;
   // The declaration tests see the statement without its declaration prefixes.
   if (recognizeDeclaration(scan)) return;
   if (const std::string_view name = entryName(text); !name.empty()) {
