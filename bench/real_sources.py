@@ -5,11 +5,16 @@
   real_sources.py dchkaa LAPACK DEST   the LAPACK test driver TESTING/LIN/dchkaa.F and every
                                        file of TESTING/LIN, TESTING/MATGEN, SRC, BLAS/SRC and
                                        INSTALL that it needs, directly or through another
+  real_sources.py library LAPACK DEST  the whole library: every .f and .f90 file (any case) of
+                                       LIBRARY_FOLDERS, copied whole into DEST/<folder>, and
+                                       DEST/allcall.f, a program ALLCALL that calls every
+                                       SUBROUTINE and refers to every FUNCTION they declare
 
 Text past column 72 (the sequence numbers of the FCVS suite) stops the checker that the
 benchmark compares with, so both tools read the cut files. Writes DEST, and DEST.files with the
 copied names one a line; prints the main program's name, the extensions (comma-separated) and
-the number of files. Exits with status 3 when SRC holds no such sources.
+the number of files (for library: DEST.files holds the paths below DEST, allcall.f
+first). Exits with status 3 when SRC holds no such sources.
 
 A file is needed when a name that it declares (SUBROUTINE, FUNCTION) stands in the code of a
 needed file, outside comments and character constants. Where several files declare a name, the
@@ -24,6 +29,8 @@ import sys
 
 FCVS_EXTENSIONS = {"f", "for", "f77"}
 LAPACK_FOLDERS = ["TESTING/LIN", "TESTING/MATGEN", "SRC", "BLAS/SRC", "INSTALL"]
+LIBRARY_FOLDERS = ["SRC", "BLAS/SRC", "TESTING/LIN", "TESTING/MATGEN", "TESTING/EIG", "INSTALL"]
+LIBRARY_EXTENSIONS = {"f", "f90"}
 DECLARATION = re.compile(
     r"^(?:(?:RECURSIVE|PURE|ELEMENTAL)\s+)*"
     r"(?:(?:INTEGER|REAL|LOGICAL|COMPLEX|DOUBLE\s*PRECISION|DOUBLE\s*COMPLEX|CHARACTER)"
@@ -131,13 +138,52 @@ def dchkaa(lapack, dest):
     return "DCHKAA", extensions, len(names)
 
 
+def library(lapack, dest):
+    """The files of the whole-library run, uncut (only the tool reads them)."""
+    if os.path.exists(dest):
+        shutil.rmtree(dest)
+    files = []
+    routines = {}  # name -> kind, in the order first declared
+    for folder in LIBRARY_FOLDERS:
+        source = os.path.join(lapack, folder)
+        if not os.path.isdir(source):
+            continue
+        os.makedirs(os.path.join(dest, folder))
+        for name in sorted(os.listdir(source), key=lambda n: n.encode()):
+            path = os.path.join(source, name)
+            if ("." not in name or name.rsplit(".", 1)[1].lower() not in LIBRARY_EXTENSIONS
+                    or not os.path.isfile(path)):
+                continue
+            shutil.copyfile(path, os.path.join(dest, folder, name))
+            files.append(f"{folder}/{name}")
+            if name.lower().endswith(".f"):
+                with open(path, "rb") as f:
+                    for kind, declared in declarations(f.read()):
+                        routines.setdefault(declared, kind)
+    if not files:
+        sys.exit(3)
+    lines = ["      PROGRAM ALLCALL"]
+    for name, kind in routines.items():
+        if kind == "FUNCTION":
+            lines.append(f"      X = {name}(1)")
+        elif kind == "SUBROUTINE":
+            lines.append(f"      CALL {name}")
+    lines.append("      END")
+    with open(os.path.join(dest, "allcall.f"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    with open(dest + ".files", "w") as f:
+        f.writelines(n + "\n" for n in ["allcall.f"] + files)
+    return "ALLCALL", "f,f90", len(files) + 1
+
+
 def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in ("fcvs", "dchkaa"):
+    kinds = {"fcvs": fcvs, "dchkaa": dchkaa, "library": library}
+    if len(sys.argv) != 4 or sys.argv[1] not in kinds:
         sys.exit(__doc__)
     kind, src, dest = sys.argv[1:]
     if not os.path.isdir(src):
         sys.exit(3)
-    program, extensions, count = (fcvs if kind == "fcvs" else dchkaa)(src, dest)
+    program, extensions, count = kinds[kind](src, dest)
     print(program, extensions, count)
 
 

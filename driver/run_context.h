@@ -16,6 +16,7 @@
 #include "scanner/function_names.h"
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
+#include "scanner/scan.h"
 #include "scanner/site_log.h"
 #include "scanner/statement_reader.h"
 
@@ -44,5 +45,11 @@ struct RunContext {
   ChartFile chart;               // phases 6 and 9
   ChartGraph chartGraph;         // phase 9, with --dot: gathered by the walk
 };
+
+// The records the scanning phases read and fill.
+inline Scan scanOf(RunContext& ctx) {
+  return {ctx.options,   ctx.console, ctx.workDir,  ctx.sources.fileNames, ctx.reading,
+          ctx.functions, ctx.names,   ctx.routines, ctx.recognition,       ctx.sites};
+}
 
 }  // namespace callmap

@@ -27,7 +27,7 @@ namespace {
 
 // Closes every file the run holds open, without writing more to it.
 void closeOpenFiles(RunContext& ctx) {
-  closeSourceFile(ctx);
+  closeSourceFile(scanOf(ctx));
   abandonChart(ctx.chart);
 }
 
@@ -55,7 +55,7 @@ void runPhases(RunContext& ctx) {
   searchMainProgram(ctx.console, ctx.options, ctx.sources, ctx.programNames.sourceStem);
 
   // 5. Function pre-pass.
-  if (ctx.options.includeFunctions) listFunctionNames(ctx);
+  if (ctx.options.includeFunctions) listFunctionNames(scanOf(ctx));
 
   // 6. Scanning-pass set-up.
   writeFree(ctx.console, {});
@@ -67,7 +67,7 @@ void runPhases(RunContext& ctx) {
   openChart(ctx.chart, ctx.options, ctx.workDir, names.fileStem, names.chartHeading);
 
   // 7. Scanning pass.
-  scanSources(ctx);
+  scanSources(scanOf(ctx));
   closeIndex(ctx.names, ctx.routines);
 
   // 8. Case conversion.

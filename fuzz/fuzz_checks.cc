@@ -105,6 +105,7 @@ void checkTables(const RunContext& ctx) {
     FUZZ_CHECK(first >= 1 && first < end);  // positions increasing
     FUZZ_CHECK(isDeclarationKind(list.kinds[static_cast<std::size_t>(first)]));
     std::set<std::string_view> inBlock;
+    bool ownNameAgain = false;
     for (std::int32_t p = first; p < end; ++p) {
       const auto position = static_cast<std::size_t>(p);
       const std::int32_t kind = list.kinds[position];
@@ -117,8 +118,12 @@ void checkTables(const RunContext& ctx) {
       FUZZ_CHECK(name.find_first_not_of(' ') != name.npos);
       FUZZ_CHECK(unlimited || name.size() <= kNameWidth);
       for (char c : name) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
-      // No name twice within a block, and no reference repeats the routine's own name.
-      FUZZ_CHECK(inBlock.insert(name).second);
+      // No name twice within a block, and no reference repeats the routine's own name but, with
+      // --prune, its one call of itself.
+      if (!inBlock.insert(name).second) {
+        FUZZ_CHECK(ctx.options.prune && name == nameAt(list, first) && !ownNameAgain);
+        ownNameAgain = true;
+      }
       if (kind == kFunctionReferenceEntry) {
         bool known = false;
         for (const std::string& f : ctx.functions.functionNames)
@@ -126,6 +131,14 @@ void checkTables(const RunContext& ctx) {
         FUZZ_CHECK(known);
       }
     }
+  }
+
+  // Entry points belong to declared routines, in the order of their routines.
+  std::int32_t lastRoutine = 1;
+  for (const EntryPoint& entry : routines.entryPoints) {
+    FUZZ_CHECK(entry.routine >= lastRoutine && entry.routine <= routines.routineCount);
+    FUZZ_CHECK(!entry.name.empty() && (unlimited || entry.name.size() <= kNameWidth));
+    lastRoutine = entry.routine;
   }
 
   const FunctionNameList& functions = ctx.functions;

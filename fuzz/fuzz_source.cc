@@ -1,6 +1,7 @@
 // Fuzz target: one source file of arbitrary bytes through the line layer, the statement reader
-// and recognition, six ways: as a .FOR file with and without -F, with and without
-// --fixed-form, and as a free-form .f90 file with and without -F. Each
+// and recognition, eight ways: as a .FOR file with and without -F, with and without
+// --fixed-form (and with both and --prune, which stores a routine's calls of itself), and as a
+// free-form .f90 file with and without -F (and with -F and --prune). Each
 // finished statement must be in its normal form; after the scanning pass the name tables
 // must hold their invariants; the console must be framed as the line writer frames it.
 #include <cstddef>
@@ -32,14 +33,14 @@ void scanOnce(const std::filesystem::path& dir, const std::vector<std::string>& 
   RunContext& ctx = run.ctx;
   ctx.sources.fileNames = {fileName};
   const bool stopped = run.stops([&] {
-    if (ctx.options.includeFunctions) listFunctionNames(ctx);
+    if (ctx.options.includeFunctions) listFunctionNames(scanOf(ctx));
     resetNameList(ctx.names, ctx.routines, nameRulesOf(ctx.options));
-    beginFile(ctx, fileName);
-    while (nextStatement(ctx)) {
+    beginFile(scanOf(ctx), fileName);
+    while (nextStatement(ctx.reading, ctx.console)) {
       checkStatement(ctx.reading);
-      examineStatement(ctx);
+      examineStatement(scanOf(ctx));
     }
-    endFile(ctx);
+    endFile(scanOf(ctx));
     closeIndex(ctx.names, ctx.routines);
   });
   if (!stopped) {
@@ -70,11 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"FUZZ"}, std::vector<std::string>{"FUZZ", "-F"},
         std::vector<std::string>{"FUZZ", "--fixed-form"},
-        std::vector<std::string>{"FUZZ", "-F", "--fixed-form"}}) {
+        std::vector<std::string>{"FUZZ", "-F", "--fixed-form"},
+        std::vector<std::string>{"FUZZ", "-F", "--fixed-form", "--prune"}}) {
     scanOnce(dir, arguments, kFileName, bytes);
   }
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"FUZZ"}, std::vector<std::string>{"FUZZ", "-F"}}) {
+       {std::vector<std::string>{"FUZZ"}, std::vector<std::string>{"FUZZ", "-F"},
+        std::vector<std::string>{"FUZZ", "-F", "--prune"}}) {
     scanOnce(dir, arguments, kFreeFormFileName, bytes);
   }
   return 0;

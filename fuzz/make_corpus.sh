@@ -17,6 +17,7 @@ fixture crlf_tail '      PROGRAM M\r\n      CALL A\r\n\tCALL TAB\r\n      CALL A
 fixture errors '      SUBROUTINE\n      CALL\n      FUNCTION F\n      SUBROUTINE ABCDEFGHIJKLMNOPQRSTUVWXYZ\n'
 fixture duplicates '      SUBROUTINE A\n      CALL B\n      SUBROUTINE A\n      CALL C\n      CALL A\n      CALL B\n      CALL B\n'
 fixture free_form 'module m ! a module\n  interface\n    function g(x)\n    end function\n  end interface\ncontains\n  recursive real(kind=8) function f(x) result(y); y = g(x)\n  end function\n  subroutine s\n10  if (f(1) > 0) call t%%u(2)%%v(3)\n    print *, '"'"'call no &\n      &more!'"'"', "f(2)" ; call w\n#ifdef X\n    call a(b, &\n           c)\n#endif\n  end subroutine\nend module m\nsubmodule (m) n\ncontains\n  module procedure f\n    call x\n  end procedure\nend submodule\n'
+fixture fixed_form_rules '\tPROGRAM MAIN\n#if X\n      CALL\n     $  SPLIT(1)\n#endif\n      INTERFACE\n        LOGICAL FUNCTION SEL(X)\n        END FUNCTION\n      END INTERFACE\n      X = AREA(1) + VOL(2)\n      END\n      RECURSIVE REAL FUNCTION AREA(R) RESULT(A)\n      A = AREA(R)\n      CALL AREA\n      ENTRY VOL(R)\n10\tCALL SEL\n\t1 (2)\n      END\n'
 for f in "$src"/example/*; do
   cp "$f" "$out/source/$(basename "$f")"
 done
@@ -39,6 +40,9 @@ run_seed survey_pages "survey	-EF	-F	--html	--dot	-N4" "$src"/example/*
 run_seed survey_views "survey	-EF	-F	--xref	--json	--exclude=E*,f?tang" "$src"/example/*
 run_seed survey_callers "errmsg	-EF	--callers	--prune	--xref	--dot" "$src"/example/*
 run_seed survey_fixed "SURVEY	-EF	-F	--fixed-form	-N3" "$src"/example/*
+cp "$out/source/fixed_form_rules" "$out/MAIN.FOR"
+run_seed fixed_prune "MAIN	-EF	-F	--fixed-form	--prune	--dot" "$out/MAIN.FOR"
+rm "$out/MAIN.FOR"
 run_seed main_029 "MAIN	-E0FQ	-F" "$out/source/declarations"
 printf 'MAIN\t-E0\n@@ MAIN.029\n      PROGRAM MAIN\n      CALL MAIN\n@@ MAIN.TRE\nOLD CHART\n' > "$out/run/old_chart"
 # Three routines calling each other twice over: the chart doubles with each of its 50 levels

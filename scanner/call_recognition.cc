@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "base/text_field.h"
-#include "driver/run_context.h"
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
+#include "scanner/scan.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_error.h"
 #include "scanner/statement_scan.h"
@@ -36,13 +36,13 @@ bool callInsidePair(std::string_view text, std::size_t at, bool doubleQuotes) {
   }
 }
 
-[[gnu::noinline]] void recognizeCall(RunContext& ctx, std::string_view text, std::size_t at) {
-  if (callInsidePair(text, at, ctx.reading.form == SourceForm::kFixed)) return;
+[[gnu::noinline]] void recognizeCall(const Scan& scan, std::string_view text, std::size_t at) {
+  if (callInsidePair(text, at, scan.reading.form == SourceForm::kFixed)) return;
   const std::size_t first = skipBlanks(text, at + kCallKeyword.size());
   if (first >= text.size())
-    reportStatementError(ctx.console, ctx.reading, "NAME NOT FOUND", ctx.reading.statement);
+    reportStatementError(scan.console, scan.reading, "NAME NOT FOUND", scan.reading.statement);
   if (!isCapitalLetter(text[first])) return;
-  storeReference(ctx, text.substr(first, nameEnd(text, first) - first), kCallEntry, first);
+  storeReference(scan, text.substr(first, nameEnd(text, first) - first), kCallEntry, first);
 }
 
 // Each name is judged at its first occurrence only; the search yields those occurrences for
@@ -50,11 +50,11 @@ bool callInsidePair(std::string_view text, std::size_t at, bool doubleQuotes) {
 // that can hold a reference are searched: a reference ends, before blanks and a "(", in a byte
 // that ends a name; a name (which holds no blank and no "(") whose first occurrence does not
 // end within them is no reference, found or not.
-[[gnu::noinline]] void recognizeFunctionReferences(RunContext& ctx, std::string_view text,
+[[gnu::noinline]] void recognizeFunctionReferences(const Scan& scan, std::string_view text,
                                                    std::size_t referencePrefix) {
-  const FunctionNameList& functions = ctx.functions;
-  FunctionMatches& matches = ctx.recognition.functionMatches;
-  const bool fixedForm = ctx.reading.form == SourceForm::kFixed;
+  const FunctionNameList& functions = scan.functions;
+  FunctionMatches& matches = scan.recognition.functionMatches;
+  const bool fixedForm = scan.reading.form == SourceForm::kFixed;
   findFunctionNames(functions.search, functions.functionTexts, text.substr(0, referencePrefix),
                     matches);
   for (const std::int32_t f : matches.found) {
@@ -65,47 +65,47 @@ bool callInsidePair(std::string_view text, std::size_t at, bool doubleQuotes) {
     if (fixedForm && isNameCharacter(text[at - 1])) continue;
     const std::size_t next = skipBlanks(text, at + functions.functionTexts[n].size());
     if (next >= text.size() || text[next] != '(') continue;
-    storeReference(ctx, functions.functionNames[n], kFunctionReferenceEntry, at);
+    storeReference(scan, functions.functionNames[n], kFunctionReferenceEntry, at);
   }
 }
 
 }  // namespace
 
-void storeReference(RunContext& ctx, std::string_view name, EntryKind kind, std::size_t at) {
-  if (!ctx.options.unlimited) name = name.substr(0, kNameWidth);
-  if (ctx.sites.recording) [[unlikely]] {
-    logCall(ctx, name, kind, at);
+void storeReference(const Scan& scan, std::string_view name, EntryKind kind, std::size_t at) {
+  if (!scan.options.unlimited) name = name.substr(0, kNameWidth);
+  if (scan.sites.recording) [[unlikely]] {
+    logCall(scan, name, kind, at);
     // A refused declaration's calls are logged, not stored.
-    if (ctx.recognition.skipCalls) return;
+    if (scan.recognition.skipCalls) return;
   }
-  if (!hasCurrentRoutine(ctx.routines)) return;
-  if (inCurrentBlock(ctx.names, ctx.routines, name)) {
+  if (!hasCurrentRoutine(scan.routines)) return;
+  if (inCurrentBlock(scan.names, scan.routines, name)) {
     // The block holds the routine's own name from its declaration on: a call of itself is
     // stored only where RecognitionState allows it, and once.
-    RecognitionState& r = ctx.recognition;
+    RecognitionState& r = scan.recognition;
     if (!(kind == kCallEntry ? r.ownCalls : r.ownReferences) || r.ownNameStored ||
-        !isCurrentRoutineName(ctx.names, ctx.routines, name)) {
+        !isCurrentRoutineName(scan.names, scan.routines, name)) {
       return;
     }
     r.ownNameStored = true;
   }
-  addReference(ctx.names, ctx.routines, name, kind);
+  addReference(scan.names, scan.routines, name, kind);
 }
 
-void recognizeReferences(RunContext& ctx) {
-  if (passesOverReferences(ctx.recognition, ctx.sites)) return;
+void recognizeReferences(const Scan& scan) {
+  if (passesOverReferences(scan.recognition, scan.sites)) return;
   // One pass finds the first "CALL " and, with -F, how far references can reach.
-  const bool functions = ctx.options.includeFunctions;
-  recognizeReferences(ctx,
-                      markReferences(ctx.reading.statement,
-                                     functions ? &ctx.functions.search.nameEndBytes : nullptr));
+  const bool functions = scan.options.includeFunctions;
+  recognizeReferences(scan,
+                      markReferences(scan.reading.statement,
+                                     functions ? &scan.functions.search.nameEndBytes : nullptr));
 }
 
-void recognizeReferences(RunContext& ctx, const StatementMarks& marks) {
-  if (passesOverReferences(ctx.recognition, ctx.sites)) return;
-  const std::string_view text = ctx.reading.statement;
-  if (marks.call != npos) recognizeCall(ctx, text, marks.call);
-  if (marks.referencePrefix != 0) recognizeFunctionReferences(ctx, text, marks.referencePrefix);
+void recognizeReferences(const Scan& scan, const StatementMarks& marks) {
+  if (passesOverReferences(scan.recognition, scan.sites)) return;
+  const std::string_view text = scan.reading.statement;
+  if (marks.call != npos) recognizeCall(scan, text, marks.call);
+  if (marks.referencePrefix != 0) recognizeFunctionReferences(scan, text, marks.referencePrefix);
 }
 
 }  // namespace callmap

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "base/line_writer.h"
-#include "driver/run_context.h"
 #include "scanner/fixed_form.h"
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
+#include "scanner/scan.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_error.h"
 #include "scanner/statement_scan.h"
@@ -39,49 +39,49 @@ constexpr DeclarationKind kFunction = {kFunctionKeyword, kFunctionEntry,
 
 // The window rule: the blanks in front of the name, the name and the character that ends it
 // all lie within the 20 positions from `after`, the position after the keyword.
-std::string_view windowName(RunContext& ctx, std::string_view text, std::size_t after) {
+std::string_view windowName(const Scan& scan, std::string_view text, std::size_t after) {
   const std::size_t windowEnd = after + kNameWindow;
   std::size_t i = after;
   while (i < windowEnd && charOrBlank(text, i) == ' ') ++i;
   if (i >= windowEnd)
-    reportStatementError(ctx.console, ctx.reading, "NAME TOO LONG", ctx.reading.statement);
+    reportStatementError(scan.console, scan.reading, "NAME TOO LONG", scan.reading.statement);
   const std::size_t first = i++;
   while (i < windowEnd && charOrBlank(text, i) != ' ' && charOrBlank(text, i) != '(') ++i;
   if (i >= windowEnd)
-    reportStatementError(ctx.console, ctx.reading, "NAME TOO LONG", ctx.reading.statement);
+    reportStatementError(scan.console, scan.reading, "NAME TOO LONG", scan.reading.statement);
   return text.substr(first, i - first);
 }
 
 // A name of any length: its first character whatever it is, then up to a blank or "(".
-std::string_view freeName(RunContext& ctx, std::string_view text, std::size_t after) {
+std::string_view freeName(const Scan& scan, std::string_view text, std::size_t after) {
   const std::size_t first = skipBlanks(text, after);
   if (first >= text.size())
-    reportStatementError(ctx.console, ctx.reading, "NAME TOO LONG", ctx.reading.statement);
+    reportStatementError(scan.console, scan.reading, "NAME TOO LONG", scan.reading.statement);
   return text.substr(first, nameEnd(text, first + 1) - first);
 }
 
-std::string_view routineName(RunContext& ctx, std::string_view text, const DeclarationKind& d) {
+std::string_view routineName(const Scan& scan, std::string_view text, const DeclarationKind& d) {
   const std::size_t after = kTextStart + d.keyword.size();
-  return ctx.reading.form == SourceForm::kFixed ? freeName(ctx, text, after)
-                                                : windowName(ctx, text, after);
+  return scan.reading.form == SourceForm::kFixed ? freeName(scan, text, after)
+                                                 : windowName(scan, text, after);
 }
 
 // The statement the declaration tests see: with --fixed-form, without declaration prefixes,
 // as if the rest began in column 7.
-[[gnu::noinline]] const std::string& unprefixedView(RunContext& ctx) {
-  const std::string& statement = ctx.reading.statement;
+[[gnu::noinline]] const std::string& unprefixedView(const Scan& scan) {
+  const std::string& statement = scan.reading.statement;
   if (statement.size() <= kTextStart) return statement;
   const std::size_t prefix =
       declarationPrefixLength(std::string_view(statement).substr(kTextStart));
   if (prefix == 0) return statement;
-  std::string& view = ctx.recognition.unprefixed;
+  std::string& view = scan.recognition.unprefixed;
   view.assign(statement, 0, kTextStart);
   view.append(statement, kTextStart + prefix);
   return view;
 }
 
-const std::string& declarationView(RunContext& ctx) {
-  return ctx.reading.form == SourceForm::kFixed ? unprefixedView(ctx) : ctx.reading.statement;
+const std::string& declarationView(const Scan& scan) {
+  return scan.reading.form == SourceForm::kFixed ? unprefixedView(scan) : scan.reading.statement;
 }
 
 // The position of the FUNCTION keyword when the statement is a FUNCTION declaration, else npos.
@@ -102,11 +102,11 @@ std::size_t functionKeyword(std::string_view text, std::size_t p) {
   return p;
 }
 
-void warnDoubleDeclaration(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
-  if (ctx.reading.form == SourceForm::kColumnsOnly) ctx.recognition.columnsOnlyWarning = true;
-  writeFreeKept(ctx.console, {d.warning});
-  writeFreeKept(ctx.console, {"First declaration is used!"});
-  writeFreeKept(ctx.console, {d.namePrefix, name});
+void warnDoubleDeclaration(const Scan& scan, const DeclarationKind& d, std::string_view name) {
+  if (scan.reading.form == SourceForm::kColumnsOnly) scan.recognition.columnsOnlyWarning = true;
+  writeFreeKept(scan.console, {d.warning});
+  writeFreeKept(scan.console, {"First declaration is used!"});
+  writeFreeKept(scan.console, {d.namePrefix, name});
 }
 
 // Whether a FUNCTION statement text (from column 7) has the prefix RECURSIVE and a RESULT
@@ -135,38 +135,39 @@ bool recursiveWithResult(std::string_view text) {
 }
 
 // The duplicate test, then the declaration stored or refused.
-void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
-  RecognitionState& r = ctx.recognition;
-  if (findDeclaration(ctx.names, ctx.routines, name, d.kind)) {
-    if (ctx.sites.recording) logDeclaration(ctx, name, d.kind, true);
+void declare(const Scan& scan, const DeclarationKind& d, std::string_view name) {
+  RecognitionState& r = scan.recognition;
+  if (findDeclaration(scan.names, scan.routines, name, d.kind)) {
+    if (scan.sites.recording) logDeclaration(scan, name, d.kind, true);
     r.skipCalls = true;
-    warnDoubleDeclaration(ctx, d, name);
+    warnDoubleDeclaration(scan, d, name);
     return;
   }
   r.skipCalls = false;
-  addDeclaration(ctx.names, ctx.routines, name, d.kind);
+  addDeclaration(scan.names, scan.routines, name, d.kind);
   if (d.kind == kProgramEntry) {
-    const ReadingState& reading = ctx.reading;
+    const ReadingState& reading = scan.reading;
     r.programs.push_back(
-        {ctx.names.nameCount, std::string(withoutTrailingBlanks(reading.currentFileName)),
+        {scan.names.nameCount, std::string(withoutTrailingBlanks(reading.currentFileName)),
          reading.form == SourceForm::kFree ? reading.currentLineNumber : reading.statementLine});
   }
-  if (ctx.sites.recording) logDeclaration(ctx, name, d.kind, false);
-  r.ownCalls = ctx.options.prune && ctx.reading.form != SourceForm::kColumnsOnly;
-  r.ownReferences = r.ownCalls && d.kind == kFunctionEntry &&
-                    recursiveWithResult(std::string_view(ctx.reading.statement).substr(kTextStart));
+  if (scan.sites.recording) logDeclaration(scan, name, d.kind, false);
+  r.ownCalls = scan.options.prune && scan.reading.form != SourceForm::kColumnsOnly;
+  r.ownReferences =
+      r.ownCalls && d.kind == kFunctionEntry &&
+      recursiveWithResult(std::string_view(scan.reading.statement).substr(kTextStart));
   r.ownNameStored = false;
 }
 
 // The rest of the tests once the statement may be a declaration: SUBROUTINE and PROGRAM when
 // column 7 holds their first letter, then FUNCTION when its keyword begins by column 24.
-[[gnu::noinline]] bool recognizeCandidate(RunContext& ctx, std::string_view text, std::size_t p) {
+[[gnu::noinline]] bool recognizeCandidate(const Scan& scan, std::string_view text, std::size_t p) {
   if (holdsAt(text, kTextStart, kSubroutine.keyword)) {
-    declare(ctx, kSubroutine, routineName(ctx, text, kSubroutine));
+    declare(scan, kSubroutine, routineName(scan, text, kSubroutine));
     return true;
   }
   if (holdsAt(text, kTextStart, kProgram.keyword)) {
-    declare(ctx, kProgram, routineName(ctx, text, kProgram));
+    declare(scan, kProgram, routineName(scan, text, kProgram));
     return true;
   }
 
@@ -174,32 +175,32 @@ void declare(RunContext& ctx, const DeclarationKind& d, std::string_view name) {
   if (p == npos) return false;
   const std::size_t first = skipBlanks(text, p + kFunction.keyword.size());
   if (first >= text.size())
-    reportStatementError(ctx.console, ctx.reading, "NAME NOT FOUND", ctx.reading.statement);
+    reportStatementError(scan.console, scan.reading, "NAME NOT FOUND", scan.reading.statement);
   // A "(" right after the keyword and its blanks names nothing, as in an array FUNCTION(5).
   if (text[first] == '(') return false;
-  declare(ctx, kFunction, text.substr(first, nameEnd(text, first) - first));
+  declare(scan, kFunction, text.substr(first, nameEnd(text, first) - first));
   return true;
 }
 
 // Most statements are passed over on column 7 and on where "FUNCTION " begins (p, or npos).
-inline bool recognizeDeclarationAt(RunContext& ctx, const std::string& statement, std::size_t p) {
+inline bool recognizeDeclarationAt(const Scan& scan, const std::string& statement, std::size_t p) {
   static_assert(kSubroutine.keyword[0] == 'S' && kProgram.keyword[0] == 'P');
   if (p == npos && !mayBeginRoutineDeclaration(statement)) return false;
-  return recognizeCandidate(ctx, statement, p);
+  return recognizeCandidate(scan, statement, p);
 }
 
 }  // namespace
 
-void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name) {
-  declare(ctx,
+void declareRoutine(const Scan& scan, EntryKind kind, std::string_view name) {
+  declare(scan,
           kind == kProgramEntry    ? kProgram
           : kind == kFunctionEntry ? kFunction
                                    : kSubroutine,
           name);
 }
 
-DeclarationHead fixedFormDeclarationHead(RunContext& ctx) {
-  const std::string& statement = unprefixedView(ctx);
+DeclarationHead fixedFormDeclarationHead(const Scan& scan) {
+  const std::string& statement = unprefixedView(scan);
   const std::string_view text = statement;
   if (holdsAt(text, kTextStart, kSubroutine.keyword)) return {true, kSubroutineEntry, {}};
   if (holdsAt(text, kTextStart, kProgram.keyword)) return {true, kProgramEntry, {}};
@@ -212,26 +213,27 @@ DeclarationHead fixedFormDeclarationHead(RunContext& ctx) {
   return {true, kFunctionEntry, text.substr(first, nameEnd(text, first) - first)};
 }
 
-void declareEntry(RunContext& ctx, std::string_view name) {
-  if (!hasCurrentRoutine(ctx.routines) || ctx.recognition.skipCalls) return;
-  const std::int32_t kind = ctx.names.kinds[at(ctx.routines.decl[at(ctx.routines.routineCount)])];
+void declareEntry(const Scan& scan, std::string_view name) {
+  if (!hasCurrentRoutine(scan.routines) || scan.recognition.skipCalls) return;
+  const std::int32_t kind =
+      scan.names.kinds[at(scan.routines.decl[at(scan.routines.routineCount)])];
   if (kind == kProgramEntry) return;
   const DeclarationKind& d = kind == kFunctionEntry ? kFunction : kSubroutine;
-  if (findDeclaration(ctx.names, ctx.routines, name, d.kind)) {
-    warnDoubleDeclaration(ctx, d, name);  // the routine itself goes on
+  if (findDeclaration(scan.names, scan.routines, name, d.kind)) {
+    warnDoubleDeclaration(scan, d, name);  // the routine itself goes on
     return;
   }
-  addEntryPoint(ctx.names, ctx.routines, name, d.kind);
-  if (ctx.sites.recording) logEntry(ctx, name, d.kind);
+  addEntryPoint(scan.names, scan.routines, name, d.kind);
+  if (scan.sites.recording) logEntry(scan, name, d.kind);
 }
 
-bool recognizeDeclaration(RunContext& ctx) {
-  const std::string& statement = declarationView(ctx);
-  return recognizeDeclarationAt(ctx, statement, findEarlyFunctionKeyword(statement));
+bool recognizeDeclaration(const Scan& scan) {
+  const std::string& statement = declarationView(scan);
+  return recognizeDeclarationAt(scan, statement, findEarlyFunctionKeyword(statement));
 }
 
-bool recognizeDeclaration(RunContext& ctx, const StatementMarks& marks) {
-  return recognizeDeclarationAt(ctx, ctx.reading.statement, marks.functionKeyword);
+bool recognizeDeclaration(const Scan& scan, const StatementMarks& marks) {
+  return recognizeDeclarationAt(scan, scan.reading.statement, marks.functionKeyword);
 }
 
 }  // namespace callmap

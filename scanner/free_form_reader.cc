@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "base/text_field.h"
-#include "driver/run_context.h"
 #include "scanner/byte_blocks.h"
 #include "scanner/line_reader.h"
 #include "scanner/source_form.h"
+#include "scanner/statement_reader.h"
 #include "scanner/statement_text.h"
 
 namespace callmap {
@@ -111,8 +111,7 @@ std::size_t afterLabel(std::string_view code, std::size_t first) {
 
 }  // namespace
 
-bool nextFreeFormStatement(RunContext& ctx) {
-  ReadingState& r = ctx.reading;
+bool nextFreeFormStatement(ReadingState& r, LineOutput& console) {
   FreeFormReading& f = r.freeForm;
   std::string& statement = r.statement;
   statement.resize(kTextStart);
@@ -126,7 +125,7 @@ bool nextFreeFormStatement(RunContext& ctx) {
       line = f.rest;
       f.holdsRest = false;
     } else {
-      if (f.atEnd || !readSourceLine(r.file, ctx.console, r.currentFileName, line)) {
+      if (f.atEnd || !readSourceLine(r, console, line)) {
         // A statement still continued at the end of the file is handed over as it stands.
         f.atEnd = true;
         if (!continued) return false;

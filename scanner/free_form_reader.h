@@ -24,7 +24,8 @@
 
 namespace callmap {
 
-struct RunContext;
+struct LineOutput;
+struct ReadingState;
 
 // What the reading of one file keeps from one statement to the next.
 struct FreeFormReading {
@@ -38,8 +39,8 @@ struct FreeFormReading {
   std::size_t firstWordLength = 0;
 };
 
-// Assembles the next statement of the open free-form file into ctx.reading.statement; false
-// when the file holds no more. ctx.reading.freeForm is empty at the start of the file.
-bool nextFreeFormStatement(RunContext& ctx);
+// Assembles the next statement of the open free-form file into scan.reading.statement; false
+// when the file holds no more. scan.reading.freeForm is empty at the start of the file.
+bool nextFreeFormStatement(ReadingState& r, LineOutput& console);
 
 }  // namespace callmap

@@ -30,15 +30,15 @@ void scanFreeForm(benchmark::State& state, bool reading, bool withFunctions) {
   resetNameList(ctx.names, ctx.routines, nameRulesOf(ctx.options));
   std::int64_t statements = 0;
   for (auto _ : state) {
-    beginFile(ctx, "a.f90");
+    beginFile(scanOf(ctx), "a.f90");
     // The file's statements belong to one routine, as a file's body does.
     addDeclaration(ctx.names, ctx.routines, "WORK", kSubroutineEntry);
     ctx.recognition.freeForm.inRoutine = true;
-    while (nextStatement(ctx)) {
+    while (nextStatement(ctx.reading, ctx.console)) {
       ++statements;
-      if (!reading) examineStatement(ctx);
+      if (!reading) examineStatement(scanOf(ctx));
     }
-    endFile(ctx);
+    endFile(scanOf(ctx));
     resetNameList(ctx.names, ctx.routines, nameRulesOf(ctx.options));
     ctx.console.bytes.clear();
   }

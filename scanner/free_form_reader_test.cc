@@ -33,12 +33,12 @@ std::vector<Handed> statementsOf(const std::string& bytes) {
   dir.write("F.f90", bytes);
   PhaseRun run(dir.path, {"F"});
   std::vector<Handed> handed;
-  beginFile(run.ctx, "F.f90");
-  while (nextStatement(run.ctx)) {
+  beginFile(scanOf(run.ctx), "F.f90");
+  while (nextStatement(run.ctx.reading, run.ctx.console)) {
     handed.push_back({run.ctx.reading.statement, run.ctx.reading.currentLineNumber});
   }
-  EXPECT_FALSE(nextStatement(run.ctx));
-  endFile(run.ctx);
+  EXPECT_FALSE(nextStatement(run.ctx.reading, run.ctx.console));
+  endFile(scanOf(run.ctx));
   return handed;
 }
 
@@ -141,7 +141,7 @@ TEST(FreeFormReaderTest, ReadFailureStopsAsForFixedForm) {
   PhaseRun run(dir.path, {"F"});
   const std::size_t reportSize = run.console().size();
   run.ctx.sources.fileNames = {"BAD.f90"};
-  EXPECT_TRUE(run.stops([&] { scanSources(run.ctx); }));
+  EXPECT_TRUE(run.stops([&] { scanSources(scanOf(run.ctx)); }));
   EXPECT_EQ(run.console().substr(reportSize),
             "\r\nBAD.f90     \r\nError reading file BAD.f90             \r\n"
             "Stop - Program terminated.\r\n\r\n");

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "driver/run_context.h"
 #include "scanner/function_names.h"
 #include "scanner/recognition.h"
+#include "scanner/scan.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_text.h"
 
@@ -23,8 +23,8 @@ bool nameOrNothing(std::string_view text, std::size_t i) {
   return name + wordAt(text, name).size() == text.size();
 }
 
-}  // namespace
-
+// INTERFACE, INTERFACE followed by a generic name, OPERATOR(...) and the like, or ABSTRACT
+// INTERFACE.
 bool opensInterface(std::string_view text) {
   std::size_t i = 0;
   if (wordIs(text, 0, "ABSTRACT")) {
@@ -38,8 +38,6 @@ bool opensInterface(std::string_view text) {
   return next > 9 && next < text.size() && isCapitalLetter(text[next]);
 }
 
-namespace {
-
 // The word after a leading END, with or without a blank between them (END IF, ENDIF), or
 // empty; `end` is set past it. A name such as ENDX gives X, which is no keyword.
 std::string_view wordAfterEnd(std::string_view text, std::size_t& end) {
@@ -50,11 +48,21 @@ std::string_view wordAfterEnd(std::string_view text, std::size_t& end) {
   return word;
 }
 
-}  // namespace
-
 bool closesInterface(std::string_view text) {
   std::size_t end = 0;
   return wordAfterEnd(text, end) == "INTERFACE" && endsOrBlank(text, end);
+}
+
+}  // namespace
+
+bool withinInterfaceBlock(std::string_view text, std::int32_t& depth) {
+  if (opensInterface(text)) {
+    ++depth;
+    return true;
+  }
+  if (depth == 0) return false;
+  if (closesInterface(text)) --depth;
+  return true;
 }
 
 std::string_view entryName(std::string_view text) {
@@ -156,22 +164,22 @@ Opening openingOf(std::string_view word) {
 }
 
 // Stores or refuses the declaration the statement makes, if any.
-bool declares(RunContext& ctx, std::string_view text) {
+bool declares(const Scan& scan, std::string_view text) {
   DeclarationHead head = declarationHead(text);
   if (!head.found) {
     head.name = moduleProcedureName(text);
     if (head.name.empty()) return false;
     head.found = true;
-    if (isKnownFunction(ctx.functions, head.name)) head.kind = kFunctionEntry;
+    if (isKnownFunction(scan.functions, head.name)) head.kind = kFunctionEntry;
   }
-  declareRoutine(ctx, head.kind, head.name);
-  ctx.recognition.freeForm.inRoutine = true;
+  declareRoutine(scan, head.kind, head.name);
+  scan.recognition.freeForm.inRoutine = true;
   // The declaration's own name is in its block, so only other functions count here, even
   // where a function's references of its own name are stored.
-  if (!passesOverReferences(ctx.recognition, ctx.sites)) {
-    const bool ownReferences = std::exchange(ctx.recognition.ownReferences, false);
-    recognizeFreeFormFunctionReferences(ctx, text);
-    ctx.recognition.ownReferences = ownReferences;
+  if (!passesOverReferences(scan.recognition, scan.sites)) {
+    const bool ownReferences = std::exchange(scan.recognition.ownReferences, false);
+    recognizeFreeFormFunctionReferences(scan, text);
+    scan.recognition.ownReferences = ownReferences;
   }
   return true;
 }
@@ -193,10 +201,10 @@ DeclarationHead declaredHead(std::string_view text, std::size_t leading) {
   return declarationHead(text);
 }
 
-void examineFreeFormStatement(RunContext& ctx) {
-  const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextStart);
-  FreeFormPlace& place = ctx.recognition.freeForm;
-  const std::string_view word = firstWord(text, ctx.reading.freeForm.firstWordLength);
+void examineFreeFormStatement(const Scan& scan) {
+  const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
+  FreeFormPlace& place = scan.recognition.freeForm;
+  const std::string_view word = firstWord(text, scan.reading.freeForm.firstWordLength);
   const Opening opening = openingOf(word);
 
   if (place.interfaceDepth > 0) {
@@ -218,14 +226,14 @@ void examineFreeFormStatement(RunContext& ctx) {
         place.inRoutine = false;
         return;
       }
-      if (word == "MODULE" && declares(ctx, text)) return;
+      if (word == "MODULE" && declares(scan, text)) return;
       break;
     case Opening::kHead:
-      if (declares(ctx, text)) return;
+      if (declares(scan, text)) return;
       break;
     case Opening::kEntry:
       if (const std::string_view name = entryName(text); !name.empty()) {
-        if (place.inRoutine) declareEntry(ctx, name);
+        if (place.inRoutine) declareEntry(scan, name);
         return;
       }
       break;
@@ -234,11 +242,11 @@ void examineFreeFormStatement(RunContext& ctx) {
       break;
   }
 
-  if (!place.inRoutine || passesOverReferences(ctx.recognition, ctx.sites)) return;
+  if (!place.inRoutine || passesOverReferences(scan.recognition, scan.sites)) return;
   // A CALL statement begins with CALL or IF, or with either after a construct name.
   const std::size_t statementStart = opening == Opening::kCall ? 0 : afterConstructName(text, word);
-  if (statementStart != std::string_view::npos) recognizeFreeFormCall(ctx, text, statementStart);
-  recognizeFreeFormFunctionReferences(ctx, text);
+  if (statementStart != std::string_view::npos) recognizeFreeFormCall(scan, text, statementStart);
+  recognizeFreeFormFunctionReferences(scan, text);
 }
 
 }  // namespace callmap

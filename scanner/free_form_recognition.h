@@ -23,7 +23,7 @@
 
 namespace callmap {
 
-struct RunContext;
+struct Scan;
 
 // Where the statements of a free-form file stand among its program units. Each file starts
 // outside any routine.
@@ -32,8 +32,8 @@ struct FreeFormPlace {
   std::int32_t interfaceDepth = 0;  // the interface blocks open around the statement
 };
 
-// Examines the finished free-form statement in ctx.reading.
-void examineFreeFormStatement(RunContext& ctx);
+// Examines the finished free-form statement in scan.reading.
+void examineFreeFormStatement(const Scan& scan);
 
 struct DeclarationHead {
   bool found = false;
@@ -44,12 +44,12 @@ struct DeclarationHead {
 // The PROGRAM, SUBROUTINE or FUNCTION that a statement text (from column 7) declares.
 DeclarationHead declarationHead(std::string_view text);
 
-// Whether a statement text (in capitals, from column 7) opens an interface block: INTERFACE,
-// INTERFACE and a generic name, OPERATOR(...) and the like, or ABSTRACT INTERFACE; and whether
-// it closes one (END INTERFACE, ENDINTERFACE, with or without the generic name). The
-// fixed-form rules read interface blocks by the same tests.
-bool opensInterface(std::string_view text);
-bool closesInterface(std::string_view text);
+// Follows the interface blocks around a statement text (in capitals, from column 7), `depth`
+// being those open before it: true when the statement opens one (INTERFACE, with a generic
+// name, OPERATOR(...) and the like, or ABSTRACT INTERFACE), closes one (END INTERFACE,
+// ENDINTERFACE) or stands inside one, and so declares and records nothing. The fixed-form
+// rules read interface blocks by the same tests.
+bool withinInterfaceBlock(std::string_view text, std::int32_t& depth);
 
 // The name an ENTRY statement text declares, or empty: ENTRY, a blank and the name.
 std::string_view entryName(std::string_view text);
@@ -63,9 +63,9 @@ DeclarationHead declaredHead(std::string_view text, std::size_t leading);
 
 // The CALL of a statement in the current routine, if it is a CALL statement: `start` is where
 // its text begins after a construct name.
-void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t start);
+void recognizeFreeFormCall(const Scan& scan, std::string_view text, std::size_t start);
 
 // With -F, the function references of a statement in the current routine.
-void recognizeFreeFormFunctionReferences(RunContext& ctx, std::string_view text);
+void recognizeFreeFormFunctionReferences(const Scan& scan, std::string_view text);
 
 }  // namespace callmap

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/run_context.h"
 #include "scanner/free_form_recognition.h"
 #include "scanner/recognition.h"
+#include "scanner/scan.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_error.h"
 #include "scanner/statement_text.h"
@@ -43,12 +43,12 @@ std::size_t afterLogicalIf(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t start) {
+void recognizeFreeFormCall(const Scan& scan, std::string_view text, std::size_t start) {
   const std::size_t call = afterLogicalIf(text, start);
   if (call == npos || !wordIs(text, call, "CALL")) return;
   const std::size_t first = skipBlanks(text, call + 4);
   if (first == text.size()) {
-    reportStatementError(ctx.console, ctx.reading, "NAME NOT FOUND", ctx.reading.statement);
+    reportStatementError(scan.console, scan.reading, "NAME NOT FOUND", scan.reading.statement);
   }
   if (first == call + 4 || !isCapitalLetter(text[first])) return;
   std::size_t end = designatorPartEnd(text, first);
@@ -72,13 +72,13 @@ void recognizeFreeFormCall(RunContext& ctx, std::string_view text, std::size_t s
     if (binding.empty()) return;
   }
   if (!binding.empty()) {
-    std::string& bound = ctx.recognition.boundName;
+    std::string& bound = scan.recognition.boundName;
     bound.assign(1, '%');
     bound.append(binding);
     name = bound;
   }
   // The text begins at statement position kTextStart.
-  storeReference(ctx, name, kCallEntry, kTextStart + nameStart);
+  storeReference(scan, name, kCallEntry, kTextStart + nameStart);
 }
 
 namespace {
@@ -93,16 +93,16 @@ bool isReference(std::string_view text, std::size_t at, std::size_t length) {
 
 }  // namespace
 
-void recognizeFreeFormFunctionReferences(RunContext& ctx, std::string_view text) {
-  if (!ctx.options.includeFunctions) return;
+void recognizeFreeFormFunctionReferences(const Scan& scan, std::string_view text) {
+  if (!scan.options.includeFunctions) return;
   // A reference is followed by a "(": only the text in front of the last one can hold it.
   const std::size_t lastParenthesis = text.rfind('(');
   if (lastParenthesis == npos) return;
-  const FunctionNameList& functions = ctx.functions;
-  FunctionMatches& matches = ctx.recognition.functionMatches;
+  const FunctionNameList& functions = scan.functions;
+  FunctionMatches& matches = scan.recognition.functionMatches;
   findFunctionOccurrences(functions.search, functions.functionTexts,
                           text.substr(0, lastParenthesis), matches);
-  auto& referred = ctx.recognition.referredFunctions;
+  auto& referred = scan.recognition.referredFunctions;
   referred.clear();
   for (std::size_t k = 0; k < matches.occurrenceNames.size(); ++k) {
     const std::int32_t n = matches.occurrenceNames[k];
@@ -115,7 +115,7 @@ void recognizeFreeFormFunctionReferences(RunContext& ctx, std::string_view text)
   }
   std::sort(referred.begin(), referred.end());
   for (const auto& [n, at] : referred) {
-    storeReference(ctx, functions.functionNames[static_cast<std::size_t>(n)],
+    storeReference(scan, functions.functionNames[static_cast<std::size_t>(n)],
                    kFunctionReferenceEntry, at);
   }
 }

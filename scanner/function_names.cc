@@ -19,13 +19,13 @@
 #include "base/line_writer.h"
 #include "base/run_stop.h"
 #include "base/text_field.h"
-#include "driver/run_context.h"
 #include "scanner/byte_blocks.h"
 #include "scanner/fixed_form.h"
 #include "scanner/free_form_reader.h"
 #include "scanner/free_form_recognition.h"
 #include "scanner/line_reader.h"
 #include "scanner/name_list.h"
+#include "scanner/scan.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_error.h"
 #include "scanner/statement_reader.h"
@@ -35,20 +35,21 @@
 namespace callmap {
 namespace {
 
-[[noreturn]] void reportFunctionNameNotFound(RunContext& ctx) {
-  reportStatementError(ctx.console, ctx.reading, "FUNCTION NAME NOT FOUND", ctx.reading.sourceLine);
+[[noreturn]] void reportFunctionNameNotFound(const Scan& scan) {
+  reportStatementError(scan.console, scan.reading, "FUNCTION NAME NOT FOUND",
+                       scan.reading.sourceLine);
 }
 
 // The name in a 20-character field: cut to 20 characters, or whole with --unlimited.
-void storeFunctionName(RunContext& ctx, std::string_view name) {
-  FunctionNameList& list = ctx.functions;
-  const bool unlimited = ctx.options.unlimited;
+void storeFunctionName(const Scan& scan, std::string_view name) {
+  FunctionNameList& list = scan.functions;
+  const bool unlimited = scan.options.unlimited;
   const std::string candidate =
       blankFilled(unlimited ? name : name.substr(0, kNameWidth), kNameWidth);
   if (list.known.contains(candidate)) return;  // the first declaration stays
-  writeFree(ctx.console, {candidate});
+  writeFree(scan.console, {candidate});
   if (list.functionNames.size() >= kFunctionNameCapacity && !unlimited) {
-    stop(ctx, "Maximum number of FUNCTION names exceeded");
+    stop("Maximum number of FUNCTION names exceeded");
   }
   list.known.insert(candidate);
   list.functionNames.push_back(candidate);
@@ -107,12 +108,12 @@ void fillSourceLine(std::string& sourceLine, std::string_view text) {
   std::memset(sourceLine.data() + text.size(), ' ', kSourceLineWidth - text.size());
 }
 
-void examineFunctionLine(RunContext& ctx) {
-  if (classifyLine(ctx.reading) == LineKind::kComment) return;
-  const std::string_view text = ctx.reading.lineText;
+void examineFunctionLine(const Scan& scan) {
+  if (classifyLine(scan.reading) == LineKind::kComment) return;
+  const std::string_view text = scan.reading.lineText;
   if (text.find('(') == std::string_view::npos) return;
   // The declaration tests and the error report see the 80-column line.
-  std::string& line = ctx.reading.sourceLine;
+  std::string& line = scan.reading.sourceLine;
   fillSourceLine(line, text);
   capitalize(line.data(), kLastTextColumn);
 
@@ -123,24 +124,24 @@ void examineFunctionLine(RunContext& ctx) {
 
   std::size_t p = k + kFunctionKeyword.size();
   while (p < kLastTextColumn && line[p] == ' ') ++p;
-  if (p >= kLastTextColumn) reportFunctionNameNotFound(ctx);
+  if (p >= kLastTextColumn) reportFunctionNameNotFound(scan);
   std::size_t q = p;
   while (q < kLastTextColumn && line[q] != ' ' && line[q] != '(') ++q;
-  if (q >= kLastTextColumn) reportFunctionNameNotFound(ctx);
+  if (q >= kLastTextColumn) reportFunctionNameNotFound(scan);
   if (q == p) return;  // "(" right after the keyword: no name, no declaration
-  storeFunctionName(ctx, std::string_view(line).substr(p, q - p));
+  storeFunctionName(scan, std::string_view(line).substr(p, q - p));
 }
 
 // What a declaration head, or an ENTRY statement after a FUNCTION's, adds to the list; the
 // fixed-form and the free-form statement readers share it.
-void noteStatement(RunContext& ctx, const DeclarationHead& head, std::string_view text,
+void noteStatement(const Scan& scan, const DeclarationHead& head, std::string_view text,
                    bool& inFunction) {
   if (head.found) {
     inFunction = head.kind == kFunctionEntry;
-    if (inFunction) storeFunctionName(ctx, head.name);
+    if (inFunction) storeFunctionName(scan, head.name);
   } else if (inFunction) {
     if (const std::string_view entry = entryName(text); !entry.empty()) {
-      storeFunctionName(ctx, entry);
+      storeFunctionName(scan, entry);
     }
   }
 }
@@ -149,31 +150,25 @@ void noteStatement(RunContext& ctx, const DeclarationHead& head, std::string_vie
 // a FUNCTION name is taken wherever the scanning pass declares a FUNCTION (the head may then
 // run over continuation lines, and nothing past column 72 counts); nothing inside an interface
 // block counts, and an ENTRY statement after a FUNCTION's declaration declares a FUNCTION name.
-void listFixedFormFunctionNames(RunContext& ctx) {
-  beginStatements(ctx.reading);
+void listFixedFormFunctionNames(const Scan& scan) {
+  beginStatements(scan.reading);
   std::int32_t interfaceDepth = 0;
   bool inFunction = false;
-  while (nextStatement(ctx)) {
-    const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextStart);
-    if (opensInterface(text)) {
-      ++interfaceDepth;
-      continue;
-    }
-    if (interfaceDepth > 0) {
-      if (closesInterface(text)) --interfaceDepth;
-      continue;
-    }
-    noteStatement(ctx, fixedFormDeclarationHead(ctx), text, inFunction);
+  while (nextStatement(scan.reading, scan.console)) {
+    const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
+    if (withinInterfaceBlock(text, interfaceDepth)) continue;
+    noteStatement(scan, fixedFormDeclarationHead(scan), text, inFunction);
   }
 }
 
 // Every FUNCTION declaration counts, and an ENTRY statement after a FUNCTION's declaration.
-void listFreeFormFunctionNames(RunContext& ctx) {
-  ctx.reading.freeForm = FreeFormReading{};
+void listFreeFormFunctionNames(const Scan& scan) {
+  scan.reading.freeForm = FreeFormReading{};
   bool inFunction = false;
-  while (nextFreeFormStatement(ctx)) {
-    const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextStart);
-    noteStatement(ctx, declaredHead(text, ctx.reading.freeForm.firstWordLength), text, inFunction);
+  while (nextFreeFormStatement(scan.reading, scan.console)) {
+    const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
+    noteStatement(scan, declaredHead(text, scan.reading.freeForm.firstWordLength), text,
+                  inFunction);
   }
 }
 
@@ -186,21 +181,21 @@ bool isKnownFunction(const FunctionNameList& list, std::string_view name) {
   return false;
 }
 
-void listFunctionNames(RunContext& ctx) {
-  writeFree(ctx.console, {"Listing all FUNCTION names."});
-  ctx.functions = FunctionNameList{};
-  ReadingState& r = ctx.reading;
-  for (const std::string& fileName : ctx.sources.fileNames) {
+void listFunctionNames(const Scan& scan) {
+  writeFree(scan.console, {"Listing all FUNCTION names."});
+  scan.functions = FunctionNameList{};
+  ReadingState& r = scan.reading;
+  for (const std::string& fileName : scan.fileNames) {
     r.currentFileName = blankFilled(fileName, kNameWidth);
-    r.form = sourceFormOf(ctx.options.fixedForm, fileName);
+    r.form = sourceFormOf(scan.options.fixedForm, fileName);
     r.currentLineNumber = 0;
     r.openDelimiter = 0;
-    openSource(r.file, ctx.workDir / fileName, ctx.console, r.currentFileName);
+    openSource(r.file, scan.workDir / fileName, scan.console, r.currentFileName);
     if (r.form != SourceForm::kColumnsOnly) {
       if (r.form == SourceForm::kFree) {
-        listFreeFormFunctionNames(ctx);
+        listFreeFormFunctionNames(scan);
       } else {
-        listFixedFormFunctionNames(ctx);
+        listFixedFormFunctionNames(scan);
       }
       closeLineReader(r.file);
       continue;
@@ -211,14 +206,14 @@ void listFunctionNames(RunContext& ctx) {
     for (;;) {
       r.currentLineNumber += skipLinesWithoutPair(r.file, 'F', 'U');
       std::string_view text;
-      if (!readSourceLine(r.file, ctx.console, r.currentFileName, text)) break;
+      if (!readSourceLine(r, scan.console, text)) break;
       r.lineText = text.substr(0, kSourceLineWidth);
       ++r.currentLineNumber;
-      if (mayHoldFunctionHead(r.lineText)) examineFunctionLine(ctx);
+      if (mayHoldFunctionHead(r.lineText)) examineFunctionLine(scan);
     }
     closeLineReader(r.file);
   }
-  buildFunctionSearch(ctx.functions.search, ctx.functions.functionTexts);
+  buildFunctionSearch(scan.functions.search, scan.functions.functionTexts);
 }
 
 }  // namespace callmap

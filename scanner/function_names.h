@@ -11,7 +11,7 @@
 
 namespace callmap {
 
-struct RunContext;
+struct Scan;
 
 constexpr std::size_t kFunctionNameCapacity = 500;  // without --unlimited
 
@@ -25,7 +25,7 @@ struct FunctionNameList {
 
 // Phase 5: "Listing all FUNCTION names." and the names of every FUNCTION declaration line
 // (in a free-form file: of every FUNCTION declaration statement).
-void listFunctionNames(RunContext& ctx);
+void listFunctionNames(const Scan& scan);
 
 // Whether the pre-pass has found a FUNCTION of this name, compared whole.
 bool isKnownFunction(const FunctionNameList& list, std::string_view name);

@@ -21,7 +21,7 @@ void BM_FunctionPrePass(benchmark::State& state) {
   testing::PhaseRun run(dir.path, {"main", "-EF", "-F"});
   run.ctx.sources.fileNames = {"A.FOR"};
   for (auto _ : state) {
-    listFunctionNames(run.ctx);
+    listFunctionNames(scanOf(run.ctx));
     run.ctx.console.bytes.clear();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));

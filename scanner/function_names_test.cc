@@ -35,7 +35,7 @@ PrePass prePass(const Files& files, const std::vector<std::string>& options = {}
   const std::size_t reportSize = run.console().size();
   for (const auto& file : files) run.ctx.sources.fileNames.push_back(file.first);
   PrePass result;
-  result.stopped = run.stops([&] { listFunctionNames(run.ctx); });
+  result.stopped = run.stops([&] { listFunctionNames(scanOf(run.ctx)); });
   result.texts = run.ctx.functions.functionTexts;
   result.names = run.ctx.functions.functionNames;
   EXPECT_EQ(run.ctx.functions.functionNames.size(), result.texts.size());
@@ -144,7 +144,7 @@ TEST(FunctionPrePassTest, LineNumberAfterManyLinesPassedOver) {
       dir.write("A.FOR", bytes);
       PhaseRun run(dir.path, {"M", "-F"});
       run.ctx.sources.fileNames.push_back("A.FOR");
-      EXPECT_TRUE(run.stops([&] { listFunctionNames(run.ctx); })) << c.what;
+      EXPECT_TRUE(run.stops([&] { listFunctionNames(scanOf(run.ctx)); })) << c.what;
       EXPECT_NE(
           run.console().find("LINE# " + std::string(11 - std::to_string(before + 1).size(), ' ') +
                              std::to_string(before + 1) + ": "),

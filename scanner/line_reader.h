@@ -107,12 +107,4 @@ void openSource(LineReader& file, const std::filesystem::path& path, LineOutput&
 // After a read that took no line: false at the end of the file; a failure stops.
 bool stopOnReadFailure(LineOutput& console, std::string_view shownName, ReadOutcome outcome);
 
-// Reads the next line of the open source `file`; false at the end of it.
-// (`shownName` by reference: it is read only on a failure.)
-inline bool readSourceLine(LineReader& file, LineOutput& console, const std::string& shownName,
-                           std::string_view& text) {
-  const ReadOutcome outcome = readLine(file, text);
-  return outcome == ReadOutcome::kLine || stopOnReadFailure(console, shownName, outcome);
-}
-
 }  // namespace callmap

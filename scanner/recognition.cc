@@ -1,52 +1,45 @@
 #include "scanner/recognition.h"
 
-#include "driver/run_context.h"
 #include "scanner/free_form_recognition.h"
+#include "scanner/scan.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_scan.h"
 
 namespace callmap {
 
-void examineFixedFormStatement(RunContext& ctx) {
-  const std::string_view text = std::string_view(ctx.reading.statement).substr(kTextStart);
+void examineFixedFormStatement(const Scan& scan) {
+  const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
   // Nothing inside an interface block declares or calls; the routine holding it goes on after.
-  std::int32_t& depth = ctx.recognition.interfaceDepth;
-  if (opensInterface(text)) {
-    ++depth;
-    return;
-  }
-  if (depth > 0) {
-    if (closesInterface(text)) --depth;
-    return;
-  }
+  if (withinInterfaceBlock(text, scan.recognition.interfaceDepth)) return;
   // The declaration tests see the statement without its declaration prefixes.
-  if (recognizeDeclaration(ctx)) return;
+  if (recognizeDeclaration(scan)) return;
   if (const std::string_view name = entryName(text); !name.empty()) {
-    declareEntry(ctx, name);
+    declareEntry(scan, name);
     return;
   }
-  recognizeReferences(ctx);
+  recognizeReferences(scan);
 }
 
-void examineStatement(RunContext& ctx) {
-  if (ctx.reading.form == SourceForm::kFree) {
-    examineFreeFormStatement(ctx);
+void examineStatement(const Scan& scan) {
+  const ReadingState& reading = scan.reading;
+  if (reading.form == SourceForm::kFree) {
+    examineFreeFormStatement(scan);
     return;
   }
-  if (ctx.reading.form == SourceForm::kFixed) {
-    examineFixedFormStatement(ctx);
+  if (reading.form == SourceForm::kFixed) {
+    examineFixedFormStatement(scan);
     return;
   }
   // One pass over the statement finds what both steps look for.
-  const StatementMarks marks =
-      markStatement(ctx.reading.statement,
-                    ctx.options.includeFunctions ? &ctx.functions.search.nameEndBytes : nullptr);
+  const std::string& statement = reading.statement;
+  const StatementMarks marks = markStatement(
+      statement, scan.options.includeFunctions ? &scan.functions.search.nameEndBytes : nullptr);
   // Most statements hold none of the words: neither step has anything to do then.
-  if (marks.foundNothing() && !mayBeginRoutineDeclaration(ctx.reading.statement)) {
+  if (marks.foundNothing() && !mayBeginRoutineDeclaration(statement)) {
     return;
   }
-  if (recognizeDeclaration(ctx, marks)) return;
-  recognizeReferences(ctx, marks);
+  if (recognizeDeclaration(scan, marks)) return;
+  recognizeReferences(scan, marks);
 }
 
 }  // namespace callmap

@@ -19,7 +19,7 @@
 
 namespace callmap {
 
-struct RunContext;
+struct Scan;
 
 // A PROGRAM declaration that was stored, and where it stands.
 struct DeclaredProgram {
@@ -57,38 +57,38 @@ inline bool passesOverReferences(const RecognitionState& r, const SiteLog& sites
   return r.skipCalls && !sites.recording;
 }
 
-// The hand-over: examines the finished statement in ctx.reading.
-void examineStatement(RunContext& ctx);
+// The hand-over: examines the finished statement in scan.reading.
+void examineStatement(const Scan& scan);
 
 // A statement by the fixed-form rules (--fixed-form): interface blocks, declarations, ENTRY
 // statements, then calls and function references.
-void examineFixedFormStatement(RunContext& ctx);
+void examineFixedFormStatement(const Scan& scan);
 
-// What the finished fixed-form statement in ctx.reading declares by the declaration tests of
+// What the finished fixed-form statement in scan.reading declares by the declaration tests of
 // --fixed-form, without storing it: for the function pre-pass, which so takes a FUNCTION name
 // wherever the scanning pass declares a FUNCTION.
-DeclarationHead fixedFormDeclarationHead(RunContext& ctx);
+DeclarationHead fixedFormDeclarationHead(const Scan& scan);
 
 // Declaration recognition. True when the statement is a declaration, stored or refused.
-bool recognizeDeclaration(RunContext& ctx);
+bool recognizeDeclaration(const Scan& scan);
 
 // Call and function-reference recognition, for a statement that declares nothing.
-void recognizeReferences(RunContext& ctx);
+void recognizeReferences(const Scan& scan);
 
 // The duplicate test of a declaration, then the declaration stored (and made the current
 // routine) or refused with its warning lines.
-void declareRoutine(RunContext& ctx, EntryKind kind, std::string_view name);
+void declareRoutine(const Scan& scan, EntryKind kind, std::string_view name);
 
 // An ENTRY statement's name in the current routine: stored as its entry point (of the routine's
 // kind), or refused with the warning lines of a double declaration. Nothing in a PROGRAM, in a
 // refused routine, or before any declaration.
-void declareEntry(RunContext& ctx, std::string_view name);
+void declareEntry(const Scan& scan, std::string_view name);
 
 // Stores a reference in the current routine's block unless the block holds the name already
 // (or no routine is declared yet, or the routine was refused); a call of the routine's own
 // name as RecognitionState says. The name is cut to 20 characters first, unless --unlimited
 // keeps it whole. `at` is the statement position where the name begins, for the site log.
-void storeReference(RunContext& ctx, std::string_view name, EntryKind kind, std::size_t at);
+void storeReference(const Scan& scan, std::string_view name, EntryKind kind, std::size_t at);
 
 // Whether column 7 of the statement holds the first letter of SUBROUTINE or PROGRAM, the
 // declarations that begin there (a FUNCTION declaration needs its keyword by column 24).
@@ -99,7 +99,7 @@ inline bool mayBeginRoutineDeclaration(const std::string& statement) {
 
 // The same two steps on the marks of one pass over the statement (markStatement), as
 // examineStatement runs them where the declaration tests see the statement as it is.
-bool recognizeDeclaration(RunContext& ctx, const StatementMarks& marks);
-void recognizeReferences(RunContext& ctx, const StatementMarks& marks);
+bool recognizeDeclaration(const Scan& scan, const StatementMarks& marks);
+void recognizeReferences(const Scan& scan, const StatementMarks& marks);
 
 }  // namespace callmap

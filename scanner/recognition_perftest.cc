@@ -42,7 +42,7 @@ void recognize(benchmark::State& state, bool withFunctions) {
   for (auto _ : state) {
     for (const std::string& statement : statements) {
       ctx.reading.statement.assign(statement);
-      examineStatement(ctx);
+      examineStatement(scanOf(ctx));
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * statements.size()));

@@ -17,7 +17,7 @@
 
 namespace callmap {
 
-struct RunContext;
+struct Scan;
 
 // Where a line's text begins in the statement being assembled.
 struct StatementLine {
@@ -62,14 +62,14 @@ inline std::string_view siteName(const SiteLog& log, const NameSite& site) {
 std::int32_t lineAt(const std::vector<StatementLine>& lines, std::size_t at);
 
 // A declaration statement, stored or refused, in the file being read.
-void logDeclaration(RunContext& ctx, std::string_view name, EntryKind kind, bool refused);
+void logDeclaration(const Scan& scan, std::string_view name, EntryKind kind, bool refused);
 
 // An ENTRY statement of the current routine, stored as its entry point with `kind`.
-void logEntry(RunContext& ctx, std::string_view name, EntryKind kind);
+void logEntry(const Scan& scan, std::string_view name, EntryKind kind);
 
 // A call or function reference whose name begins at statement position `at`. A site before
 // any declaration belongs to no routine and is not logged, nor is the name that the
 // declaration statement itself carries.
-void logCall(RunContext& ctx, std::string_view name, EntryKind kind, std::size_t at);
+void logCall(const Scan& scan, std::string_view name, EntryKind kind, std::size_t at);
 
 }  // namespace callmap

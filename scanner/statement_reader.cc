@@ -4,10 +4,10 @@
 
 #include "base/line_writer.h"
 #include "base/text_field.h"
-#include "driver/run_context.h"
 #include "scanner/byte_blocks.h"
 #include "scanner/fixed_form.h"
 #include "scanner/recognition.h"
+#include "scanner/scan.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_text.h"
 
@@ -113,24 +113,22 @@ bool endsInCallKeyword(const std::string& s) {
 
 namespace {
 
-// The next line, read where it lies: into ctx.reading.lineText, cut to the 80 columns of a
-// fixed-form line.
-inline bool readStatementLine(RunContext& ctx) {
-  ReadingState& r = ctx.reading;
+// The next line, read where it lies: into r.lineText, cut to the 80 columns of a fixed-form
+// line.
+inline bool readStatementLine(ReadingState& r, LineOutput& console) {
   std::string_view text;
-  if (!readSourceLine(r.file, ctx.console, r.currentFileName, text)) return false;
+  if (!readSourceLine(r, console, text)) return false;
   r.lineText = text.substr(0, kSourceLineWidth);
   return true;
 }
 
 // The start of the file: the first line that is not a comment line begins a statement, whatever
 // its column 6 holds. False when the file holds no such line.
-[[gnu::noinline]] bool findFirstStatementLine(RunContext& ctx) {
-  ReadingState& r = ctx.reading;
-  if (!readStatementLine(ctx)) return false;
+[[gnu::noinline]] bool findFirstStatementLine(ReadingState& r, LineOutput& console) {
+  if (!readStatementLine(r, console)) return false;
   r.currentLineNumber = 0;
   while (classifyLine(r) == LineKind::kComment) {
-    if (!readStatementLine(ctx)) return false;
+    if (!readStatementLine(r, console)) return false;
     ++r.currentLineNumber;
   }
   return true;
@@ -156,22 +154,21 @@ void beginStatements(ReadingState& r) {
   r.freeForm = FreeFormReading{};
 }
 
-void beginFile(RunContext& ctx, const std::string& fileName) {
-  ReadingState& r = ctx.reading;
+void beginFile(const Scan& scan, const std::string& fileName) {
+  ReadingState& r = scan.reading;
   r.currentFileName = blankFilled(fileName, kNameWidth);
-  r.form = sourceFormOf(ctx.options.fixedForm, fileName);
-  writeFree(ctx.console, {blankFilled(fileName, kListedNameWidth)});
-  openSource(r.file, ctx.workDir / fileName, ctx.console, r.currentFileName);
+  r.form = sourceFormOf(scan.options.fixedForm, fileName);
+  writeFree(scan.console, {blankFilled(fileName, kListedNameWidth)});
+  openSource(r.file, scan.workDir / fileName, scan.console, r.currentFileName);
   beginStatements(r);
-  ctx.recognition.freeForm = FreeFormPlace{};
-  ctx.recognition.interfaceDepth = 0;
+  scan.recognition.freeForm = FreeFormPlace{};
+  scan.recognition.interfaceDepth = 0;
 }
 
-bool nextStatement(RunContext& ctx) {
-  ReadingState& r = ctx.reading;
-  if (r.form == SourceForm::kFree) return nextFreeFormStatement(ctx);
+bool nextStatement(ReadingState& r, LineOutput& console) {
+  if (r.form == SourceForm::kFree) return nextFreeFormStatement(r, console);
   if (r.fileDone) return false;
-  if (!r.holdsInitialLine && !findFirstStatementLine(ctx)) {
+  if (!r.holdsInitialLine && !findFirstStatementLine(r, console)) {
     r.fileDone = true;
     return false;
   }
@@ -180,7 +177,7 @@ bool nextStatement(RunContext& ctx) {
   // first line of a file 0.
   r.statementLine = r.currentLineNumber + 1;
   for (;;) {
-    if (!readStatementLine(ctx)) {
+    if (!readStatementLine(r, console)) {
       // The last statement of the file is handed over like any other.
       r.fileDone = true;
       r.holdsInitialLine = false;
@@ -201,25 +198,25 @@ bool nextStatement(RunContext& ctx) {
   return true;
 }
 
-void endFile(RunContext& ctx) {
-  closeLineReader(ctx.reading.file);
-  ctx.reading.fileDone = true;
-  ctx.reading.holdsInitialLine = false;
+void endFile(const Scan& scan) {
+  closeLineReader(scan.reading.file);
+  scan.reading.fileDone = true;
+  scan.reading.holdsInitialLine = false;
 }
 
-void scanSources(RunContext& ctx) {
-  ctx.reading.notesLines = ctx.sites.recording;
-  ctx.reading.fileIndex = 0;
-  for (const std::string& fileName : ctx.sources.fileNames) {
-    beginFile(ctx, fileName);
-    while (nextStatement(ctx)) examineStatement(ctx);
-    endFile(ctx);
-    ++ctx.reading.fileIndex;
+void scanSources(const Scan& scan) {
+  scan.reading.notesLines = scan.sites.recording;
+  scan.reading.fileIndex = 0;
+  for (const std::string& fileName : scan.fileNames) {
+    beginFile(scan, fileName);
+    while (nextStatement(scan.reading, scan.console)) examineStatement(scan);
+    endFile(scan);
+    ++scan.reading.fileIndex;
   }
 }
 
-void closeSourceFile(RunContext& ctx) {
-  closeLineReader(ctx.reading.file);
+void closeSourceFile(const Scan& scan) {
+  closeLineReader(scan.reading.file);
 }
 
 }  // namespace callmap

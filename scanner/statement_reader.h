@@ -24,7 +24,8 @@
 
 namespace callmap {
 
-struct RunContext;
+struct LineOutput;
+struct Scan;
 
 enum class LineKind { kComment, kContinuation, kInitial };
 
@@ -55,18 +56,18 @@ struct ReadingState {
 
 // Phase 7: reads every file of the SourceFileList in list order, handing each statement to
 // recognition.
-void scanSources(RunContext& ctx);
+void scanSources(const Scan& scan);
 
 // The steps for one file, usable on their own: beginFile echoes the name and opens the file;
 // nextStatement assembles and finishes the next statement by the rules of the file's form
 // (a free-form file's by free_form_reader.h) and returns false when the file holds no more;
 // endFile closes it.
-void beginFile(RunContext& ctx, const std::string& fileName);
+void beginFile(const Scan& scan, const std::string& fileName);
 // What beginFile sets up for nextStatement once the file is open: also for the function
 // pre-pass, which reads the statements of a file without echoing its name.
 void beginStatements(ReadingState& r);
-bool nextStatement(RunContext& ctx);
-void endFile(RunContext& ctx);
+bool nextStatement(ReadingState& r, LineOutput& console);
+void endFile(const Scan& scan);
 
 // classifyLine by the fixed-form rules.
 LineKind classifyFixedFormLine(ReadingState& r);
@@ -83,7 +84,16 @@ inline LineKind classifyLine(ReadingState& r) {
   return continued ? LineKind::kContinuation : LineKind::kInitial;
 }
 
+// Reads the next line of the source file being read; false at its end (a read failure stops,
+// its report on the console).
+inline bool readSourceLine(ReadingState& r, LineOutput& console, std::string_view& text) {
+  const ReadOutcome outcome = readLine(r.file, text);
+  if (outcome == ReadOutcome::kLine) [[likely]]
+    return true;
+  return stopOnReadFailure(console, r.currentFileName, outcome);
+}
+
 // Closes the source file being read, if any.
-void closeSourceFile(RunContext& ctx);
+void closeSourceFile(const Scan& scan);
 
 }  // namespace callmap

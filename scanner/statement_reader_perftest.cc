@@ -17,9 +17,9 @@ void BM_NextStatement(benchmark::State& state) {
   testing::PhaseRun run(dir.path, {"main", "-EF"});
   std::int64_t statements = 0;
   for (auto _ : state) {
-    beginFile(run.ctx, "A.FOR");
-    while (nextStatement(run.ctx)) ++statements;
-    endFile(run.ctx);
+    beginFile(scanOf(run.ctx), "A.FOR");
+    while (nextStatement(run.ctx.reading, run.ctx.console)) ++statements;
+    endFile(scanOf(run.ctx));
     run.ctx.console.bytes.clear();
   }
   state.SetItemsProcessed(statements);

@@ -34,14 +34,14 @@ std::vector<Handed> statementsOf(const std::string& bytes) {
   dir.write("F.FOR", bytes);
   PhaseRun run(dir.path, {"F"});
   std::vector<Handed> handed;
-  beginFile(run.ctx, "F.FOR");
-  while (nextStatement(run.ctx)) {
+  beginFile(scanOf(run.ctx), "F.FOR");
+  while (nextStatement(run.ctx.reading, run.ctx.console)) {
     const ReadingState& r = run.ctx.reading;
     EXPECT_EQ(r.currentFileName, "F.FOR               ");
     handed.push_back(
         {r.statement, static_cast<std::int32_t>(r.statement.size()), r.currentLineNumber});
   }
-  endFile(run.ctx);
+  endFile(scanOf(run.ctx));
   return handed;
 }
 
@@ -127,8 +127,8 @@ TEST(StatementReaderTest, EmptyFileEchoesItsNameOnly) {
   dir.write("EMPTY.FOR", "");
   PhaseRun run(dir.path, {"F"});
   const std::string before = run.console();
-  beginFile(run.ctx, "EMPTY.FOR");
-  EXPECT_FALSE(nextStatement(run.ctx));
+  beginFile(scanOf(run.ctx), "EMPTY.FOR");
+  EXPECT_FALSE(nextStatement(run.ctx.reading, run.ctx.console));
   EXPECT_EQ(run.console().substr(before.size()), "\r\nEMPTY.FOR   ");
 }
 
@@ -144,7 +144,7 @@ TEST(StatementReaderTest, OpenFailureStops) {
   TempDir dir;
   PhaseRun run(dir.path, {"F"});
   run.ctx.sources.fileNames = {"GONE.FOR"};
-  EXPECT_TRUE(run.stops([&] { scanSources(run.ctx); }));
+  EXPECT_TRUE(run.stops([&] { scanSources(scanOf(run.ctx)); }));
   EXPECT_EQ(run.console(),
             consoleLines(
                 withReport({"GONE.FOR    ", "Error opening file GONE.FOR            ", " ", ""})));
@@ -155,7 +155,7 @@ TEST(StatementReaderTest, ReadFailureStops) {
   if (!dir.linkUnreadable("BAD.FOR")) GTEST_SKIP() << "no unreadable regular file here";
   PhaseRun run(dir.path, {"F"});
   run.ctx.sources.fileNames = {"BAD.FOR"};
-  EXPECT_TRUE(run.stops([&] { scanSources(run.ctx); }));
+  EXPECT_TRUE(run.stops([&] { scanSources(scanOf(run.ctx)); }));
   EXPECT_EQ(run.console(),
             consoleLines(withReport({"BAD.FOR     ", "Error reading file BAD.FOR             ",
                                      "Stop - Program terminated.", ""})));

@@ -214,7 +214,7 @@ TEST(BadInputTest, SourceGoneBetweenListingAndReading) {
     const std::string a = dir.read("A.029");
     EXPECT_TRUE(run.stops([&] {
       resetNameList(run.ctx.names, run.ctx.routines, nameRulesOf(run.ctx.options));
-      scanSources(run.ctx);
+      scanSources(scanOf(run.ctx));
     }));
     EXPECT_EQ(run.console(),
               stoppedConsole({"", "Extensions used: *.029|" + std::string(24, ' '),

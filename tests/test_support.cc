@@ -96,9 +96,9 @@ ScanResult scanFiles(const SourceFiles& files, const std::vector<std::string>& a
   for (const auto& file : files) run.ctx.sources.fileNames.push_back(file.first);
   ScanResult result;
   result.stopped = run.stops([&] {
-    if (run.ctx.options.includeFunctions) listFunctionNames(run.ctx);
+    if (run.ctx.options.includeFunctions) listFunctionNames(scanOf(run.ctx));
     resetNameList(run.ctx.names, run.ctx.routines, nameRulesOf(run.ctx.options));
-    scanSources(run.ctx);
+    scanSources(scanOf(run.ctx));
     closeIndex(run.ctx.names, run.ctx.routines);
   });
   for (int p = 1; p <= run.ctx.names.nameCount; ++p) {

@@ -350,8 +350,11 @@ def main():
     global CALLMAP
     CALLMAP = os.path.abspath(options.callmap)
     if headless_browser.find_browser() is None:
+        if os.environ.get("CALLMAP_REQUIRE_BROWSER"):
+            print("chromium not found, and CALLMAP_REQUIRE_BROWSER asks for the browser tests")
+            sys.exit(1)
         print("chromium not found: the browser tests are skipped (Debian: apt-get install chromium)")
-        sys.exit(1 if os.environ.get("CALLMAP_REQUIRE_BROWSER") else 77)
+        sys.exit(77)
     unittest.main(argv=[sys.argv[0]] + rest)
 
 

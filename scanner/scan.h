@@ -1,0 +1,34 @@
+// What the scanning phases (the function pre-pass and the scanning pass) read and fill, handed
+// out by the run driver: the options and the source list they read, the console they write,
+// and the scanner's own records. Each member refers to the driver's record, so one Scan may be
+// made for every phase it runs.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/line_writer.h"
+#include "base/run_options.h"
+#include "scanner/function_names.h"
+#include "scanner/name_list.h"
+#include "scanner/recognition.h"
+#include "scanner/site_log.h"
+#include "scanner/statement_reader.h"
+
+namespace callmap {
+
+struct Scan {
+  const RunOptions& options;
+  LineOutput& console;
+  const std::filesystem::path& workDir;       // the directory whose sources are read
+  const std::vector<std::string>& fileNames;  // the source files, in list order
+  ReadingState& reading;                      // the file, line and statement being read
+  FunctionNameList& functions;                // the function pre-pass's names and search
+  NameList& names;                            // what the scanning pass stores
+  RoutineIndex& routines;
+  RecognitionState& recognition;
+  SiteLog& sites;  // when a view asks for sites
+};
+
+}  // namespace callmap
