@@ -259,6 +259,17 @@ TEST(FixedFormRulesTest, EntryPointsInTheDotFileAndTheFunctionNames) {
                        "\"OUT2\" -> \"FOO\";", "\"OUT2\" -> \"BAR\";", "\"MAIN\" -> \"OUT1\";"}));
 }
 
+TEST(FixedFormRulesTest, EntryNamesFollowTheChartCase) {
+  // With -L the entry's name is compared in small letters too, so that it still expands.
+  TempDir dir;
+  for (const auto& [name, lines] : kEntryFiles) dir.write(name, sourceText(lines));
+  ASSERT_EQ(runIn(dir.path, {"main", "-EF", "--fixed-form", "-L"}).status, 0);
+  EXPECT_EQ(dir.read("main.TRE"),
+            fileLines({"Maximum sublevels:  50", " ", " main" + std::string(16, ' '), " | ",
+                       " |-out2" + kCall, " | |-foo" + kCall, " | \\-bar" + kCall,
+                       " \\-out1" + kCall, "   |-foo" + kCall, "   \\-bar" + kCall}));
+}
+
 TEST(FixedFormRulesTest, EntryNameDeclaredTwice) {
   // A SUBROUTINE of an entry's name, later, is refused as a double declaration (the entry,
   // first, is used) and its calls are lost; an ENTRY of a name declared already is refused, and
