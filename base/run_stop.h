@@ -11,8 +11,6 @@
 
 namespace callmap {
 
-struct RunContext;
-
 // Thrown by a stop; caught only by the run entry (and by tests that run single phases).
 struct RunStopped {
   std::string message;  // the stop message, written when the run entry ends the run
@@ -61,17 +59,6 @@ struct RunStopped {
 // The plain stop: "Stop - Program terminated.".
 [[noreturn]] inline void stopPlain() {
   stop("Stop - Program terminated.");
-}
-
-// The same stops in the form that names the run; the run is not needed for them.
-[[noreturn]] inline void stop(RunContext&, std::string_view text) {
-  stop(text);
-}
-[[noreturn]] inline void stopAfterReport(RunContext&) {
-  stopAfterReport();
-}
-[[noreturn]] inline void stopPlain(RunContext&) {
-  stopPlain();
 }
 
 }  // namespace callmap

@@ -24,8 +24,8 @@ enum class RoutineKind : std::uint8_t {
   kProgram,
   kSubroutine,
   kFunction,
-  // An alternative way into the routine that holds it: its calls are that routine's. The
-  // scanning pass does not recognise ENTRY statements yet; the kind is the place for them.
+  // An ENTRY statement's name: another way into the routine that holds it (`holder`), whose
+  // calls are the entry's; it has no calls of its own. Calls of the name reach the holder.
   kEntry,
 };
 

@@ -1,7 +1,9 @@
 #include "scanner/fixed_form.h"
 
 #include <algorithm>
+#include <bit>
 
+#include "scanner/byte_blocks.h"
 #include "scanner/statement_text.h"
 
 namespace callmap {
@@ -10,19 +12,52 @@ namespace {
 constexpr std::string_view kDeclarationPrefixes[] = {"RECURSIVE", "PURE",          "IMPURE",
                                                      "ELEMENTAL", "NON_RECURSIVE", "MODULE"};
 
+// The first byte of text[from, size) that `match` flags, or npos: sixteen bytes at a time, the
+// last step over the text's last sixteen bytes (those before the step masked off), so that a
+// card's 80 columns take five steps where a search byte by byte costs a step, or a call, per
+// byte. A text shorter than sixteen bytes is searched byte by byte through `matches`.
+template <typename Match, typename Matches>
+std::size_t findFlagged(std::string_view text, std::size_t from, Match match, Matches matches) {
+  const std::size_t size = text.size();
+  if (size < 16) {
+    for (std::size_t i = from; i < size; ++i) {
+      if (matches(text[i])) return i;
+    }
+    return npos;
+  }
+  std::size_t i = from;
+  for (; i + 16 <= size; i += 16) {
+    const unsigned flagged = mask16(match(load16(text.data() + i)));
+    if (flagged != 0) return i + static_cast<std::size_t>(std::countr_zero(flagged));
+  }
+  if (i >= size) return npos;
+  const unsigned flagged = mask16(match(load16(text.data() + size - 16))) >> (i + 16 - size);
+  return flagged == 0 ? npos : i + static_cast<std::size_t>(std::countr_zero(flagged));
+}
+
+std::size_t findQuoteOrBang(std::string_view text, std::size_t from) {
+  return findFlagged(
+      text, from,
+      [](Bytes16 v) { return or16(or16(equal16(v, '\''), equal16(v, '"')), equal16(v, '!')); },
+      [](char c) { return c == '\'' || c == '"' || c == '!'; });
+}
+
 }  // namespace
 
 bool isFixedFormComment(std::string_view line) {
   const char first = line.empty() ? ' ' : line[0];
   if (first == 'C' || first == 'c' || first == '*' || first == '!' || first == '#') return true;
-  const std::size_t at = line.find_first_not_of(' ');
+  const std::size_t at = findFlagged(
+      line, 0, [](Bytes16 v) { return xor16(equal16(v, ' '), every16(-1)); },
+      [](char c) { return c != ' '; });
   if (at == npos || at >= kLastTextColumn) return true;
   return line[at] == '!' && at != kContinuationColumn - 1;
 }
 
 bool expandTabs(std::string_view line, std::string& out) {
-  std::size_t tab = line.find('\t');
-  if (tab == std::string_view::npos) return false;
+  std::size_t tab = findFlagged(
+      line, 0, [](Bytes16 v) { return equal16(v, '\t'); }, [](char c) { return c == '\t'; });
+  if (tab == npos) return false;
   out.clear();
   if (tab < kContinuationColumn) {
     out.assign(line, 0, tab);
@@ -49,7 +84,7 @@ std::size_t trailingCommentStart(std::string_view line, char& openDelimiter) {
       i = close;
       continue;
     }
-    const std::size_t at = text.find_first_of("'\"!", i);
+    const std::size_t at = findQuoteOrBang(text, i);
     if (at == npos) break;
     if (text[at] == '!') return at;
     openDelimiter = text[at];

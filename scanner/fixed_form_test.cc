@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "base/text_field.h"
+#include "scanner/source_form.h"
+#include "scanner/statement_text.h"
 #include "tests/test_support.h"
 
 namespace callmap {
@@ -93,6 +95,36 @@ TEST(FixedFormTest, TrailingComments) {
       const std::size_t start = trailingCommentStart(line, open);
       EXPECT_EQ(blankFilled(line.substr(0, start), 80), blankFilled(c.after, 80)) << c.what;
       EXPECT_EQ(open, c.open) << c.what;
+    }
+  }
+}
+
+// The searches of a line go sixteen bytes at a time, the last step over the line's last sixteen
+// bytes: a mark is found in every column of a line of every length, before and after each step.
+TEST(FixedFormTest, MarksFoundInEveryColumnOfLinesOfEveryLength) {
+  for (std::size_t length = 1; length <= 82; ++length) {
+    EXPECT_FALSE(isFixedFormComment(std::string(length, 'X'))) << length;
+    std::string unchanged = "old";
+    EXPECT_FALSE(expandTabs(std::string(length, 'X'), unchanged)) << length;
+    char open = 0;
+    EXPECT_EQ(trailingCommentStart(std::string(length, 'X'), open), length) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      const std::string where = std::to_string(length) + " bytes, column " + std::to_string(at + 1);
+      std::string line(length, 'X');
+      line[at] = '!';
+      const bool inText = at >= kTextStart && at < kLastTextColumn;
+      open = 0;
+      EXPECT_EQ(trailingCommentStart(line, open), inText ? at : length) << where;
+      line[at] = '\'';
+      open = 0;
+      EXPECT_EQ(trailingCommentStart(line, open), length) << where;
+      EXPECT_EQ(open, inText ? '\'' : 0) << where;
+      line[at] = '\t';
+      std::string out;
+      EXPECT_TRUE(expandTabs(line, out)) << where;
+      std::string blanks(length, ' ');
+      blanks[at] = 'X';
+      EXPECT_EQ(isFixedFormComment(blanks), at >= kLastTextColumn) << where;
     }
   }
 }
