@@ -80,6 +80,9 @@ struct GraphCall {
   std::int32_t callee = 0;  // index into names
   CallKind kind = CallKind::kCall;
   SourcePlace place;
+  // A candidate: the callee is one of the procedures that the generic or binding `via` (named
+  // as the chart names its line) may stand for; empty for a call the sources decide.
+  std::string via;
 };
 
 struct CallGraph {

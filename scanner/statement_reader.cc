@@ -163,6 +163,7 @@ void beginFile(const Scan& scan, const std::string& fileName) {
   beginStatements(r);
   scan.recognition.freeForm = FreeFormPlace{};
   scan.recognition.interfaceDepth = 0;
+  beginScopeFile(scan.scopes);
 }
 
 bool nextStatement(ReadingState& r, LineOutput& console) {
