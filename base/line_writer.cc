@@ -179,25 +179,6 @@ void writeFreeKept(LineOutput& out, std::initializer_list<LineItem> items) {
   out.quiet = quiet;
 }
 
-void writeFreeInPlace(LineOutput& out, char* buffer, std::size_t length) {
-  constexpr auto kRoom = static_cast<std::size_t>(kRecordRoom);
-  constexpr std::string_view kBreak = "\r\n ";  // a record's line end and the next one's blank
-  const std::size_t records = length / kRoom + 1;
-  // From the last record back, each record's characters move on by the breaks in front of it.
-  for (std::size_t k = records - 1; k > 0; --k) {
-    const std::size_t first = k * kRoom;
-    char* to = buffer + 1 + first + k * kBreak.size();
-    std::memmove(to, buffer + 1 + first, std::min(kRoom, length - first));
-    std::memcpy(to - kBreak.size(), kBreak.data(), kBreak.size());
-  }
-  buffer[0] = ' ';
-  std::memcpy(buffer + 1 + length + (records - 1) * kBreak.size(), kLineEnd.data(),
-              kLineEnd.size());
-  out.bytes.append(buffer, freeRecordsSize(length));
-  out.records += static_cast<std::int64_t>(records);
-  deliverWhenFull(out);
-}
-
 void writeFixed(LineOutput& out, std::string_view text, std::int32_t number) {
   if (out.quiet) return;
   char digits[16];

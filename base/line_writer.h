@@ -68,12 +68,6 @@ constexpr std::size_t freeRecordsSize(std::size_t length) {
   return length + (length / static_cast<std::size_t>(kRecordRoom) + 1) * (1 + kLineEnd.size());
 }
 
-// Free layout of one text item for a file, from a buffer that holds the item's characters from
-// buffer[1] on and has room for freeRecordsSize(length) bytes: the records' leading blanks and
-// line ends are put in place around the characters, and the records go to `bytes` in one copy.
-// The same bytes as writeFree(out, {item}); not for the console nor counted UTF-8 columns.
-void writeFreeInPlace(LineOutput& out, char* buffer, std::size_t length);
-
 // Fixed layout: `text` unchanged, then `number` right-aligned in 3 columns, no leading blank.
 void writeFixed(LineOutput& out, std::string_view text, std::int32_t number);
 

@@ -193,20 +193,5 @@ TEST(LineWriterTest, PiecesGiveTheBytesOfTheJoinedItem) {
   }
 }
 
-// The records are put together in the item's own buffer: every length up to three records and
-// a bit, the exact multiples of 79 included, give the bytes of the general layout.
-TEST(LineWriterTest, InPlaceGivesTheBytesOfTheGeneralLayout) {
-  for (std::size_t length = 0; length <= 250; ++length) {
-    std::string item(length, ' ');
-    for (std::size_t i = 0; i < length; ++i) item[i] = static_cast<char>('A' + i % 26);
-    std::string buffer(freeRecordsSize(length), '#');
-    item.copy(buffer.data() + 1, length);
-    LineOutput inPlace, whole;
-    writeFreeInPlace(inPlace, buffer.data(), length);
-    writeFree(whole, {item});
-    EXPECT_EQ(inPlace.bytes, whole.bytes) << length;
-  }
-}
-
 }  // namespace
 }  // namespace callmap

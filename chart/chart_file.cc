@@ -1,5 +1,6 @@
 #include "chart/chart_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -68,6 +69,29 @@ std::string_view markerAndSee(ChartFile& chart, std::string_view marker, std::in
   return chart.seeText;
 }
 
+// Free layout of one text item, from a buffer that holds the item's characters from buffer[1]
+// on and has room for freeRecordsSize(length) bytes: the records' leading blanks and line ends
+// are put in place around the characters, and the records go to the file's bytes in one copy.
+// The same bytes as writeFree(out, {item}) for a file.
+void writeInPlace(LineOutput& out, char* buffer, std::size_t length) {
+  constexpr auto kRoom = static_cast<std::size_t>(kRecordRoom);
+  constexpr std::string_view kBreak = "\r\n ";  // a record's line end and the next one's blank
+  const std::size_t records = length / kRoom + 1;
+  // From the last record back, each record's characters move on by the breaks in front of it.
+  for (std::size_t k = records - 1; k > 0; --k) {
+    const std::size_t first = k * kRoom;
+    char* to = buffer + 1 + first + k * kBreak.size();
+    std::memmove(to, buffer + 1 + first, std::min(kRoom, length - first));
+    std::memcpy(to - kBreak.size(), kBreak.data(), kBreak.size());
+  }
+  buffer[0] = ' ';
+  std::memcpy(buffer + 1 + length + (records - 1) * kBreak.size(), kLineEnd.data(),
+              kLineEnd.size());
+  out.bytes.append(buffer, freeRecordsSize(length));
+  out.records += static_cast<std::int64_t>(records);
+  deliverWhenFull(out);
+}
+
 // Called before every line: the first line cuts the file to length 0, so a written chart never
 // keeps bytes of an older one. A chart that cannot be cut, written, flushed or closed ends the
 // run: the chart is not complete, and the console says which file failed.
@@ -129,7 +153,7 @@ void writeTreeLine(ChartFile& chart, const NameList& names, std::string_view mar
       std::memcpy(p, piece.data(), piece.size());
       p += piece.size();
     }
-    writeFreeInPlace(chart.file.out, records, length);
+    writeInPlace(chart.file.out, records, length);
   } else {
     writeFree(chart.file.out, {margin, branch, name, tail});
   }

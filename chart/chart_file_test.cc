@@ -128,6 +128,32 @@ TEST(ChartFileTest, MainProgramWithoutReferencesGivesTheHeaderOnly) {
 
 // A chain of 32 routines puts the leaf at level 32: 64 characters of prefix, the branch, the
 // name and the marker.
+// A tree line that fits the room is put together where its records are built: margins of every
+// level and names of every length up to 40, lines of one record and of two (those of 79
+// characters and those around them included), give the bytes of the general layout.
+TEST(ChartFileTest, TreeLinesLaidOutInPlaceGiveTheBytesOfTheGeneralLayout) {
+  std::string margins;
+  for (int i = 0; i < 60; ++i) margins += "| ";
+  for (std::int32_t level = 0; level <= 50; ++level) {
+    for (std::size_t length = 1; length <= 40; ++length) {
+      const std::string name(length, 'N');
+      NameList names;
+      RoutineIndex routines;
+      resetNameList(names, routines, {true, false});
+      addDeclaration(names, routines, name, kSubroutineEntry);
+      ChartFile chart;
+      chart.file.replaced = true;
+      chart.branchString = "+-";
+      writeTreeLine(chart, names, margins, level, false, 1, kCallMarker, 0);
+      LineOutput general;
+      general.countColumns = true;  // the general layout, the same bytes for ASCII text
+      writeFree(general,
+                {margins.substr(0, 2 * static_cast<std::size_t>(level)), "+-", name, kCallMarker});
+      ASSERT_EQ(chart.file.out.bytes, general.bytes) << level << " " << length;
+    }
+  }
+}
+
 TEST(ChartFileTest, TreeLinesOf79And80CharactersWrap) {
   struct Case {
     std::string leaf;
