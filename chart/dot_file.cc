@@ -27,7 +27,14 @@ void appendEdge(std::string& text, const NameList& names, const ChartGraphEdge& 
   text += dotQuoted(nameAt(names, callers ? edge.entry : edge.caller));
   text += " -> ";
   text += dotQuoted(nameAt(names, callers ? edge.caller : edge.entry));
-  if (names.kinds[at(edge.entry)] == kFunctionReferenceEntry) text += " [style=dashed]";
+  const std::int32_t kind = names.kinds[at(edge.entry)];
+  if (kind == kFunctionReferenceEntry) {
+    text += " [style=dashed]";
+  } else if (kind == kCandidateCallEntry) {
+    text += " [style=dotted]";
+  } else if (kind == kCandidateReferenceEntry) {
+    text += " [style=dotted, arrowhead=empty]";
+  }
   text += ";\n";
 }
 

@@ -36,6 +36,9 @@ struct TreeWalk {
   std::int32_t currentEntry = 0;   // the entry shown last, or where a cursor moved last
   std::int32_t previousEntry = 0;  // what the re-entry rule compares with
   std::string_view functionMarker = kCallMarker;  // the marker of a function-reference line
+  // The markers of a candidate line below a generic's or a binding's line.
+  std::string_view candidateMarker = " (?)";
+  std::string_view functionCandidateMarker = " (F?)";
   // Pair p (characters 2p - 1 and 2p) is the margin below an entry at level p - 1: the
   // vertical string while that entry's block goes on, two blanks once its last entry is shown.
   // A line at level l begins with pairs 1 to l.
@@ -91,8 +94,11 @@ std::int32_t findMainRoutine(const NameList& names, const RoutineIndex& routines
 // One tree line: the chart's, and with --dot the graph's note of what it shows.
 void showEntry(const WalkRecords& r, const TreeWalk& w, bool last, std::int32_t entry,
                std::int64_t seeLine) {
-  const std::string_view marker =
-      r.names.kinds[at(entry)] > kCallEntry ? w.functionMarker : kCallMarker;
+  const std::int32_t kind = r.names.kinds[at(entry)];
+  const std::string_view marker = kind == kCandidateCallEntry        ? w.candidateMarker
+                                  : kind == kCandidateReferenceEntry ? w.functionCandidateMarker
+                                  : kind > kCallEntry                ? w.functionMarker
+                                                                     : kCallMarker;
   writeTreeLine(r.chart, r.names, w.margin, w.level, last, entry, marker, seeLine);
   if (r.dotGraph) noteTreeLine(r.graph, w.levelCaller[at(w.level)], entry);
 }
@@ -186,6 +192,7 @@ void deriveTree(LineOutput& console, const RunOptions& o, const NameList& names,
 
   TreeWalk w;
   w.functionMarker = !o.includeFunctions ? kCallMarker : o.capitals ? " (F)" : " (f)";
+  w.functionCandidateMarker = o.capitals ? " (F?)" : " (f?)";
 
   // The chart is still untouched when the main program is not found.
   const std::int32_t mainRoutine = findMainRoutine(names, routines, rootName);

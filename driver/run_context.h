@@ -17,6 +17,7 @@
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
 #include "scanner/scan.h"
+#include "scanner/scope_table.h"
 #include "scanner/site_log.h"
 #include "scanner/statement_reader.h"
 
@@ -40,6 +41,7 @@ struct RunContext {
   NameList names;                // phase 7
   RoutineIndex routines;         // phase 7
   RecognitionState recognition;  // phase 7
+  ScopeTable scopes;             // phase 7, free form: read by the name resolution
   SiteLog sites;                 // phase 7, when a view asks for sites
   CallGraph callGraph;           // after phase 8, when a view asks for it
   ChartFile chart;               // phases 6 and 9
@@ -48,8 +50,9 @@ struct RunContext {
 
 // The records the scanning phases read and fill.
 inline Scan scanOf(RunContext& ctx) {
-  return {ctx.options,   ctx.console, ctx.workDir,  ctx.sources.fileNames, ctx.reading,
-          ctx.functions, ctx.names,   ctx.routines, ctx.recognition,       ctx.sites};
+  return {ctx.options,     ctx.console,   ctx.workDir, ctx.sources.fileNames,
+          ctx.reading,     ctx.functions, ctx.names,   ctx.routines,
+          ctx.recognition, ctx.sites,     ctx.scopes};
 }
 
 }  // namespace callmap

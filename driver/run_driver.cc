@@ -19,6 +19,7 @@
 #include "scanner/function_names.h"
 #include "scanner/name_case.h"
 #include "scanner/name_list.h"
+#include "scanner/name_resolution.h"
 #include "scanner/statement_reader.h"
 #include "views/write_views.h"
 
@@ -69,6 +70,8 @@ void runPhases(RunContext& ctx) {
   // 7. Scanning pass.
   scanSources(scanOf(ctx));
   closeIndex(ctx.names, ctx.routines);
+  resolveNames(ctx.scopes, ctx.names, ctx.routines, ctx.sites,
+               {ctx.options.unlimited, ctx.options.prune});
 
   // 8. Case conversion.
   convertNameCase(ctx.console, ctx.names, ctx.routines, ctx.sites, ctx.options.capitals);

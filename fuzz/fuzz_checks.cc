@@ -111,12 +111,16 @@ void checkTables(const RunContext& ctx) {
       const std::int32_t kind = list.kinds[position];
       if (p > first) {
         // Declaration kinds stand exactly at the index positions.
-        FUZZ_CHECK(kind == kCallEntry || kind == kFunctionReferenceEntry);
-        if (kind == kFunctionReferenceEntry) FUZZ_CHECK(ctx.options.includeFunctions);
+        FUZZ_CHECK(kind == kCallEntry || kind == kFunctionReferenceEntry ||
+                   kind == kCandidateCallEntry || kind == kCandidateReferenceEntry);
+        if (kind == kFunctionReferenceEntry || kind == kCandidateReferenceEntry)
+          FUZZ_CHECK(ctx.options.includeFunctions);
       }
       const std::string_view name = nameAt(list, p);
       FUZZ_CHECK(name.find_first_not_of(' ') != name.npos);
-      FUZZ_CHECK(unlimited || name.size() <= kNameWidth);
+      // Qualified names (SCOPE::NAME) and the lines of bindings (T%B) are kept whole.
+      FUZZ_CHECK(unlimited || name.size() <= kNameWidth ||
+                 name.find_first_of(":%") != std::string_view::npos);
       for (char c : name) FUZZ_CHECK(!(c >= 'a' && c <= 'z'));
       // No name twice within a block, and no reference repeats the routine's own name but, with
       // --prune, its one call of itself.
@@ -124,7 +128,8 @@ void checkTables(const RunContext& ctx) {
         FUZZ_CHECK(ctx.options.prune && name == nameAt(list, first) && !ownNameAgain);
         ownNameAgain = true;
       }
-      if (kind == kFunctionReferenceEntry) {
+      // Without name resolution a function reference names a FUNCTION of the pre-pass.
+      if (kind == kFunctionReferenceEntry && !ctx.scopes.needed) {
         bool known = false;
         for (const std::string& f : ctx.functions.functionNames)
           known = known || fieldsEqual(f, name);

@@ -54,6 +54,8 @@ printf '\n' > "$out/run/usage"
 printf 'TOOLONGNAME\n' > "$out/run/name_wrong"
 printf 'X\n@@ Y.029\n      PROGRAM Y\n' > "$out/run/not_found"
 printf 'Y\t--ext=f\t--unlimited\n@@ y_test.f\n      PROGRAM Y\n      CALL A_ROUTINE_NAME_LONGER_THAN_20\n' > "$out/run/ext_unlimited"
+# Name resolution: a module, a generic, a type with an extension, a USE rename.
+printf 'P\t--ext=f90\t-F\t--prune\t--dot\n@@ m.f90\nmodule m\n  type :: t\n  contains\n    procedure :: run => run_t\n  end type\n  type, extends(t) :: u\n  contains\n    procedure :: run => run_u\n  end type\n  interface make\n    module procedure make_a, make_b\n  end interface\ncontains\n  subroutine run_t(self)\n    class(t) :: self\n  end subroutine\n  subroutine run_u(self)\n    class(u) :: self\n  end subroutine\n  function make_a(x)\n    make_a = x\n  end function\n  function make_b(x, y)\n    make_b = x\n  end function\nend module\n@@ p.f90\nprogram p\n  use m, only: t, u, build => make\n  class(t), allocatable :: s\n  type(u) :: v\n  x = build(1.0)\n  call s%%run()\n  call v%%run()\ncontains\n  subroutine run_t()\n  end subroutine\nend program\n' > "$out/run/name_resolution"
 
 # Command lines: the arguments separated by NUL bytes.
 cl() {  # cl <name> <arguments, printf format>

@@ -24,8 +24,8 @@ enum class RoutineKind : std::uint8_t {
   kProgram,
   kSubroutine,
   kFunction,
-  // An alternative way into the routine that holds it: its calls are that routine's. The
-  // scanning pass does not recognise ENTRY statements yet; the kind is the place for them.
+  // An ENTRY statement's name: another way into the routine that holds it (`holder`), whose
+  // calls are the entry's; it has no calls of its own. Calls of the name reach the holder.
   kEntry,
 };
 
@@ -80,6 +80,9 @@ struct GraphCall {
   std::int32_t callee = 0;  // index into names
   CallKind kind = CallKind::kCall;
   SourcePlace place;
+  // A candidate: the callee is one of the procedures that the generic or binding `via` (named
+  // as the chart names its line) may stand for; empty for a call the sources decide.
+  std::string via;
 };
 
 struct CallGraph {

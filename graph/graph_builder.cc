@@ -111,6 +111,7 @@ CallGraph buildCallGraph(const SiteLog& log, const RoutineIndex& routines,
     call.callee = table.numberOf(siteName(log, c.site));
     call.kind = c.site.kind == kFunctionReferenceEntry ? CallKind::kReference : CallKind::kCall;
     call.place = {c.site.file, c.site.line};
+    if (c.candidate) call.via = log.text.substr(c.viaStart, c.viaEnd - c.viaStart);
     graph.calls.push_back(call);
   }
   // The calls of a routine follow one another; a routine without calls has an empty range

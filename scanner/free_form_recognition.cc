@@ -9,6 +9,7 @@
 #include "scanner/function_names.h"
 #include "scanner/recognition.h"
 #include "scanner/scan.h"
+#include "scanner/scope_table.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_text.h"
 
@@ -172,7 +173,8 @@ bool declares(const Scan& scan, std::string_view text) {
     head.found = true;
     if (isKnownFunction(scan.functions, head.name)) head.kind = kFunctionEntry;
   }
-  declareRoutine(scan, head.kind, head.name);
+  declareRoutine(scan, head.kind, storageName(scan.scopes, head.name));
+  if (!scan.recognition.skipCalls) noteRoutineStored(scan.scopes, scan.routines.routineCount);
   scan.recognition.freeForm.inRoutine = true;
   // The declaration's own name is in its block, so only other functions count here, even
   // where a function's references of its own name are stored.
@@ -204,6 +206,7 @@ DeclarationHead declaredHead(std::string_view text, std::size_t leading) {
 void examineFreeFormStatement(const Scan& scan) {
   const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
   FreeFormPlace& place = scan.recognition.freeForm;
+  noteScopeStatement(scan.scopes, text, scan.options.unlimited);
   const std::string_view word = firstWord(text, scan.reading.freeForm.firstWordLength);
   const Opening opening = openingOf(word);
 

@@ -212,17 +212,19 @@ TEST(FreeFormRecognitionTest, WhatEndsARoutine) {
   }
 }
 
+// The scan stores a module's procedures and internal procedures under names qualified by
+// their scope; the name resolution decides what the chart shows.
 TEST(FreeFormRecognitionTest, ModulesAndInternalProcedures) {
   const Case cases[] = {
       {"module procedures after CONTAINS",
        {"module m", "  use other, only: f", "  integer :: n = 0", "contains", "  subroutine p",
         "    call q", "  end subroutine p", "  subroutine q", "  end subroutine q", "end module m"},
-       {"2 P", "3 Q", "2 Q"}},
+       {"2 M::P", "3 Q", "2 M::Q"}},
       {"internal procedures",
        {"program main", "  call outer", "contains", "  subroutine outer", "    call inner",
         "  contains", "    subroutine inner", "      call leaf", "    end subroutine inner",
         "  end subroutine outer", "end program main"},
-       {"1 MAIN", "3 OUTER", "2 OUTER", "3 INNER", "2 INNER", "3 LEAF"}},
+       {"1 MAIN", "3 OUTER", "2 MAIN::OUTER", "3 INNER", "2 MAIN::OUTER::INNER", "3 LEAF"}},
       {"interface blocks: nothing inside is declared or stored",
        {"subroutine user(f)",
         "  interface",
@@ -269,11 +271,12 @@ TEST(FreeFormRecognitionTest, SeparateModuleProcedures) {
                          "    mean = total(x)", "  end procedure", "end submodule impl"}}};
   // Without -F a MODULE PROCEDURE is a SUBROUTINE.
   const ScanResult plain = scan(files);
-  EXPECT_EQ(plain.entries, (Entries{"2 SHOW", "3 PUT", "2 MEAN"}));
+  // A separate module procedure is stored under its module's name.
+  EXPECT_EQ(plain.entries, (Entries{"2 API::SHOW", "3 PUT", "2 API::MEAN"}));
   EXPECT_EQ(plain.console, console({echo("API.f90"), echo("IMPL.f90")}));
   // With -F the pre-pass has MEAN from the interface body: a FUNCTION, and referred to.
   const ScanResult functions = scan(files, {"M", "-F"});
-  EXPECT_EQ(functions.entries, (Entries{"2 SHOW", "3 PUT", "5 MEAN", "4 MEAN"}));
+  EXPECT_EQ(functions.entries, (Entries{"2 API::SHOW", "3 PUT", "5 MEAN", "4 API::MEAN"}));
   EXPECT_EQ(functions.console, console({"Listing all FUNCTION names.", "MEAN                ",
                                         echo("API.f90"), echo("IMPL.f90")}));
 }

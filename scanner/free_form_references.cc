@@ -7,7 +7,8 @@
 //
 // With -F, a FUNCTION name of the pre-pass is a reference where it stands as a whole word
 // outside character constants, followed by "(" (blanks allowed). Every occurrence is judged,
-// not only the first: the first one that is a reference counts. Names are stored as for fixed
+// not only the first: the first one that is a reference counts, and each reference is noted as
+// a site for the name resolution. Names are stored as for fixed
 // form: the CALL first, then the functions in the order of the FunctionNameList, each name
 // once per routine.
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "scanner/free_form_recognition.h"
 #include "scanner/recognition.h"
 #include "scanner/scan.h"
+#include "scanner/scope_table.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_error.h"
 #include "scanner/statement_text.h"
@@ -77,6 +79,10 @@ void recognizeFreeFormCall(const Scan& scan, std::string_view text, std::size_t 
     bound.append(binding);
     name = bound;
   }
+  if (!scan.recognition.skipCalls) {
+    noteCallSite(scan.scopes, text, call, scan.routines.routineCount, name,
+                 scan.sites.recording ? static_cast<std::int32_t>(scan.sites.calls.size()) : -1);
+  }
   // The text begins at statement position kTextStart.
   storeReference(scan, name, kCallEntry, kTextStart + nameStart);
 }
@@ -106,10 +112,17 @@ void recognizeFreeFormFunctionReferences(const Scan& scan, std::string_view text
   referred.clear();
   for (std::size_t k = 0; k < matches.occurrenceNames.size(); ++k) {
     const std::int32_t n = matches.occurrenceNames[k];
-    const auto seen = [n](const auto& r) { return r.first == n; };
-    if (std::find_if(referred.begin(), referred.end(), seen) != referred.end()) continue;
     const auto at = static_cast<std::size_t>(matches.occurrenceAt[k]);
-    if (isReference(text, at, functions.functionTexts[static_cast<std::size_t>(n)].size())) {
+    const std::size_t length = functions.functionTexts[static_cast<std::size_t>(n)].size();
+    if (!isReference(text, at, length)) continue;
+    // Each reference is a site of its own (C%AREA() and S%AREA() may resolve apart); the
+    // name is stored once, at its first reference.
+    if (!scan.recognition.skipCalls) {
+      noteFunctionSite(scan.scopes, text, at, length, scan.routines.routineCount,
+                       functions.functionNames[static_cast<std::size_t>(n)]);
+    }
+    const auto seen = [n](const auto& r) { return r.first == n; };
+    if (std::find_if(referred.begin(), referred.end(), seen) == referred.end()) {
       referred.emplace_back(n, kTextStart + at);
     }
   }

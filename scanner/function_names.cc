@@ -26,6 +26,7 @@
 #include "scanner/line_reader.h"
 #include "scanner/name_list.h"
 #include "scanner/scan.h"
+#include "scanner/scope_table.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_error.h"
 #include "scanner/statement_reader.h"
@@ -162,11 +163,15 @@ void listFixedFormFunctionNames(const Scan& scan) {
 }
 
 // Every FUNCTION declaration counts, and an ENTRY statement after a FUNCTION's declaration.
-void listFreeFormFunctionNames(const Scan& scan) {
+void listFreeFormFunctionNames(const Scan& scan, FunctionAliases& aliases) {
   scan.reading.freeForm = FreeFormReading{};
+  aliases.depth = 0;
+  aliases.generic = -1;
+  aliases.inType = false;
   bool inFunction = false;
   while (nextFreeFormStatement(scan.reading, scan.console)) {
     const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
+    noteFunctionAliases(aliases, text);
     noteStatement(scan, declaredHead(text, scan.reading.freeForm.firstWordLength), text,
                   inFunction);
   }
@@ -185,6 +190,7 @@ void listFunctionNames(const Scan& scan) {
   writeFree(scan.console, {"Listing all FUNCTION names."});
   scan.functions = FunctionNameList{};
   ReadingState& r = scan.reading;
+  FunctionAliases aliases;
   for (const std::string& fileName : scan.fileNames) {
     r.currentFileName = blankFilled(fileName, kNameWidth);
     r.form = sourceFormOf(scan.options.fixedForm, fileName);
@@ -193,7 +199,7 @@ void listFunctionNames(const Scan& scan) {
     openSource(r.file, scan.workDir / fileName, scan.console, r.currentFileName);
     if (r.form != SourceForm::kColumnsOnly) {
       if (r.form == SourceForm::kFree) {
-        listFreeFormFunctionNames(scan);
+        listFreeFormFunctionNames(scan, aliases);
       } else {
         listFixedFormFunctionNames(scan);
       }
@@ -212,6 +218,13 @@ void listFunctionNames(const Scan& scan) {
       if (mayHoldFunctionHead(r.lineText)) examineFunctionLine(scan);
     }
     closeLineReader(r.file);
+  }
+  // Generic names and bindings that stand for a FUNCTION are FUNCTION names too.
+  const auto isFunction = [&](std::string_view name) {
+    return isKnownFunction(scan.functions, name);
+  };
+  for (const std::string& name : functionAliasNames(aliases, isFunction)) {
+    storeFunctionName(scan, name);
   }
   buildFunctionSearch(scan.functions.search, scan.functions.functionTexts);
 }

@@ -16,16 +16,22 @@ static_assert(kLookupSlots >= 2 * kNameListCapacity);
 // Room for every entry, so that storing never reallocates without --unlimited.
 constexpr std::size_t kTextRoom = kNameListCapacity * kNameWidth;
 
+// Whether a name is kept whole: with --unlimited, and a qualified name (SCOPE::NAME) always.
+bool keptWhole(const NameList& list, std::string_view name) {
+  return list.rules.unlimited ||
+         (name.size() > kNameWidth && name.find(':') != std::string_view::npos);
+}
+
 // A name as it is stored and compared: without trailing blanks, cut to 20 characters unless
-// --unlimited keeps it whole.
+// it is kept whole.
 std::string_view storedForm(const NameList& list, std::string_view name) {
-  return withoutTrailingBlanks(list.rules.unlimited ? name : name.substr(0, kNameWidth));
+  return withoutTrailingBlanks(keptWhole(list, name) ? name : name.substr(0, kNameWidth));
 }
 
 // Whether the name can equal a stored name: a name longer than 20 characters is stored cut,
 // and a cut name never equals its whole text.
 bool comparable(const NameList& list, std::string_view name) {
-  return list.rules.unlimited || name.size() <= kNameWidth;
+  return name.size() <= kNameWidth || keptWhole(list, name);
 }
 
 std::size_t hashName(std::string_view name) {

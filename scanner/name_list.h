@@ -22,6 +22,10 @@ enum EntryKind : std::int32_t {
   kCallEntry = 3,
   kFunctionEntry = 4,
   kFunctionReferenceEntry = 5,
+  // Written by the name resolution only: a procedure that a generic or a binding may stand
+  // for, in the block of the generic's or binding's own line.
+  kCandidateCallEntry = 6,
+  kCandidateReferenceEntry = 7,
 };
 
 inline bool isDeclarationKind(std::int32_t kind) {

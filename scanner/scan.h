@@ -13,6 +13,7 @@
 #include "scanner/function_names.h"
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
+#include "scanner/scope_table.h"
 #include "scanner/site_log.h"
 #include "scanner/statement_reader.h"
 
@@ -28,7 +29,8 @@ struct Scan {
   NameList& names;                            // what the scanning pass stores
   RoutineIndex& routines;
   RecognitionState& recognition;
-  SiteLog& sites;  // when a view asks for sites
+  SiteLog& sites;      // when a view asks for sites
+  ScopeTable& scopes;  // free form: what the name resolution reads
 };
 
 }  // namespace callmap

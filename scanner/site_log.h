@@ -43,6 +43,11 @@ struct DeclarationSite {
 struct CallSite {
   NameSite site;
   std::int32_t declaration = 0;  // index into SiteLog::declarations: the routine holding it
+  // Set by the name resolution: the callee is one of the procedures a generic or a binding
+  // may stand for, whose line's name is SiteLog::text[viaStart, viaEnd).
+  bool candidate = false;
+  std::uint32_t viaStart = 0;
+  std::uint32_t viaEnd = 0;
 };
 
 struct SiteLog {

@@ -137,6 +137,8 @@ inline bool readStatementLine(ReadingState& r, LineOutput& console) {
 
 LineKind classifyFixedFormLine(ReadingState& r) {
   std::string_view line = r.lineText;
+  // Most comment lines are known by column 1, before their tabs are looked for.
+  if (!line.empty() && isFixedFormCommentMark(line[0])) return LineKind::kComment;
   if (expandTabs(line, r.tabLine)) line = r.tabLine;
   const bool continued = line.size() >= kContinuationColumn && line[kContinuationColumn - 1] != ' ';
   if (isFixedFormComment(line)) return LineKind::kComment;
@@ -162,6 +164,7 @@ void beginFile(const Scan& scan, const std::string& fileName) {
   beginStatements(r);
   scan.recognition.freeForm = FreeFormPlace{};
   scan.recognition.interfaceDepth = 0;
+  beginScopeFile(scan.scopes);
 }
 
 bool nextStatement(ReadingState& r, LineOutput& console) {

@@ -339,7 +339,7 @@ INTERFACE_CLOSE = re.compile(r"END\s*INTERFACE\b")
 @dataclass
 class FileUnits:
     program: str = None  # the name of the file's main program
-    hosts: dict = field(default_factory=dict)  # internal procedure: its host
+    hosts: dict = field(default_factory=dict)  # internal procedure: its host, qualified
 
 
 def file_units(lines, fixed):
@@ -361,10 +361,13 @@ def file_units(lines, fixed):
                 if stack:
                     stack.pop()
             elif m := PROCEDURE_HEAD.match(part) or SEPARATE_BODY.match(part):
-                name = m[1]
+                name = qualified = m[1]
                 if stack and stack[-1][1] and stack[-1][2]:
                     units.hosts[name] = stack[-1][0]
-                stack.append([name, True, False])
+                    qualified = f"{stack[-1][0]}::{name}"
+                elif stack and not stack[-1][1]:
+                    qualified = f"{stack[-1][0]}::{name}"
+                stack.append([qualified, True, False])
             elif m := PROGRAM_HEAD.fullmatch(part):
                 units.program = units.program or m[1]
                 stack.append([m[1], True, False])
@@ -668,19 +671,27 @@ def compare(compiler_edges, chart_edges, out=None, compiler_all=None, candidates
     return recall, precision
 
 
-def report_candidates(candidates, compiler, out=None):
-    """Prints how many candidate lines the chart has, how many of them the compiler calls
-    from that caller, and how many more a polymorphic (indirect) call of the caller that
-    names the binding may reach."""
-    out = out or sys.stdout
-    if not candidates:
-        return
+def classify_candidates(candidates, compiler):
+    """(the candidate lines that the compiler calls from that caller, those that a polymorphic
+    (indirect) call of the caller naming the binding may reach)."""
     called = {c for c in candidates if c[:3] in compiler.edges}
     indirect = {c for c in candidates - called
                 if any(base_name(c[3]).split("%")[-1] in site_words(code)[1]
                        for code in compiler.indirect_sites.get(c[0], []) if code)}
-    print(f"candidate lines: {len(candidates)}, called by the compiler {len(called)}, "
-          f"reached through an indirect call {len(indirect)}", file=out)
+    return called, indirect
+
+
+def print_candidates(candidates, called, indirect, out=None):
+    if candidates:
+        print(f"candidate lines: {len(candidates)}, called by the compiler {len(called)}, "
+              f"reached through an indirect call {len(indirect)}", file=out or sys.stdout)
+
+
+def report_candidates(candidates, compiler, out=None):
+    """Prints how many candidate lines the chart has, how many of them the compiler calls
+    from that caller, and how many more a polymorphic (indirect) call of the caller that
+    names the binding may reach."""
+    print_candidates(candidates, *classify_candidates(candidates, compiler), out)
 
 
 def print_aside(title, items):
@@ -738,20 +749,22 @@ def main(argv=None):
             print("--dot-file needs one program")
             return 2
         chart_dir, dirs = chart_folder(folder, libraries, work)
-        status, totals = 0, [set(), set(), set(), set()]
+        status, totals = 0, [set(), set(), set(), set(), set(), set()]
         for program in programs:
             status = max(status, check_program(args, program, options + dirs, with_functions,
                                                compiled, sources, chart_dir, totals))
         if len(programs) > 1:
             print(f"All {len(programs)} programs:")
             compare(totals[0], totals[1], compiler_all=totals[3], candidates=totals[2])
+            print_candidates(totals[2], totals[4], totals[5])
     return status
 
 
 def check_program(args, program_name, options, with_functions, compiled, sources, chart_dir,
                   totals):
     """Compares one program's chart; adds its edges to `totals` (compiler's reached, chart's
-    resolved, candidates, compiler's whole graph). Returns the exit status."""
+    resolved, candidates, compiler's whole graph, candidates called, candidates reached
+    through an indirect call). Returns the exit status."""
     program = program_name.upper()
     compiler = compiler_graph(compiled, program, sources, with_functions, args.textual,
                               shows_own_calls(options))
@@ -779,9 +792,10 @@ def check_program(args, program_name, options, with_functions, compiled, sources
     print_aside("Set aside in the chart:", chart.aside.items())
     recall, precision = compare(compiler_edges, chart.edges, compiler_all=compiler.edges,
                                 candidates=chart.candidates)
-    report_candidates(chart.candidates, compiler)
+    called, indirect = classify_candidates(chart.candidates, compiler)
+    print_candidates(chart.candidates, called, indirect)
     for total, part in zip(totals, (compiler_edges, chart.edges, chart.candidates,
-                                    compiler.edges)):
+                                    compiler.edges, called, indirect)):
         total |= part
     return 0 if recall >= args.threshold and precision >= args.threshold else 1
 

@@ -89,7 +89,7 @@ HEAT_DOT = """digraph "HEAT" {
 class CompilerOutput(unittest.TestCase):
     def test_symbol_names(self):
         units = {"heat.f90": cc.FileUnits("HEAT", {"REPORT": "HEAT"}),
-                 "solver_mod.f90": cc.FileUnits(None, {"LAPLACIAN": "STEP"})}
+                 "solver_mod.f90": cc.FileUnits(None, {"LAPLACIAN": "SOLVER_MOD::STEP"})}
         cases = [
             ("heat.f90:MAIN__", "HEAT"),  # the main program, named by its file
             ("MAIN__", "PROG"),  # or by the command line
@@ -98,7 +98,7 @@ class CompilerOutput(unittest.TestCase):
             ("__stats_api_MOD_mean", "STATS_API::MEAN"),  # separate module procedure
             ("__stats_api.stats_impl_MOD_show_line", "STATS_IMPL::SHOW_LINE"),  # submodule's own
             ("heat.f90:report.0", "HEAT::REPORT"),  # internal procedure
-            ("solver_mod.f90:laplacian.12", "STEP::LAPLACIAN"),
+            ("solver_mod.f90:laplacian.12", "SOLVER_MOD::STEP::LAPLACIAN"),
             ("other.f90:inner.3", "INNER"),  # a host that the file table does not know
             ("write_row_", "WRITE_ROW"),  # external procedure
             ("dchol_", "DCHOL"),
@@ -136,7 +136,7 @@ class CompilerOutput(unittest.TestCase):
             "end program",
         ]
         units = cc.file_units(lines, False)
-        self.assertEqual(units, cc.FileUnits("P", {"INNER": "OUTER", "LOCAL": "P"}))
+        self.assertEqual(units, cc.FileUnits("P", {"INNER": "M::OUTER", "LOCAL": "P"}))
 
     def test_compile_order(self):
         files = {"a.f90": "module a\nend module\n",
@@ -374,7 +374,7 @@ class HeatAgainstHandWrittenCharts(unittest.TestCase):
         dot = HEAT_DOT_F.replace('"STEP" -> "LAPLACIAN" [style=dashed]', '"STEP" -> "LAPLACIAN"')
         status, out = self.check("--options=-F", "--dot-file", self.dot_file(dot))
         self.assertEqual(status, 1)
-        self.assertIn("  SOLVER_MOD::STEP -> STEP::LAPLACIAN (F)\n", out)
+        self.assertIn("  SOLVER_MOD::STEP -> SOLVER_MOD::STEP::LAPLACIAN (F)\n", out)
 
     def test_runs_callmap_in_a_copy_of_the_folder(self):
         # A stand-in for the tool: it records its arguments and writes the hand-made chart.

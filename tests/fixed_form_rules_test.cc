@@ -215,6 +215,10 @@ TEST(FixedFormRulesTest, Entries) {
        {"main", "-EF", "--fixed-form", "--prune"},
        {" |-OUT2" + kCall, " | |-FOO" + kCall, " | \\-BAR" + kCall,
         " \\-OUT1" + kCall + " [see 5]"}},
+      {"--exclude leaves the entry its routine's other calls",
+       kEntryFiles,
+       {"main", "-EF", "--fixed-form", "--prune", "--exclude=FOO"},
+       {" |-OUT2" + kCall, " | \\-BAR" + kCall, " \\-OUT1" + kCall + " [see 5]"}},
       {"by the historical rules the ENTRY statement is ignored",
        kEntryFiles,
        {"main", "-EF"},
@@ -257,6 +261,17 @@ TEST(FixedFormRulesTest, EntryPointsInTheDotFileAndTheFunctionNames) {
       dotFile("MAIN", {"\"MAIN\" [style=bold];", "\"OUT2\";", "\"FOO\" [style=dashed];",
                        "\"BAR\" [style=dashed];", "\"OUT1\";", "\"MAIN\" -> \"OUT2\";",
                        "\"OUT2\" -> \"FOO\";", "\"OUT2\" -> \"BAR\";", "\"MAIN\" -> \"OUT1\";"}));
+}
+
+TEST(FixedFormRulesTest, EntryNamesFollowTheChartCase) {
+  // With -L the entry's name is compared in small letters too, so that it still expands.
+  TempDir dir;
+  for (const auto& [name, lines] : kEntryFiles) dir.write(name, sourceText(lines));
+  ASSERT_EQ(runIn(dir.path, {"main", "-EF", "--fixed-form", "-L"}).status, 0);
+  EXPECT_EQ(dir.read("main.TRE"),
+            fileLines({"Maximum sublevels:  50", " ", " main" + std::string(16, ' '), " | ",
+                       " |-out2" + kCall, " | |-foo" + kCall, " | \\-bar" + kCall,
+                       " \\-out1" + kCall, "   |-foo" + kCall, "   \\-bar" + kCall}));
 }
 
 TEST(FixedFormRulesTest, EntryNameDeclaredTwice) {

@@ -130,8 +130,8 @@ const SourceFiles kSurvey = {
       "",
       "end module traverse"}}};
 
-// The README's example: its console and chart. The type-bound call is a leaf, though
-// WRITE_LINE is declared.
+// The README's example: its console and chart. The type-bound call resolves through the
+// declared type of ST(I).
 TEST(FreeFormRunTest, TheReadmeExample) {
   const Outcome run = runOver(kSurvey, {"main", "--ext=f90"}, "MAIN.TRE");
   EXPECT_EQ(run.status, 0);
@@ -143,7 +143,7 @@ TEST(FreeFormRunTest, TheReadmeExample) {
   EXPECT_EQ(run.chart,
             fileLines({"Maximum sublevels:  50", " ", " MAIN                ", " | ",
                        " |-READ_STATIONS    ", " |-ADJUST    ", " | |-MISCLOSURE    ",
-                       " | \\-DISTRIBUTE    ", " \\-REPORT    ", "   \\-%WRITE_LINE    "}));
+                       " | \\-DISTRIBUTE    ", " \\-REPORT    ", "   \\-WRITE_LINE    "}));
 }
 
 // A free-form program and module over a fixed-form routine and FUNCTION, with -F.

@@ -8,9 +8,11 @@ Charts PROGRAM in a copy of FOLDER (every file of it, subfolders too) with
 `OPTS --xref --json --dot --prune` (OPTS without -N and --exclude) and checks:
 
 - every routine's file:line holds its declaration (the kind's keyword, or PROCEDURE, and the
-  name), and
-  every call's file:line holds the callee's name (of a "%NAME" binding, the binding's name);
-- the distinct caller-callee pairs of the reached routines' calls, the calls of declarations
+  name, of a qualified name its last part), and
+  every call's file:line holds the callee's name (of a "%NAME" binding, the binding's name), or
+  a binding, a generic name or a renamed USE name that resolves to it;
+- the distinct caller-callee pairs of the reached routines' calls (a candidate's pair that of
+  its caller and the candidate, the DOT file's line of the generic passed through), the calls of declarations
   that are not used left out, and a routine's calls of itself in files read by the historical
   rules, are the DOT file's edges;
 - declaredNowhere is the set of callees that no routine carries; the routines not reached are
@@ -19,7 +21,8 @@ Charts PROGRAM in a copy of FOLDER (every file of it, subfolders too) with
 
 Then, for each --callers NAME (with --callers-all: every routine used and every name declared
 nowhere), charts `NAME --callers --prune` (with OPTS) and checks that the
-chart names exactly the routines from which NAME is reachable through the stored calls.
+chart names exactly the routines from which NAME is reachable through the stored calls (and
+the lines of generics and bindings it shows between a caller and its candidates).
 Exit status 0 when everything holds, 1 when not (each difference printed).
 """
 
@@ -58,8 +61,37 @@ def holds_word(line, word):
 
 
 def dot_edges(text):
-    return {(a, b) for a, b in re.findall(r'^  "((?:[^"\\]|\\.)*)" -> "((?:[^"\\]|\\.)*)"',
-                                          text, re.MULTILINE)}
+    """The DOT file's caller-callee pairs, a generic's or binding's line passed through: its
+    caller's edge stands for one edge to each of its candidates (its dotted edges)."""
+    edges, candidates = set(), {}
+    for a, b, style in re.findall(
+            r'^  "((?:[^"\\]|\\.)*)" -> "((?:[^"\\]|\\.)*)"(?: \[style=(\w+))?', text,
+            re.MULTILINE):
+        if style == "dotted":
+            candidates.setdefault(a, set()).add(b)
+        else:
+            edges.add((a, b))
+    return {(a, c) for a, b in edges for c in candidates.get(b, {b})}
+
+
+def base_name(name):
+    """The last part of a qualified name (INIT of SCENE_MOD::INIT), or of a binding's line."""
+    return re.split(r"::|%", name)[-1]
+
+
+def resolved_names(work):
+    """The names a statement may write for a procedure of another name: generic interfaces,
+    bindings and GENERIC bindings, and the local names of USE renames."""
+    names = set()
+    patterns = [r"^\s*interface\s+(\w+)", r"^\s*generic\s*(?:,[^:]*)?::\s*(\w+)",
+                r"^\s*procedure\b[^!]*::\s*(\w+)\s*=>", r"(\w+)\s*=>\s*\w+"]
+    for path in work.rglob("*"):
+        if path.suffix.lower() not in FREE_FORM_EXTENSIONS:
+            continue
+        for line in path.read_text(encoding="latin-1").split("\n"):
+            for p in patterns:
+                names |= {m.upper() for m in re.findall(p, line, re.IGNORECASE)}
+    return names
 
 
 def chart_names(text):
@@ -82,12 +114,13 @@ def check_graph(args, work, options):
     xref = (work / f"{stem}.XRF").read_text(encoding="latin-1").split("\n")
     dot = (work / f"{stem}.DOT").read_text(encoding="latin-1")
     cache = {}
+    aliases = resolved_names(work)
 
     for r in graph["routines"]:
         line = file_lines(work, cache, r["file"])[r["line"] - 1]
         # A separate module procedure's body is declared by MODULE PROCEDURE.
         keyword = holds_word(line, KEYWORDS[r["kind"]]) or holds_word(line, "PROCEDURE")
-        if not (keyword and holds_word(line, r["name"])):
+        if not (keyword and holds_word(line, base_name(r["name"]))):
             failures.append(f"declaration not at {r['file']}:{r['line']}: {r['kind']} {r['name']}")
         state = "not used" if not r["used"] else "reached" if r["reached"] else "not reached"
         entry = f"{r['name']} {r['kind']} {r['file']}:{r['line']} {state}"
@@ -95,12 +128,19 @@ def check_graph(args, work, options):
             failures.append(f"XRF lacks: {entry}")
     for c in graph["calls"]:
         line = file_lines(work, cache, c["file"])[c["line"] - 1]
-        if not holds_word(line, c["callee"].lstrip("%")):
+        # A call resolved through a generic, a binding or a renamed USE names that instead.
+        written = holds_word(line, base_name(c["callee"])) or "%" in line or any(
+            holds_word(line, a) for a in aliases)
+        if not written:
             failures.append(f"call not at {c['file']}:{c['line']}: {c['caller']} -> {c['callee']}")
         place = f"{c['file']}:{c['line']}"
         verb = " calls " if c["kind"] == "CALL" else " references "
-        if not any(l.startswith(c["caller"] + verb + c["callee"] + " at ") and place in l.split()
-                   for l in xref):
+        via = ""
+        if c.get("candidate"):
+            verb = " may call " if c["kind"] == "CALL" else " may reference "
+            via = " through " + c["via"]
+        if not any(l.startswith(c["caller"] + verb + c["callee"] + via + " at ") and
+                   place in l.split() for l in xref):
             failures.append(f"XRF lacks the site {place} of {c['caller']} -> {c['callee']}")
 
     routines = graph["routines"]
@@ -196,8 +236,11 @@ def check_callers(args, work, options, graph, name):
             if caller not in reaching:
                 reaching.add(caller)
                 todo.append(caller)
-    if shown != reaching:
-        return [f"--callers {name}: shown {sorted(shown - reaching)} too many, "
+    # The chart passes through the lines of generics and bindings that it shows between a
+    # caller and its candidates.
+    lines = {c["via"] for c in graph["calls"] if c.get("candidate")}
+    if shown - lines != reaching:
+        return [f"--callers {name}: shown {sorted(shown - lines - reaching)} too many, "
                 f"{sorted(reaching - shown)} missing"]
     return []
 

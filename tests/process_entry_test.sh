@@ -1,8 +1,8 @@
 #!/bin/sh
-# The built tool on output that the system cuts off: a chart or DOT file that reaches the
+# The built tool on output that the system cuts off: a chart, DOT or view file that reaches the
 # file-size limit (ulimit -f, in 512-byte blocks), and a console pipe whose reader has gone.
 # Each ends the run with status 1 and its message instead of killing the process.
-#   process_entry_test.sh <callmap> chart|dot|pipe
+#   process_entry_test.sh <callmap> chart|dot|xref|pipe
 set -u
 callmap=$1
 work=$(mktemp -d)
@@ -79,6 +79,22 @@ case $2 in
     run_limited plain unlimited main -EF
     [ "$(cat plain/status)" = 0 ] || fail "the run without --dot did not complete"
     cmp wide/MAIN.TRE plain/MAIN.TRE || fail "the chart is not the complete one"
+    ;;
+  xref)
+    # The same 200 callees: the chart fits, the cross-reference of about 17 KB does not.
+    mkdir wide
+    {
+      source_lines "PROGRAM MAIN"
+      n=1
+      while [ $n -le 200 ]; do
+        source_lines "CALL ROUT$(printf '%04d' $n)"
+        n=$((n + 1))
+      done
+      source_lines "END"
+    } > wide/MAIN.FOR
+    run_limited wide 8 main -EF --xref
+    { console_until_tree; lines "Error writing file MAIN.XRF            " " " ""; } > wide/expected
+    check_run wide 1
     ;;
   pipe)
     # The reader closes its end before the tool starts (synchronised by a FIFO), so every

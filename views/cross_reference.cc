@@ -25,18 +25,37 @@ bool isUsed(const CallGraph& graph, std::int32_t r) {
 struct SiteGroup {
   std::int32_t other = 0;  // the callee's name, or the caller routine
   CallKind kind = CallKind::kCall;
+  std::string_view via;  // of candidates: the generic's or binding's line
   std::vector<std::int32_t> calls;
 };
 
-void addToGroup(std::vector<SiteGroup>& groups, std::int32_t other, CallKind kind,
-                std::int32_t call) {
+void addToGroup(std::vector<SiteGroup>& groups, std::int32_t other, const GraphCall& call,
+                std::int32_t c) {
   for (SiteGroup& g : groups) {
-    if (g.other == other && g.kind == kind) {
-      g.calls.push_back(call);
+    if (g.other == other && g.kind == call.kind && g.via == call.via) {
+      g.calls.push_back(c);
       return;
     }
   }
-  groups.push_back({other, kind, {call}});
+  groups.push_back({other, call.kind, call.via, {c}});
+}
+
+// " calls ", " references ", and for a candidate " may call " or " may reference ".
+std::string_view verb(const SiteGroup& g, bool callers) {
+  const bool call = g.kind == CallKind::kCall;
+  if (g.via.empty()) {
+    if (callers) return call ? " called by " : " referenced by ";
+    return call ? " calls " : " references ";
+  }
+  if (callers) return call ? " may be called by " : " may be referenced by ";
+  return call ? " may call " : " may reference ";
+}
+
+// Of a candidate group: " through " and the line it is a candidate of.
+void appendVia(std::string& text, const SiteGroup& g) {
+  if (g.via.empty()) return;
+  text += " through ";
+  text += g.via;
 }
 
 void appendSites(std::string& text, const CallGraph& graph, const SiteGroup& group) {
@@ -62,12 +81,13 @@ void appendCallers(std::string& text, const CallGraph& graph, std::string_view p
                    const std::vector<std::int32_t>& calls) {
   std::vector<SiteGroup> groups;
   for (const std::int32_t c : calls) {
-    addToGroup(groups, graph.calls[at(c)].caller, graph.calls[at(c)].kind, c);
+    addToGroup(groups, graph.calls[at(c)].caller, graph.calls[at(c)], c);
   }
   for (const SiteGroup& g : groups) {
     text += prefix;
-    text += g.kind == CallKind::kCall ? " called by " : " referenced by ";
+    text += verb(g, true);
     text += nameOf(graph, graph.routines[at(g.other)].name);
+    appendVia(text, g);
     appendSites(text, graph, g);
   }
 }
@@ -88,12 +108,13 @@ void appendRoutine(std::string& text, const CallGraph& graph, std::int32_t r,
 
   std::vector<SiteGroup> groups;
   for (std::int32_t c = routine.firstCall; c < routine.endCall; ++c) {
-    addToGroup(groups, graph.calls[at(c)].callee, graph.calls[at(c)].kind, c);
+    addToGroup(groups, graph.calls[at(c)].callee, graph.calls[at(c)], c);
   }
   for (const SiteGroup& g : groups) {
     text += name;
-    text += g.kind == CallKind::kCall ? " calls " : " references ";
+    text += verb(g, false);
     text += nameOf(graph, g.other);
+    appendVia(text, g);
     appendSites(text, graph, g);
   }
   if (isUsed(graph, r)) appendCallers(text, graph, name, callsOfName[at(routine.name)]);

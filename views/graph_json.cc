@@ -105,6 +105,11 @@ std::string renderGraphJson(const CallGraph& graph) {
       text += jsonQuoted(graph.names[at(call.callee)].text);
       text += call.kind == CallKind::kCall ? ", \"kind\": \"CALL\"" : ", \"kind\": \"REFERENCE\"";
       appendPlace(text, graph, call.place);
+      if (!call.via.empty()) {
+        // One of the procedures a generic or a binding may stand for.
+        text += ", \"candidate\": true, \"via\": ";
+        text += jsonQuoted(call.via);
+      }
       text += '}';
     }
   }

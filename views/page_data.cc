@@ -54,8 +54,10 @@ void addCalls(PageData& page, const CallGraph& graph, const std::vector<std::int
       const std::int32_t callee = pageOf[at(call.callee)];
       if (seen[at(callee)] == r) continue;
       seen[at(callee)] = r;
-      page.calls[at(r)].push_back(
-          {callee, call.kind == CallKind::kReference ? kFunctionReferenceFlag : std::uint8_t{0}});
+      const std::uint8_t flags =
+          (call.kind == CallKind::kReference ? kFunctionReferenceFlag : std::uint8_t{0}) |
+          (call.via.empty() ? std::uint8_t{0} : kCandidateFlag);
+      page.calls[at(r)].push_back({callee, flags});
     }
   }
   if (graph.root >= 0) page.routines[at(pageOf[at(graph.root)])].reached = true;
@@ -100,7 +102,16 @@ struct Tables {
   std::int32_t firstEntry(std::int32_t k) const { return routines.decl[at(k)] + 1; }
   std::int32_t lastEntry(std::int32_t k) const { return routines.decl[at(k + 1)] - 1; }
   std::uint8_t flagsOf(std::int32_t entry) const {
-    return names.kinds[at(entry)] == kFunctionReferenceEntry ? kFunctionReferenceFlag : 0;
+    switch (names.kinds[at(entry)]) {
+      case kFunctionReferenceEntry:
+        return kFunctionReferenceFlag;
+      case kCandidateCallEntry:
+        return kCandidateFlag;
+      case kCandidateReferenceEntry:
+        return kFunctionReferenceFlag | kCandidateFlag;
+      default:
+        return 0;
+    }
   }
 };
 
