@@ -207,13 +207,15 @@ void endFile(const Scan& scan) {
 }
 
 void scanSources(const Scan& scan) {
-  scan.reading.notesLines = scan.sites.recording;
-  scan.reading.fileIndex = 0;
+  ReadingState& r = scan.reading;
+  LineOutput& console = scan.console;
+  r.notesLines = scan.sites.recording;
+  r.fileIndex = 0;
   for (const std::string& fileName : scan.fileNames) {
     beginFile(scan, fileName);
-    while (nextStatement(scan.reading, scan.console)) examineStatement(scan);
+    while (nextStatement(r, console)) examineStatement(scan);
     endFile(scan);
-    ++scan.reading.fileIndex;
+    ++r.fileIndex;
   }
 }
 
