@@ -22,6 +22,11 @@ constexpr std::size_t kTextStart = kTextColumn - 1;
 constexpr std::string_view kCallKeyword = "CALL ";
 constexpr std::string_view kFunctionKeyword = "FUNCTION ";
 
+// The words that may stand in front of a declaration, each followed by a blank; both forms pass
+// over them (the fixed form with --fixed-form only).
+constexpr std::string_view kDeclarationPrefixes[] = {"RECURSIVE", "PURE",          "IMPURE",
+                                                     "ELEMENTAL", "NON_RECURSIVE", "MODULE"};
+
 constexpr std::size_t npos = std::string_view::npos;
 
 // Letters (capitals), digits and "_", by byte.
