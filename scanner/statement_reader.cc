@@ -48,6 +48,12 @@ void appendPositions(std::string& s, std::string_view line, std::size_t from, st
   r.textAtColumn7 = from < length;
   if (!r.textAtColumn7) from = kTextStart;
   std::string& s = r.statement;
+  if (length <= line.size()) {  // the usual: an indented text, whole in the line
+    s.resize(kTextStart + (length - from));
+    copyCapitalized(s.data(), line.data(), kTextStart);
+    copyCapitalized(s.data() + kTextStart, line.data() + from, length - from);
+    return;
+  }
   s.clear();
   appendPositions(s, line, 0, kTextStart);
   appendPositions(s, line, from, length);

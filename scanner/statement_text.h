@@ -154,7 +154,8 @@ inline std::size_t closingParenthesis(std::string_view text, std::size_t open) {
   return npos;
 }
 
-// Whether position `at` lies inside a character constant (its delimiters included).
+// Whether position `at` lies inside a character constant: after its opening delimiter, up to
+// and with its closing one.
 inline bool insideConstant(std::string_view text, std::size_t at) {
   for (std::size_t i = 0; i < at;) {
     if (!isDelimiter(text[i])) {
