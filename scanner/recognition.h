@@ -4,6 +4,7 @@
 // meaning here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,6 +60,11 @@ inline bool passesOverReferences(const RecognitionState& r, const SiteLog& sites
 
 // The hand-over: examines the finished statement in scan.reading.
 void examineStatement(const Scan& scan);
+
+// The same for a statement read by the columns-only rules, with the bytes that end a FUNCTION
+// name (functionNameEnds), which the scanning pass looks up once per file.
+void examineColumnsOnlyStatement(const Scan& scan,
+                                 const std::array<std::uint8_t, 256>* nameEndBytes);
 
 // A statement by the fixed-form rules (--fixed-form): interface blocks, declarations, ENTRY
 // statements, then calls and function references.

@@ -219,7 +219,20 @@ void scanSources(const Scan& scan) {
   r.fileIndex = 0;
   for (const std::string& fileName : scan.fileNames) {
     beginFile(scan, fileName);
-    while (nextStatement(r, console)) examineStatement(scan);
+    // examineStatement's choice by the form, made once for the file.
+    switch (r.form) {
+      case SourceForm::kColumnsOnly: {
+        const std::array<std::uint8_t, 256>* nameEnds = functionNameEnds(scan);
+        while (nextStatement(r, console)) examineColumnsOnlyStatement(scan, nameEnds);
+        break;
+      }
+      case SourceForm::kFixed:
+        while (nextStatement(r, console)) examineFixedFormStatement(scan);
+        break;
+      case SourceForm::kFree:
+        while (nextStatement(r, console)) examineFreeFormStatement(scan);
+        break;
+    }
     endFile(scan);
     ++r.fileIndex;
   }
