@@ -20,27 +20,29 @@ void examineFixedFormStatement(const Scan& scan) {
   recognizeReferences(scan);
 }
 
-void examineColumnsOnlyStatement(const Scan& scan,
-                                 const std::array<std::uint8_t, 256>* nameEndBytes) {
+void examineColumnsOnlyStatement(const Scan& scan) {
+  const ReadingState& reading = scan.reading;
   // One pass over the statement finds what both steps look for.
-  const std::string& statement = scan.reading.statement;
-  const StatementMarks marks = markStatement(statement, nameEndBytes);
+  const std::string& statement = reading.statement;
+  const StatementMarks marks = markStatement(statement, functionNameEnds(scan));
   // Most statements hold none of the words: neither step has anything to do then.
-  if (marks.foundNothing() && !mayBeginRoutineDeclaration(statement)) return;
+  if (marks.foundNothing() && !mayBeginRoutineDeclaration(statement)) {
+    return;
+  }
   if (recognizeDeclaration(scan, marks)) return;
   recognizeReferences(scan, marks);
 }
 
 void examineStatement(const Scan& scan) {
   switch (scan.reading.form) {
-    case SourceForm::kFree:
-      examineFreeFormStatement(scan);
+    case SourceForm::kColumnsOnly:
+      examineColumnsOnlyStatement(scan);
       return;
     case SourceForm::kFixed:
       examineFixedFormStatement(scan);
       return;
-    case SourceForm::kColumnsOnly:
-      examineColumnsOnlyStatement(scan, functionNameEnds(scan));
+    case SourceForm::kFree:
+      examineFreeFormStatement(scan);
       return;
   }
 }

@@ -4,7 +4,6 @@
 // meaning here.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -61,10 +60,9 @@ inline bool passesOverReferences(const RecognitionState& r, const SiteLog& sites
 // The hand-over: examines the finished statement in scan.reading.
 void examineStatement(const Scan& scan);
 
-// The same for a statement read by the columns-only rules, with the bytes that end a FUNCTION
-// name (functionNameEnds), which the scanning pass looks up once per file.
-void examineColumnsOnlyStatement(const Scan& scan,
-                                 const std::array<std::uint8_t, 256>* nameEndBytes);
+// A statement by the columns-only rules: one pass over it (markStatement) finds what the
+// declaration and the reference tests look for.
+void examineColumnsOnlyStatement(const Scan& scan);
 
 // A statement by the fixed-form rules (--fixed-form): interface blocks, declarations, ENTRY
 // statements, then calls and function references.
