@@ -144,7 +144,8 @@ void recognizeFreeFormFunctionReferences(const Scan& scan, std::string_view text
     // name is stored once, at its first reference.
     if (!scan.recognition.skipCalls) {
       noteFunctionSite(scan.scopes, text, at, length, scan.routines.routineCount,
-                       functions.functionNames[static_cast<std::size_t>(n)]);
+                       withoutTrailingBlanks(functions.functionNames[static_cast<std::size_t>(n)]),
+                       n);
     }
     const auto seen = [n](const auto& r) { return r.first == n; };
     if (std::find_if(referred.begin(), referred.end(), seen) == referred.end()) {

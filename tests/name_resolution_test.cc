@@ -13,11 +13,11 @@ namespace {
 
 using testing::consoleLines;
 using testing::fileLines;
+using testing::filled;
 using testing::runIn;
 using testing::SourceFiles;
 using testing::sourceText;
 using testing::TempDir;
-using testing::filled;
 using Lines = std::vector<std::string>;
 
 // The chart's header and the main program's lines, then the tree lines.
