@@ -6,8 +6,9 @@
 // file as it was. A regular file that no user may write (no write permission bit) is refused
 // and kept; a device or a FIFO is written as it is, never cut.
 //
-// The calls report failure and leave the messages to the file's owner, as each file names
-// its failures in its own words.
+// Opening, replacing and closing report failure and leave the message to the file's owner, as
+// each file names its failures in its own words (the chart's "Error opening CALLMAP.TRE");
+// the files written whole share the messages of writeWholeOutputFile.
 #pragma once
 
 #include <cstddef>

@@ -25,6 +25,7 @@ ExpansionLookup buildExpansionLookup(const NameList& names, const RoutineIndex& 
   std::vector<std::array<std::int32_t, 2>> byName(size, {0, 0});
   const auto note = [&byName](std::int32_t name, std::int32_t r) {
     auto& found = byName[at(name)];
+    if (found[0] == r) return;  // a routine counts once, however many of its names match
     if (found[0] == 0) {
       found[0] = r;
     } else if (found[1] == 0) {

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "graph/name_filter.h"
 
@@ -49,6 +50,9 @@ void leaveOutExcluded(NameList& names, RoutineIndex& routines,
     if (!isDeclarationKind(kind) && isExcludedName(patterns, nameAt(names, p))) continue;
     w.add(nameAt(names, p), kind);
   }
+  // Every declaration stays, so the routines keep their numbers and their ENTRY points.
+  w.routines.entryPoints = std::move(routines.entryPoints);
+  w.routines.entryKinds = std::move(routines.entryKinds);
   w.close(names, routines);
 }
 

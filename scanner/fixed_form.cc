@@ -9,9 +9,6 @@
 namespace callmap {
 namespace {
 
-constexpr std::string_view kDeclarationPrefixes[] = {"RECURSIVE", "PURE",          "IMPURE",
-                                                     "ELEMENTAL", "NON_RECURSIVE", "MODULE"};
-
 // The first byte of text[from, size) that `match` flags, or npos: sixteen bytes at a time, the
 // last step over the text's last sixteen bytes (those before the step masked off), so that a
 // card's 80 columns take five steps where a search byte by byte costs a step, or a call, per
@@ -45,8 +42,7 @@ std::size_t findQuoteOrBang(std::string_view text, std::size_t from) {
 }  // namespace
 
 bool isFixedFormComment(std::string_view line) {
-  const char first = line.empty() ? ' ' : line[0];
-  if (first == 'C' || first == 'c' || first == '*' || first == '!' || first == '#') return true;
+  if (!line.empty() && isFixedFormCommentMark(line[0])) return true;
   const std::size_t at = findFlagged(
       line, 0, [](Bytes16 v) { return xor16(equal16(v, ' '), every16(-1)); },
       [](char c) { return c != ' '; });

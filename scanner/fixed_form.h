@@ -16,6 +16,12 @@
 
 namespace callmap {
 
+// Whether a line whose column 1 holds `column1` is a comment line by that column alone: a line
+// marked so in column 1 needs no further look, tabs included (column 1 keeps its character).
+inline bool isFixedFormCommentMark(char column1) {
+  return column1 == 'C' || column1 == 'c' || column1 == '*' || column1 == '!' || column1 == '#';
+}
+
 // Whether the line is a comment line by the standard rules. `line` is its text, or the whole
 // 80-column line: the columns after the text count as blanks.
 bool isFixedFormComment(std::string_view line);

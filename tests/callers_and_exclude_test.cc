@@ -40,19 +40,49 @@ const Program kCycles = {{"PROGRAM MAIN", {"A", "B"}},
                          {"SUBROUTINE B", {"A"}},
                          {"SUBROUTINE C", {"A", "B"}}};
 
+// The console of a callers run on the worked example up to the walk's heading: no file is named
+// after the root, and the run goes on.
+Lines consoleUntilTree(const std::string& root) {
+  const std::string file = root + ".FOR";
+  return {"",
+          "Extensions used:       *.for|                  ",
+          "Maximum sublevels:  50",
+          "Searching for " + file + std::string(20 - file.size(), ' '),
+          "Searching for " + root + ".for" + std::string(16 - root.size(), ' '),
+          "Not found; the program is looked for in every file.",
+          "",
+          "",
+          "Listing all SUBROUTINE calls.",
+          "MAIN.FOR    ",
+          "UTIL.FOR    ",
+          "Capitalizing all names...",
+          "",
+          "Deriving TREE structure"};
+}
+
 TEST(CallersTest, ConsoleGoesOnWhenNoFileIsNamedAfterTheRoot) {
-  TempDir dir;
-  writeExample(dir);
-  const auto result = runIn(dir.path, {"log", "-EF", "--callers"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(
-      result.console,
-      consoleLines({"", "Extensions used:       *.for|                  ", "Maximum sublevels:  50",
-                    "Searching for LOG.FOR             ", "Searching for LOG.for             ",
-                    "Not found; the program is looked for in every file.", "", "",
-                    "Listing all SUBROUTINE calls.", "MAIN.FOR    ", "UTIL.FOR    ",
-                    "Capitalizing all names...", "", "Deriving TREE structure", "",
-                    "CALLMAP complete", "Output in files: LOG.TRE             "}));
+  struct Case {
+    std::string root;
+    int status;
+    Lines tail;
+  } cases[] = {
+      {"LOG", 0, {"", "CALLMAP complete", "Output in files: LOG.TRE             "}},
+      // A name that no file holds stops the walk as a missing main program does.
+      {"NOTHERE",
+       1,
+       {"Program not in list (did you use capitals/lower case?)",
+        "The files declare 1 main program:", "  MAIN in MAIN.FOR, line 2",
+        "2 files read from 1 folder.", ""}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    writeExample(dir);
+    const auto result = runIn(dir.path, {c.root, "-EF", "--callers"});
+    EXPECT_EQ(result.status, c.status) << c.root;
+    Lines console = consoleUntilTree(c.root);
+    console.insert(console.end(), c.tail.begin(), c.tail.end());
+    EXPECT_EQ(result.console, consoleLines(console)) << c.root;
+  }
 }
 
 void cycles(const TempDir& dir) {
@@ -149,23 +179,6 @@ TEST(CallersTest, DotEdgesStillRunFromCallerToCallee) {
             dotFile("LOG", {"\"LOG\" [style=bold];", "\"WORK\";", "\"MAIN\";", "\"STEP\";",
                             "\"WORK\" -> \"LOG\";", "\"MAIN\" -> \"WORK\";", "\"STEP\" -> \"LOG\";",
                             "\"WORK\" -> \"STEP\";"}));
-}
-
-TEST(CallersTest, NameThatNoFileHoldsStops) {
-  TempDir dir;
-  writeExample(dir);
-  const auto result = runIn(dir.path, {"nothere", "-EF", "--callers"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(
-      result.console,
-      consoleLines({"", "Extensions used:       *.for|                  ", "Maximum sublevels:  50",
-                    "Searching for NOTHERE.FOR         ", "Searching for NOTHERE.for         ",
-                    "Not found; the program is looked for in every file.", "", "",
-                    "Listing all SUBROUTINE calls.", "MAIN.FOR    ", "UTIL.FOR    ",
-                    "Capitalizing all names...", "", "Deriving TREE structure",
-                    "Program not in list (did you use capitals/lower case?)",
-                    "The files declare 1 main program:", "  MAIN in MAIN.FOR, line 2",
-                    "2 files read from 1 folder.", ""}));
 }
 
 TEST(ExcludeTest, NamesLeftOutWithEverythingBelowThem) {

@@ -215,6 +215,10 @@ TEST(FixedFormRulesTest, Entries) {
        {"main", "-EF", "--fixed-form", "--prune"},
        {" |-OUT2" + kCall, " | |-FOO" + kCall, " | \\-BAR" + kCall,
         " \\-OUT1" + kCall + " [see 5]"}},
+      {"--exclude leaves the entry its routine's other calls",
+       kEntryFiles,
+       {"main", "-EF", "--fixed-form", "--prune", "--exclude=FOO"},
+       {" |-OUT2" + kCall, " | \\-BAR" + kCall, " \\-OUT1" + kCall + " [see 5]"}},
       {"by the historical rules the ENTRY statement is ignored",
        kEntryFiles,
        {"main", "-EF"},
@@ -257,6 +261,17 @@ TEST(FixedFormRulesTest, EntryPointsInTheDotFileAndTheFunctionNames) {
       dotFile("MAIN", {"\"MAIN\" [style=bold];", "\"OUT2\";", "\"FOO\" [style=dashed];",
                        "\"BAR\" [style=dashed];", "\"OUT1\";", "\"MAIN\" -> \"OUT2\";",
                        "\"OUT2\" -> \"FOO\";", "\"OUT2\" -> \"BAR\";", "\"MAIN\" -> \"OUT1\";"}));
+}
+
+TEST(FixedFormRulesTest, EntryNamesFollowTheChartCase) {
+  // With -L the entry's name is compared in small letters too, so that it still expands.
+  TempDir dir;
+  for (const auto& [name, lines] : kEntryFiles) dir.write(name, sourceText(lines));
+  ASSERT_EQ(runIn(dir.path, {"main", "-EF", "--fixed-form", "-L"}).status, 0);
+  EXPECT_EQ(dir.read("main.TRE"),
+            fileLines({"Maximum sublevels:  50", " ", " main" + std::string(16, ' '), " | ",
+                       " |-out2" + kCall, " | |-foo" + kCall, " | \\-bar" + kCall,
+                       " \\-out1" + kCall, "   |-foo" + kCall, "   \\-bar" + kCall}));
 }
 
 TEST(FixedFormRulesTest, EntryNameDeclaredTwice) {
@@ -314,6 +329,13 @@ TEST(FixedFormRulesTest, RecursionShownWithPrune) {
           "  if (n > 1) call dgetrf2(a)", "end subroutine"}}},
        {"main", "--ext=f90", "--prune"},
        {" \\-DGETRF2" + kCall, "   \\-DGETRF2" + kCall + " [see 5]"}},
+      {"free form, a function's reference of itself with a RESULT clause",
+       {{"main.f90",
+         {"program main", "  x = fact(3) + label(1)", "end program",
+          "recursive integer function fact(n) result(f)", "  f = n * fact(n - 1)", "end function",
+          "character(8) function label(i)", "  label(1:2) = 'AB'", "end function"}}},
+       {"main", "--ext=f90", "--prune", "-F"},
+       {" |-FACT (F)", " | \\-FACT (F) [see 5]", " \\-LABEL (F)"}},
   });
 }
 

@@ -349,6 +349,29 @@ TEST(GraphViewsTest, EntryLeadsIntoItsRoutine) {
   EXPECT_EQ(schemaErrors(dir, json, available), "");
 }
 
+// Of a name stored twice (as SUBROUTINE and FUNCTION), calls lead to the declaration the chart
+// expands: the first whose block holds a call.
+TEST(GraphViewsTest, NameIsUsedByTheDeclarationTheChartExpands) {
+  TempDir dir;
+  dir.write("MAIN.FOR",
+            sourceText({"      PROGRAM MAIN", "      CALL X", "      END", "      SUBROUTINE X",
+                        "      END", "      REAL FUNCTION X(I)", "      CALL LOG", "      END",
+                        "      SUBROUTINE LOG", "      END"}));
+  ASSERT_EQ(runIn(dir.path, {"main", "-EF", "--xref"}).status, 0);
+  EXPECT_EQ(dir.read("MAIN.XRF"),
+            lfLines({"callmap cross-reference of MAIN",
+                     "FUNCTIONs are reached only by CALL: the run had no -F.", "",
+                     "LOG SUBROUTINE MAIN.FOR:9 reached", "LOG called by X at MAIN.FOR:7",
+                     "MAIN PROGRAM MAIN.FOR:1 reached", "MAIN calls X at MAIN.FOR:2",
+                     "X SUBROUTINE MAIN.FOR:4 not used", "X FUNCTION MAIN.FOR:6 reached",
+                     "X calls LOG at MAIN.FOR:7", "X called by MAIN at MAIN.FOR:2", "",
+                     "declared more than once: X SUBROUTINE MAIN.FOR:4 not used",
+                     "declared more than once: X FUNCTION MAIN.FOR:6 used"}));
+  EXPECT_EQ(dir.read("MAIN.TRE"),
+            testing::fileLines({"Maximum sublevels:  50", " ", " MAIN" + std::string(16, ' '),
+                                " | ", " \\-X    ", "   \\-LOG    "}));
+}
+
 // A view's file that cannot be opened stops the run as the DOT file does: the chart is
 // written, the old file kept, the status 1.
 TEST(GraphViewsTest, ViewFileThatCannotBeOpenedStopsTheRun) {

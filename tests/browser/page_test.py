@@ -106,6 +106,20 @@ def chart_rows(chart):
     return rows
 
 
+def chart_marks(chart):
+    """The marker of the root and of each tree line of a chart: "", "(F)", "(?)", "(F?)"."""
+    marks = [""]
+    for line in chart.decode("latin-1").split("\r\n")[4:]:
+        body = line[1:]
+        while body[:2] in ("| ", "  "):
+            body = body[2:]
+        if body[:2] not in ("|-", "\\-"):
+            continue
+        words = body[2:].split(" [see ")[0].split()
+        marks.append(words[1] if len(words) > 1 else "")
+    return marks
+
+
 def chart(directory, files, arguments):
     """Writes the sources, runs the tool; returns the directory's path."""
     for name, lines in files.items():
@@ -166,8 +180,29 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.browser.evaluate(VISIBLE_ROWS), chart_rows(expected))
         chart(self.cycles, {}, ["main", "-EF", "-F", "--prune", "--html"])
 
+    def test_qualified_names_and_candidates_look_as_in_the_chart(self):
+        directory = os.path.join(self.work, "shapes")
+        shutil.copytree(os.path.join(SOURCE_DIR, "tests", "free_form", "shapes"), directory)
+        chart(directory, {}, ["shapes", "--ext=f90", "--prune", "--html", "-F"])
+        with open(os.path.join(directory, "SHAPES.TRE"), "rb") as f:
+            expected = f.read()
+        self.open(directory, "SHAPES.html")
+        b = self.browser
+        b.evaluate("document.getElementById('unfold-all').click()")
+        self.assertEqual(b.evaluate(VISIBLE_ROWS), chart_rows(expected))
+        self.assertEqual(b.evaluate("[...document.querySelectorAll('#tree .row')].map(r =>"
+                                    " (r.querySelector('.mark') || {textContent: ''}).textContent)"),
+                         chart_marks(expected))
+        self.assertIn("(?)", chart_marks(expected))
+        self.assertIn("(F?)", chart_marks(expected))
+        # A candidate's margin is dotted, and the legend then explains it.
+        self.assertEqual(b.evaluate("getComputedStyle(" + row_of("SCALE_INT") +
+                                    ").borderLeftStyle"), "dotted")
+        self.assertFalse(b.evaluate("document.getElementById('legend-candidate').hidden"))
+
     def test_the_page_opens_unfolded_to_depth_3(self):
         self.open_cycles()
+        self.assertTrue(self.browser.evaluate("document.getElementById('legend-candidate').hidden"))
         rows = self.browser.evaluate(VISIBLE_ROWS)
         with open(os.path.join(self.cycles, "MAIN.TRE"), "rb") as f:
             expected = [row for row in chart_rows(f.read()) if row[1] <= 3]
