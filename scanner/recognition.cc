@@ -20,16 +20,8 @@ void examineFixedFormStatement(const Scan& scan) {
   recognizeReferences(scan);
 }
 
-void examineStatement(const Scan& scan) {
+void examineColumnsOnlyStatement(const Scan& scan) {
   const ReadingState& reading = scan.reading;
-  if (reading.form == SourceForm::kFree) {
-    examineFreeFormStatement(scan);
-    return;
-  }
-  if (reading.form == SourceForm::kFixed) {
-    examineFixedFormStatement(scan);
-    return;
-  }
   // One pass over the statement finds what both steps look for.
   const std::string& statement = reading.statement;
   const StatementMarks marks = markStatement(
@@ -40,6 +32,20 @@ void examineStatement(const Scan& scan) {
   }
   if (recognizeDeclaration(scan, marks)) return;
   recognizeReferences(scan, marks);
+}
+
+void examineStatement(const Scan& scan) {
+  switch (scan.reading.form) {
+    case SourceForm::kColumnsOnly:
+      examineColumnsOnlyStatement(scan);
+      return;
+    case SourceForm::kFixed:
+      examineFixedFormStatement(scan);
+      return;
+    case SourceForm::kFree:
+      examineFreeFormStatement(scan);
+      return;
+  }
 }
 
 }  // namespace callmap
