@@ -24,8 +24,7 @@ void examineColumnsOnlyStatement(const Scan& scan) {
   const ReadingState& reading = scan.reading;
   // One pass over the statement finds what both steps look for.
   const std::string& statement = reading.statement;
-  const StatementMarks marks = markStatement(
-      statement, scan.options.includeFunctions ? &scan.functions.search.nameEndBytes : nullptr);
+  const StatementMarks marks = markStatement(statement, functionNameEnds(scan));
   // Most statements hold none of the words: neither step has anything to do then.
   if (marks.foundNothing() && !mayBeginRoutineDeclaration(statement)) {
     return;
