@@ -173,14 +173,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status == 1 && !mayChange(name)) FUZZ_CHECK(bytes.empty());
   }
   FUZZ_CHECK(added <= 5);
-  // The page of a complete run is named like the chart.
+  // The views of a complete run are named like the chart. A file of that name that the input
+  // held and the run left as it was (its view was not asked for) is no view.
+  const auto written = [&](const std::string& name) {
+    const auto found = after.find(name);
+    if (found == after.end()) return false;
+    const auto old = before.find(name);
+    return old == before.end() || old->second != found->second;
+  };
   if (status == 0 && chartName.ends_with(".TRE")) {
-    const auto page = after.find(chartName.substr(0, chartName.size() - 4) + ".html");
-    if (page != after.end()) checkHtmlPage(page->second);
-    const auto json = after.find(chartName.substr(0, chartName.size() - 4) + ".json");
-    if (json != after.end()) checkGraphJson(json->second);
-    const auto xref = after.find(chartName.substr(0, chartName.size() - 4) + ".XRF");
-    if (xref != after.end()) checkCrossReference(xref->second);
+    const std::string stem = chartName.substr(0, chartName.size() - 4);
+    if (written(stem + ".html")) checkHtmlPage(after.at(stem + ".html"));
+    if (written(stem + ".json")) checkGraphJson(after.at(stem + ".json"));
+    if (written(stem + ".XRF")) checkCrossReference(after.at(stem + ".XRF"));
   }
   if (!chartName.empty()) {
     const auto chart = after.find(chartName);
