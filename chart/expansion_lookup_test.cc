@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/text_field.h"
+#include "graph/graph_builder.h"
 #include "tests/chart_tables.h"
 
 namespace callmap {
@@ -42,14 +43,16 @@ TEST(ExpansionLookupTest, PicksTheRoutineTheLinearPassPicks) {
     }
     RunContext ctx;
     testing::fillTables(ctx, tables);
-    const ExpansionLookup lookup = buildExpansionLookup(ctx.names, ctx.routines);
+    const CallGraph graph = buildCallGraph(ctx.sites, ctx.names, ctx.routines, {}, "A", false, {});
+    const ChartBlocks& blocks = graph.blocks;
+    const ExpansionLookup lookup = buildExpansionLookup(blocks, graph.names.size());
     for (std::int32_t entry = 1; entry <= ctx.names.nameCount; ++entry) {
       if (isDeclarationKind(ctx.names.kinds[static_cast<std::size_t>(entry)])) continue;
       // No entry sits at position 0, so the linear pass with it applies no re-entry rule.
-      ASSERT_EQ(firstExpansionRoutine(lookup, entry), linearSearch(ctx, entry, 0))
+      ASSERT_EQ(firstExpansionRoutine(lookup, blocks, entry), linearSearch(ctx, entry, 0))
           << "round " << round << " entry " << entry;
       for (std::int32_t previous = 0; previous <= ctx.names.nameCount; ++previous) {
-        ASSERT_EQ(expansionRoutine(lookup, ctx.routines, entry, previous),
+        ASSERT_EQ(expansionRoutine(lookup, blocks, entry, previous),
                   linearSearch(ctx, entry, previous))
             << "round " << round << " entry " << entry << " previous " << previous;
       }
