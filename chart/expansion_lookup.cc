@@ -7,6 +7,7 @@ ExpansionLookup buildExpansionLookup(const ChartBlocks& blocks, std::size_t name
   lookup.candidates.assign(nameCount, {0, 0});
   const auto note = [&lookup](std::int32_t name, std::int32_t k) {
     auto& found = lookup.candidates[at(name)];
+    if (found[0] == k) return;  // a block counts once, however many of its names match
     if (found[0] == 0) {
       found[0] = k;
     } else if (found[1] == 0) {

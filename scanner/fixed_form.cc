@@ -9,9 +9,6 @@
 namespace callmap {
 namespace {
 
-constexpr std::string_view kDeclarationPrefixes[] = {"RECURSIVE", "PURE",          "IMPURE",
-                                                     "ELEMENTAL", "NON_RECURSIVE", "MODULE"};
-
 // The first byte of text[from, size) that `match` flags, or npos: sixteen bytes at a time, the
 // last step over the text's last sixteen bytes (those before the step masked off), so that a
 // card's 80 columns take five steps where a search byte by byte costs a step, or a call, per

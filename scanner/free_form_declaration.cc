@@ -10,8 +10,6 @@
 namespace callmap {
 namespace {
 
-constexpr std::string_view kPrefixes[] = {"RECURSIVE", "PURE",          "IMPURE",
-                                          "ELEMENTAL", "NON_RECURSIVE", "MODULE"};
 constexpr std::string_view kIntrinsicTypes[] = {
     "INTEGER", "REAL", "COMPLEX", "LOGICAL", "CHARACTER", "DOUBLEPRECISION", "DOUBLECOMPLEX"};
 
@@ -86,7 +84,7 @@ DeclarationHead declarationHead(std::string_view text) {
       if (name.empty()) return {};
       return {true, unit.kind, name};
     }
-    if (isOneOf(word, kPrefixes)) {
+    if (isOneOf(word, kDeclarationPrefixes)) {
       if (after >= text.size() || text[after] != ' ') return {};
       i = skipBlanks(text, after);
       continue;

@@ -22,10 +22,9 @@ std::size_t textEnd(std::string_view line, std::size_t from) {
 
 // The first position in from..to - 1 of the line that holds a non-blank character, or `to`.
 std::size_t firstNonBlank(std::string_view line, std::size_t from, std::size_t to) {
-  const std::size_t end = std::min(to, line.size());
-  if (from < end && line[from] != ' ') return from;  // text from column 7, as is usual
-  while (from < end && line[from] == ' ') ++from;
-  return from < end ? from : to;
+  const std::string_view text = line.substr(0, std::min(to, line.size()));
+  const std::size_t at = skipBlanks(text, from);
+  return at < text.size() ? at : to;
 }
 
 // Appends positions from..to - 1 of the line, in capitals; positions after its text are blanks.
@@ -49,6 +48,12 @@ void appendPositions(std::string& s, std::string_view line, std::size_t from, st
   r.textAtColumn7 = from < length;
   if (!r.textAtColumn7) from = kTextStart;
   std::string& s = r.statement;
+  if (length <= line.size()) {  // the usual: an indented text, whole in the line
+    s.resize(kTextStart + (length - from));
+    copyCapitalized(s.data(), line.data(), kTextStart);
+    copyCapitalized(s.data() + kTextStart, line.data() + from, length - from);
+    return;
+  }
   s.clear();
   appendPositions(s, line, 0, kTextStart);
   appendPositions(s, line, from, length);
@@ -208,13 +213,15 @@ void endFile(const Scan& scan) {
 }
 
 void scanSources(const Scan& scan) {
-  scan.reading.notesLines = scan.sites.recording;
-  scan.reading.fileIndex = 0;
+  ReadingState& r = scan.reading;
+  LineOutput& console = scan.console;
+  r.notesLines = scan.sites.recording;
+  r.fileIndex = 0;
   for (const std::string& fileName : scan.fileNames) {
     beginFile(scan, fileName);
-    while (nextStatement(scan.reading, scan.console)) examineStatement(scan);
+    while (nextStatement(r, console)) examineStatement(scan);
     endFile(scan);
-    ++scan.reading.fileIndex;
+    ++r.fileIndex;
   }
 }
 

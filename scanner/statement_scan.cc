@@ -159,7 +159,9 @@ StatementMarks markCallAndParentheses(const std::string& s,
   const auto take = [&](std::size_t at, unsigned keep) {
     if (at < kLastFunctionKeywordColumn) functionStarts |= pairMask16(p + at, 'F', 'U') << at;
     if (marks.call == npos) {
-      marks.call = verifyCall(s, at, pairMask16(p + at, 'C', 'A') & keep);
+      if (const unsigned starts = pairMask16(p + at, 'C', 'A') & keep; starts != 0) {
+        marks.call = verifyCall(s, at, starts);
+      }
     }
     for (unsigned open = byteMask16(p + at, '(') & keep; open != 0; open &= open - 1) {
       takeParenthesis(s, at + static_cast<std::size_t>(std::countr_zero(open)), nameEndBytes,

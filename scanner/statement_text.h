@@ -22,6 +22,11 @@ constexpr std::size_t kTextStart = kTextColumn - 1;
 constexpr std::string_view kCallKeyword = "CALL ";
 constexpr std::string_view kFunctionKeyword = "FUNCTION ";
 
+// The words that may stand in front of a declaration, each followed by a blank; both forms pass
+// over them (the fixed form with --fixed-form only).
+constexpr std::string_view kDeclarationPrefixes[] = {"RECURSIVE", "PURE",          "IMPURE",
+                                                     "ELEMENTAL", "NON_RECURSIVE", "MODULE"};
+
 constexpr std::size_t npos = std::string_view::npos;
 
 // Letters (capitals), digits and "_", by byte.
@@ -149,7 +154,8 @@ inline std::size_t closingParenthesis(std::string_view text, std::size_t open) {
   return npos;
 }
 
-// Whether position `at` lies inside a character constant (its delimiters included).
+// Whether position `at` lies inside a character constant: after its opening delimiter, up to
+// and with its closing one.
 inline bool insideConstant(std::string_view text, std::size_t at) {
   for (std::size_t i = 0; i < at;) {
     if (!isDelimiter(text[i])) {

@@ -329,6 +329,13 @@ TEST(FixedFormRulesTest, RecursionShownWithPrune) {
           "  if (n > 1) call dgetrf2(a)", "end subroutine"}}},
        {"main", "--ext=f90", "--prune"},
        {" \\-DGETRF2" + kCall, "   \\-DGETRF2" + kCall + " [see 5]"}},
+      {"free form, a function's reference of itself with a RESULT clause",
+       {{"main.f90",
+         {"program main", "  x = fact(3) + label(1)", "end program",
+          "recursive integer function fact(n) result(f)", "  f = n * fact(n - 1)", "end function",
+          "character(8) function label(i)", "  label(1:2) = 'AB'", "end function"}}},
+       {"main", "--ext=f90", "--prune", "-F"},
+       {" |-FACT (F)", " | \\-FACT (F) [see 5]", " \\-LABEL (F)"}},
   });
 }
 

@@ -246,9 +246,13 @@ class Browser:
 
     def click(self, selector_expression):
         """A mouse click at the middle of the element the expression gives."""
-        box = self.evaluate(f"(function () {{ const e = {selector_expression};"
-                            " e.scrollIntoView({block: 'center'});"
-                            " const r = e.getBoundingClientRect();"
+        # The page lays out only the rows on screen and redraws them in the frame after a
+        # scroll: the element is found again, and measured, once two frames have passed.
+        box = self.evaluate(f"(async function () {{ {selector_expression}"
+                            ".scrollIntoView({block: 'center'});"
+                            " await new Promise(done => requestAnimationFrame("
+                            "() => requestAnimationFrame(done)));"
+                            f" const r = {selector_expression}.getBoundingClientRect();"
                             " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
         x, y = box
         for kind in ("mousePressed", "mouseReleased"):
