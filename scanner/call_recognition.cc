@@ -95,10 +95,7 @@ void storeReference(const Scan& scan, std::string_view name, EntryKind kind, std
 void recognizeReferences(const Scan& scan) {
   if (passesOverReferences(scan.recognition, scan.sites)) return;
   // One pass finds the first "CALL " and, with -F, how far references can reach.
-  const bool functions = scan.options.includeFunctions;
-  recognizeReferences(scan,
-                      markReferences(scan.reading.statement,
-                                     functions ? &scan.functions.search.nameEndBytes : nullptr));
+  recognizeReferences(scan, markReferences(scan.reading.statement, functionNameEnds(scan)));
 }
 
 void recognizeReferences(const Scan& scan, const StatementMarks& marks) {

@@ -206,7 +206,7 @@ DeclarationHead declaredHead(std::string_view text, std::size_t leading) {
 void examineFreeFormStatement(const Scan& scan) {
   const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
   FreeFormPlace& place = scan.recognition.freeForm;
-  noteScopeStatement(scan.scopes, text, scan.options.unlimited);
+  noteScopeStatement(scan.scopes, text, scan.reading.freeForm.firstWordLength);
   const std::string_view word = firstWord(text, scan.reading.freeForm.firstWordLength);
   const Opening opening = openingOf(word);
 

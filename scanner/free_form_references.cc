@@ -21,12 +21,36 @@
 #include "scanner/recognition.h"
 #include "scanner/scan.h"
 #include "scanner/scope_table.h"
+#include "scanner/site_log.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_error.h"
 #include "scanner/statement_text.h"
 
 namespace callmap {
 namespace {
+
+// Whether a reference names the current routine by its plain name where the routine is stored
+// under its qualified name (MODULE::NAME): it is the routine's own name, stored as such only
+// where a call of itself is (and once), as for a routine stored plain. The site log keeps it.
+bool passesOverOwnName(const Scan& scan, std::string_view name, EntryKind kind, std::size_t at) {
+  if (inCurrentBlock(scan.names, scan.routines, name) ||
+      !isCurrentRoutineName(scan.names, scan.routines, name)) {
+    return false;
+  }
+  RecognitionState& r = scan.recognition;
+  if ((kind == kCallEntry ? r.ownCalls : r.ownReferences) && !r.ownNameStored) {
+    r.ownNameStored = true;
+    return false;
+  }
+  if (scan.sites.recording) logCall(scan, name, kind, at);
+  return true;
+}
+
+// Whether the name at `at` follows a "%": a binding, not a routine's own name.
+bool afterPercent(std::string_view text, std::size_t at) {
+  while (at > 0 && text[at - 1] == ' ') --at;
+  return at > 0 && text[at - 1] == '%';
+}
 
 // The first position from `i` on that holds a blank, "(" or "%", or text.size().
 std::size_t designatorPartEnd(std::string_view text, std::size_t i) {
@@ -79,6 +103,7 @@ void recognizeFreeFormCall(const Scan& scan, std::string_view text, std::size_t 
     bound.append(binding);
     name = bound;
   }
+  if (binding.empty() && passesOverOwnName(scan, name, kCallEntry, kTextStart + nameStart)) return;
   if (!scan.recognition.skipCalls) {
     noteCallSite(scan.scopes, text, call, scan.routines.routineCount, name,
                  scan.sites.recording ? static_cast<std::int32_t>(scan.sites.calls.size()) : -1);
@@ -119,7 +144,8 @@ void recognizeFreeFormFunctionReferences(const Scan& scan, std::string_view text
     // name is stored once, at its first reference.
     if (!scan.recognition.skipCalls) {
       noteFunctionSite(scan.scopes, text, at, length, scan.routines.routineCount,
-                       functions.functionNames[static_cast<std::size_t>(n)]);
+                       withoutTrailingBlanks(functions.functionNames[static_cast<std::size_t>(n)]),
+                       n);
     }
     const auto seen = [n](const auto& r) { return r.first == n; };
     if (std::find_if(referred.begin(), referred.end(), seen) == referred.end()) {
@@ -128,8 +154,12 @@ void recognizeFreeFormFunctionReferences(const Scan& scan, std::string_view text
   }
   std::sort(referred.begin(), referred.end());
   for (const auto& [n, at] : referred) {
-    storeReference(scan, functions.functionNames[static_cast<std::size_t>(n)],
-                   kFunctionReferenceEntry, at);
+    const std::string& name = functions.functionNames[static_cast<std::size_t>(n)];
+    if (!afterPercent(text, at - kTextStart) &&
+        passesOverOwnName(scan, withoutTrailingBlanks(name), kFunctionReferenceEntry, at)) {
+      continue;
+    }
+    storeReference(scan, name, kFunctionReferenceEntry, at);
   }
 }
 

@@ -171,7 +171,7 @@ void listFreeFormFunctionNames(const Scan& scan, FunctionAliases& aliases) {
   bool inFunction = false;
   while (nextFreeFormStatement(scan.reading, scan.console)) {
     const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
-    noteFunctionAliases(aliases, text);
+    noteFunctionAliases(aliases, text, scan.reading.freeForm.firstWordLength);
     noteStatement(scan, declaredHead(text, scan.reading.freeForm.firstWordLength), text,
                   inFunction);
   }
@@ -225,6 +225,8 @@ void listFunctionNames(const Scan& scan) {
   };
   for (const std::string& name : functionAliasNames(aliases, isFunction)) {
     storeFunctionName(scan, name);
+    scan.scopes.aliasNames.insert(std::string(withoutTrailingBlanks(
+        scan.options.unlimited ? name : std::string_view(name).substr(0, kNameWidth))));
   }
   buildFunctionSearch(scan.functions.search, scan.functions.functionTexts);
 }

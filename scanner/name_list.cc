@@ -136,8 +136,13 @@ void addEntryPoint(const NameList& list, RoutineIndex& routines, std::string_vie
 
 bool isCurrentRoutineName(const NameList& list, const RoutineIndex& routines,
                           std::string_view name) {
-  return hasCurrentRoutine(routines) && comparable(list, name) &&
-         nameAt(list, routines.decl[at(routines.routineCount)]) == storedForm(list, name);
+  if (!hasCurrentRoutine(routines) || !comparable(list, name)) return false;
+  // A routine stored under its qualified name (MODULE::NAME) is named by its last part.
+  std::string_view own = nameAt(list, routines.decl[at(routines.routineCount)]);
+  if (const std::size_t colons = own.rfind("::"); colons != std::string_view::npos) {
+    own.remove_prefix(colons + 2);
+  }
+  return own == storedForm(list, name);
 }
 
 void addDeclaration(NameList& list, RoutineIndex& routines, std::string_view name, EntryKind kind) {

@@ -51,6 +51,13 @@ struct Resolver {
   std::map<std::pair<std::int32_t, std::string_view>, std::int32_t> children;
   std::unordered_map<std::string_view, std::int32_t> modules, submodules;
   std::unordered_map<std::string_view, std::int32_t> typeByName;
+  std::map<std::pair<std::int32_t, std::string_view>, std::int32_t> genericAt;   // scope, name
+  std::map<std::pair<std::int32_t, std::string_view>, std::int32_t> separateAt;  // module, name
+  // Per scope and name, what lookup() found.
+  mutable std::map<std::pair<std::int32_t, std::string>, Meaning> lookupFound;
+  // Per type and binding name, what overrides() found.
+  mutable std::map<std::pair<const DerivedType*, std::string>, std::vector<std::int32_t>>
+      overridesFound;
   std::vector<std::string> display;  // per routine: the name the chart shows
 
   // Lines that name a generic or a binding and hold its candidates.
@@ -87,6 +94,14 @@ struct Resolver {
     for (std::size_t k = 0; k < t.types.size(); ++k) {
       typeByName.try_emplace(t.types[k].name, static_cast<std::int32_t>(k));
     }
+    for (std::size_t g = 0; g < t.generics.size(); ++g) {
+      genericAt.try_emplace({t.generics[g].scope, t.generics[g].name},
+                            static_cast<std::int32_t>(g));
+    }
+    for (const auto& [m, body] : t.separateBodies) {
+      auto it = byStored.find(scope(m)->name + "::" + scope(body)->name);
+      if (it != byStored.end()) separateAt.try_emplace({m, scope(body)->name}, it->second);
+    }
     // Plain where no other routine bears the name, else qualified.
     display.assign(at(routines.routineCount) + 1, {});
     for (std::int32_t r = 1; r <= routines.routineCount; ++r) {
@@ -120,12 +135,8 @@ struct Resolver {
 
   // The routine a separate module procedure of module scope k stands for.
   std::int32_t separateRoutine(std::int32_t k, std::string_view name) const {
-    for (const auto& [m, body] : t.separateBodies) {
-      if (m != k || scope(body)->name != name) continue;
-      auto it = byStored.find(scope(m)->name + "::" + std::string(name));
-      if (it != byStored.end()) return it->second;
-    }
-    return kNone;
+    auto it = separateAt.find({k, name});
+    return it == separateAt.end() ? kNone : it->second;
   }
 
   // What the name stands for in scope k itself, its USE statements left out.
@@ -139,11 +150,9 @@ struct Resolver {
       m.routine = r;
       return m;
     }
-    for (std::size_t g = 0; g < t.generics.size(); ++g) {
-      if (t.generics[g].scope == k && t.generics[g].name == name) {
-        m.generic = static_cast<std::int32_t>(g);
-        return m;
-      }
+    if (auto it = genericAt.find({k, name}); it != genericAt.end()) {
+      m.generic = it->second;
+      return m;
     }
     m.external = contains(scope(k)->externals, name);
     return m;
@@ -192,6 +201,14 @@ struct Resolver {
 
   // A plain name from scope k: innermost scope first, then the external procedures.
   Meaning lookup(std::int32_t k, std::string_view name) const {
+    const std::pair<std::int32_t, std::string> key{k, std::string(name)};
+    if (auto it = lookupFound.find(key); it != lookupFound.end()) return it->second;
+    const Meaning m = lookupAnew(k, name);
+    lookupFound.emplace(key, m);
+    return m;
+  }
+
+  Meaning lookupAnew(std::int32_t k, std::string_view name) const {
     for (std::int32_t s = k; s >= 0; s = outer(s)) {
       Meaning m = own(s, name);
       if (m.routine != kNone || m.generic >= 0) return m;
@@ -390,6 +407,8 @@ struct Resolver {
 
   // The procedures binding `name` of `type` may run: its own and its extensions' overrides.
   std::vector<std::int32_t> overrides(const DerivedType* type, std::string_view name) const {
+    const std::pair<const DerivedType*, std::string> key{type, std::string(name)};
+    if (auto it = overridesFound.find(key); it != overridesFound.end()) return it->second;
     std::vector<std::int32_t> found;
     const std::int32_t own = bound(binding(type, name).first, binding(type, name).second);
     if (own != kNone) found.push_back(own);
@@ -401,6 +420,7 @@ struct Resolver {
         if (r != kNone && !contains(found, r)) found.push_back(r);
       }
     }
+    overridesFound.emplace(key, found);
     return found;
   }
 

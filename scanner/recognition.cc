@@ -20,26 +20,31 @@ void examineFixedFormStatement(const Scan& scan) {
   recognizeReferences(scan);
 }
 
-void examineStatement(const Scan& scan) {
+void examineColumnsOnlyStatement(const Scan& scan) {
   const ReadingState& reading = scan.reading;
-  if (reading.form == SourceForm::kFree) {
-    examineFreeFormStatement(scan);
-    return;
-  }
-  if (reading.form == SourceForm::kFixed) {
-    examineFixedFormStatement(scan);
-    return;
-  }
   // One pass over the statement finds what both steps look for.
   const std::string& statement = reading.statement;
-  const StatementMarks marks = markStatement(
-      statement, scan.options.includeFunctions ? &scan.functions.search.nameEndBytes : nullptr);
+  const StatementMarks marks = markStatement(statement, functionNameEnds(scan));
   // Most statements hold none of the words: neither step has anything to do then.
   if (marks.foundNothing() && !mayBeginRoutineDeclaration(statement)) {
     return;
   }
   if (recognizeDeclaration(scan, marks)) return;
   recognizeReferences(scan, marks);
+}
+
+void examineStatement(const Scan& scan) {
+  switch (scan.reading.form) {
+    case SourceForm::kColumnsOnly:
+      examineColumnsOnlyStatement(scan);
+      return;
+    case SourceForm::kFixed:
+      examineFixedFormStatement(scan);
+      return;
+    case SourceForm::kFree:
+      examineFreeFormStatement(scan);
+      return;
+  }
 }
 
 }  // namespace callmap

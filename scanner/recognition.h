@@ -60,6 +60,10 @@ inline bool passesOverReferences(const RecognitionState& r, const SiteLog& sites
 // The hand-over: examines the finished statement in scan.reading.
 void examineStatement(const Scan& scan);
 
+// A statement by the columns-only rules: one pass over it (markStatement) finds what the
+// declaration and the reference tests look for.
+void examineColumnsOnlyStatement(const Scan& scan);
+
 // A statement by the fixed-form rules (--fixed-form): interface blocks, declarations, ENTRY
 // statements, then calls and function references.
 void examineFixedFormStatement(const Scan& scan);

@@ -1,6 +1,7 @@
 #include "scanner/scope_table.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/text_field.h"
 #include "scanner/free_form_recognition.h"
@@ -531,6 +532,36 @@ void noteInterfaceStatement(ScopeTable& t, std::string_view text, std::string_vi
   noteDeclaration(t, text, first);
 }
 
+// The first words of the statements that say something of scopes (besides END...), sorted.
+constexpr std::string_view kScopeWords[] = {
+    "ABSTRACT",      "ASSOCIATE", "BLOCK",         "CHARACTER",       "CLASS",     "COMPLEX",
+    "CONTAINS",      "DOUBLE",    "DOUBLECOMPLEX", "DOUBLEPRECISION", "ELEMENTAL", "EXTERNAL",
+    "FUNCTION",      "IMPURE",    "INTEGER",       "INTERFACE",       "LOGICAL",   "MODULE",
+    "NON_RECURSIVE", "PRIVATE",   "PROCEDURE",     "PROGRAM",         "PUBLIC",    "PURE",
+    "REAL",          "RECURSIVE", "SELECT",        "SELECTTYPE",      "SUBMODULE", "SUBROUTINE",
+    "TYPE",          "USE"};
+static_assert(std::is_sorted(std::begin(kScopeWords), std::end(kScopeWords)));
+
+// Per first letter and length (up to 15), whether a word of kScopeWords has them.
+constexpr std::size_t kLongestScopeWord = 15;
+constexpr auto kScopeWordShapes = [] {
+  std::array<bool, 26 * (kLongestScopeWord + 1)> shapes{};
+  for (std::string_view w : kScopeWords) {
+    shapes[static_cast<std::size_t>(w[0] - 'A') * (kLongestScopeWord + 1) + w.size()] = true;
+  }
+  return shapes;
+}();
+
+// Whether a statement beginning with this word may say something of scopes.
+bool mayNoteScope(std::string_view word) {
+  if (word.size() < 2 || word.size() > kLongestScopeWord || !isCapitalLetter(word[0])) return false;
+  if (word.starts_with("END")) return true;
+  if (!kScopeWordShapes[static_cast<std::size_t>(word[0] - 'A') * (kLongestScopeWord + 1) +
+                        word.size()])
+    return false;
+  return std::binary_search(std::begin(kScopeWords), std::end(kScopeWords), word);
+}
+
 // The text after a construct name ("NAME: SELECT TYPE (...)").
 std::string_view afterConstructName(std::string_view text) {
   const std::string_view name = wordAt(text, 0);
@@ -552,7 +583,15 @@ std::string_view genericInterfaceName(std::string_view text) {
   return name;
 }
 
-void noteFunctionAliases(FunctionAliases& a, std::string_view whole) {
+void noteFunctionAliases(FunctionAliases& a, std::string_view whole, std::size_t leading) {
+  // Outside interface blocks and types only INTERFACE, ABSTRACT INTERFACE and TYPE matter.
+  if (a.depth == 0 && !a.inType) {
+    const std::string_view word = firstWord(whole, leading);
+    if (word != "INTERFACE" && word != "ABSTRACT" && word != "TYPE") {
+      const std::size_t colon = skipBlanks(whole, word.size());
+      if (colon >= whole.size() || whole[colon] != ':') return;
+    }
+  }
   const std::string_view text = afterConstructName(whole);
   const std::string_view first = wordAt(text, 0);
   const std::string_view ended = endWord(text);
@@ -629,11 +668,19 @@ void beginScopeFile(ScopeTable& table) {
   table.associateDepths.clear();
 }
 
-void noteScopeStatement(ScopeTable& t, std::string_view whole, bool) {
+void noteScopeStatement(ScopeTable& t, std::string_view whole, std::size_t leading) {
   t.declaring = -1;
+  // Most statements (assignments, CALL, IF, DO, I/O) say nothing of scopes: their first word
+  // is passed over at one look, unless a construct name stands before the statement.
+  const std::string_view word = firstWord(whole, leading);
+  if (t.interfaceDepth == 0 && t.typeOpen < 0 && !mayNoteScope(word)) {
+    const std::size_t colon = skipBlanks(whole, word.size());
+    if (colon >= whole.size() || whole[colon] != ':') return;
+  }
   const std::string_view text = afterConstructName(whole);
   const std::string_view first = wordAt(text, 0);
   if (first.empty()) return;
+  if (t.interfaceDepth == 0 && t.typeOpen < 0 && !mayNoteScope(first)) return;
   if (t.interfaceDepth > 0) {
     noteInterfaceStatement(t, text, first);
     return;
@@ -803,6 +850,25 @@ void noteRoutineStored(ScopeTable& table, std::int32_t routine) {
 
 namespace {
 
+// Keeps the site unless one like it, which resolves alike, is kept for the routine already.
+void keepSite(ScopeTable& t, ReferenceSite&& site) {
+  if (site.associations.empty()) {
+    if (site.routine != t.siteKeysRoutine) {
+      t.siteKeys.clear();
+      t.siteKeysRoutine = site.routine;
+    }
+    std::string key = std::to_string(site.scope);
+    key += site.none ? '-' : '+';
+    key += site.stored;
+    for (const std::string& part : site.designator) (key += '%') += part;
+    key += '(';
+    key += std::to_string(site.arguments);
+    for (const std::string& keyword : site.keywords) (key += ',') += keyword;
+    if (!t.siteKeys.insert(std::move(key)).second) return;
+  }
+  t.sites.push_back(std::move(site));
+}
+
 // The associations in force that the designator's base names.
 std::vector<Association> associationsFor(const ScopeTable& t, std::string_view base) {
   std::vector<Association> found;
@@ -827,11 +893,26 @@ void noteCallSite(ScopeTable& t, std::string_view text, std::size_t call, std::i
   if (site.designator.empty()) return;
   noteArguments(text, arguments, site);
   site.associations = associationsFor(t, site.designator[0]);
-  t.sites.push_back(std::move(site));
+  keepSite(t, std::move(site));
 }
 
 void noteFunctionSite(ScopeTable& t, std::string_view text, std::size_t at, std::size_t length,
-                      std::int32_t routine, std::string_view stored) {
+                      std::int32_t routine, std::string_view stored, std::int32_t function) {
+  // A plain reference of a FUNCTION that no generic or binding name stands for resolves by
+  // its scope alone: one site per routine and scope is enough, its arguments not needed.
+  std::size_t start = at;
+  while (start > 0 && text[start - 1] == ' ') --start;
+  const bool plain = start == 0 || text[start - 1] != '%';
+  const bool alias = plain && t.aliasNames.contains(std::string(stored));
+  if (plain && !alias && t.declaring < 0) {
+    if (routine != t.plainNotedRoutine) {
+      t.plainNoted.clear();
+      t.plainNotedRoutine = routine;
+    }
+    const auto key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(innermost(t))) << 32 |
+                     static_cast<std::uint32_t>(function);
+    if (!t.plainNoted.insert(key).second) return;
+  }
   ReferenceSite site;
   site.routine = routine;
   site.scope = innermost(t);
@@ -868,7 +949,7 @@ void noteFunctionSite(ScopeTable& t, std::string_view text, std::size_t at, std:
   const std::size_t open = skipBlanks(text, at + length);
   noteArguments(text, open < text.size() && text[open] == '(' ? open : npos, site);
   site.associations = associationsFor(t, site.designator[0]);
-  t.sites.push_back(std::move(site));
+  keepSite(t, std::move(site));
 }
 
 }  // namespace callmap

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace callmap {
@@ -124,14 +125,23 @@ struct ScopeTable {
   std::vector<std::int32_t> selectDepths;  // per open SELECT: associations.size() at its start
   std::vector<std::int32_t> associateDepths;
   std::int32_t declaring = -1;  // the procedure scope the statement being examined declares
+  // The sites of the current routine so far, as keys: a site like one before it resolves
+  // alike and is not kept again.
+  std::unordered_set<std::string> siteKeys;
+  std::int32_t siteKeysRoutine = -1;
+  // -F: the FUNCTION names of the pre-pass that stand for generics or bindings, and the plain
+  // references of other FUNCTIONs noted for the current routine (scope << 32 | FUNCTION).
+  std::unordered_set<std::string> aliasNames;
+  std::unordered_set<std::uint64_t> plainNoted;
+  std::int32_t plainNotedRoutine = -1;
 };
 
 // A free-form file begins outside every scope.
 void beginScopeFile(ScopeTable& table);
 
 // Notes what a free-form statement (its text from column 7) says of scopes, before the
-// recognition examines it.
-void noteScopeStatement(ScopeTable& table, std::string_view text, bool unlimited);
+// recognition examines it; `leading` is the reader's firstWordLength.
+void noteScopeStatement(ScopeTable& table, std::string_view text, std::size_t leading);
 
 // The name a declaration's routine is stored under: the qualified name of the procedure the
 // statement opened, or the name itself.
@@ -145,9 +155,10 @@ void noteRoutineStored(ScopeTable& table, std::int32_t routine);
 void noteCallSite(ScopeTable& table, std::string_view text, std::size_t call, std::int32_t routine,
                   std::string_view stored, std::int32_t logged);
 
-// A function reference's site: the name at `at` in the text, stored as `stored`.
+// A function reference's site: the name at `at` in the text, stored as `stored`, the FUNCTION
+// name `function` of the pre-pass.
 void noteFunctionSite(ScopeTable& table, std::string_view text, std::size_t at, std::size_t length,
-                      std::int32_t routine, std::string_view stored);
+                      std::int32_t routine, std::string_view stored, std::int32_t function);
 
 // For the function pre-pass (-F): the names that may stand for procedures, each with the
 // names it stands for: generic interfaces with their specifics, bindings with their
@@ -160,8 +171,9 @@ struct FunctionAliases {
   bool inType = false;        // within a derived type's definition
 };
 
-// Notes what a free-form statement of the pre-pass (its text from column 7) adds.
-void noteFunctionAliases(FunctionAliases& aliases, std::string_view text);
+// Notes what a free-form statement of the pre-pass (its text from column 7) adds; `leading`
+// is the reader's firstWordLength.
+void noteFunctionAliases(FunctionAliases& aliases, std::string_view text, std::size_t leading);
 
 // The names that stand for a FUNCTION name of `isFunction`, in the order first read.
 template <typename IsFunction>

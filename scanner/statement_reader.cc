@@ -118,24 +118,73 @@ bool endsInCallKeyword(const std::string& s) {
 
 namespace {
 
-// The next line, read where it lies: into r.lineText, cut to the 80 columns of a fixed-form
-// line.
+// The next line, read where it lies: into r.lineText. By the fixed-form rules it is cut to the
+// 80 columns of a card, as their tests of the line may look past column 72; the columns-only
+// rules read no column past 72, so they take it as it is.
+template <SourceForm kForm>
 inline bool readStatementLine(ReadingState& r, LineOutput& console) {
   std::string_view text;
   if (!readSourceLine(r, console, text)) return false;
-  r.lineText = text.substr(0, kSourceLineWidth);
+  r.lineText = kForm == SourceForm::kColumnsOnly ? text : text.substr(0, kSourceLineWidth);
   return true;
+}
+
+// classifyLine for a file known to be read by the rules of kForm.
+template <SourceForm kForm>
+inline LineKind classifyLineBy(ReadingState& r) {
+  if constexpr (kForm == SourceForm::kColumnsOnly) {
+    return classifyColumnsOnlyLine(r.lineText);
+  } else {
+    return classifyFixedFormLine(r);
+  }
 }
 
 // The start of the file: the first line that is not a comment line begins a statement, whatever
 // its column 6 holds. False when the file holds no such line.
+template <SourceForm kForm>
 [[gnu::noinline]] bool findFirstStatementLine(ReadingState& r, LineOutput& console) {
-  if (!readStatementLine(r, console)) return false;
+  if (!readStatementLine<kForm>(r, console)) return false;
   r.currentLineNumber = 0;
-  while (classifyLine(r) == LineKind::kComment) {
-    if (!readStatementLine(r, console)) return false;
+  while (classifyLineBy<kForm>(r) == LineKind::kComment) {
+    if (!readStatementLine<kForm>(r, console)) return false;
     ++r.currentLineNumber;
   }
+  return true;
+}
+
+// nextStatement for a file read by the columns-only or the fixed-form rules, one loop for each,
+// so that the columns-only rules, which look at columns 1 and 6 alone, pay for no test of the
+// fixed-form rules (tabs, comments after "!", the callee of a CALL on the next line).
+template <SourceForm kForm>
+[[gnu::always_inline]] inline bool nextCardStatement(ReadingState& r, LineOutput& console) {
+  if (r.fileDone) return false;
+  if (!r.holdsInitialLine && !findFirstStatementLine<kForm>(r, console)) {
+    r.fileDone = true;
+    return false;
+  }
+  beginStatement(r);
+  // The statement's first line was the last read; the count of the columns-only rules gives the
+  // first line of a file 0.
+  r.statementLine = r.currentLineNumber + 1;
+  for (;;) {
+    if (!readStatementLine<kForm>(r, console)) {
+      // The last statement of the file is handed over like any other.
+      r.fileDone = true;
+      r.holdsInitialLine = false;
+      break;
+    }
+    ++r.currentLineNumber;
+    const LineKind kind = classifyLineBy<kForm>(r);
+    if (kind == LineKind::kComment) continue;
+    if (kind == LineKind::kContinuation) {
+      if (kForm == SourceForm::kFixed && endsInCallKeyword(r.statement)) r.statement += ' ';
+      appendContinuation(r);
+      continue;
+    }
+    r.holdsInitialLine = true;
+    break;
+  }
+  if (!r.textAtColumn7) moveTextToColumn7(r);
   return true;
 }
 
@@ -174,36 +223,15 @@ void beginFile(const Scan& scan, const std::string& fileName) {
 }
 
 bool nextStatement(ReadingState& r, LineOutput& console) {
-  if (r.form == SourceForm::kFree) return nextFreeFormStatement(r, console);
-  if (r.fileDone) return false;
-  if (!r.holdsInitialLine && !findFirstStatementLine(r, console)) {
-    r.fileDone = true;
-    return false;
-  }
-  beginStatement(r);
-  // The statement's first line was the last read; the count of the columns-only rules gives the
-  // first line of a file 0.
-  r.statementLine = r.currentLineNumber + 1;
-  for (;;) {
-    if (!readStatementLine(r, console)) {
-      // The last statement of the file is handed over like any other.
-      r.fileDone = true;
-      r.holdsInitialLine = false;
+  switch (r.form) {
+    case SourceForm::kColumnsOnly:
+      return nextCardStatement<SourceForm::kColumnsOnly>(r, console);
+    case SourceForm::kFixed:
+      return nextCardStatement<SourceForm::kFixed>(r, console);
+    case SourceForm::kFree:
       break;
-    }
-    ++r.currentLineNumber;
-    const LineKind kind = classifyLine(r);
-    if (kind == LineKind::kComment) continue;
-    if (kind == LineKind::kContinuation) {
-      if (r.form == SourceForm::kFixed && endsInCallKeyword(r.statement)) r.statement += ' ';
-      appendContinuation(r);
-      continue;
-    }
-    r.holdsInitialLine = true;
-    break;
   }
-  if (!r.textAtColumn7) moveTextToColumn7(r);
-  return true;
+  return nextFreeFormStatement(r, console);
 }
 
 void endFile(const Scan& scan) {
@@ -219,7 +247,21 @@ void scanSources(const Scan& scan) {
   r.fileIndex = 0;
   for (const std::string& fileName : scan.fileNames) {
     beginFile(scan, fileName);
-    while (nextStatement(r, console)) examineStatement(scan);
+    // Each form's reading and recognition in a loop of its own: the form is tested once per
+    // file, not once per line and per statement.
+    switch (r.form) {
+      case SourceForm::kColumnsOnly:
+        while (nextCardStatement<SourceForm::kColumnsOnly>(r, console)) {
+          examineColumnsOnlyStatement(scan);
+        }
+        break;
+      case SourceForm::kFixed:
+        while (nextCardStatement<SourceForm::kFixed>(r, console)) examineFixedFormStatement(scan);
+        break;
+      case SourceForm::kFree:
+        while (nextFreeFormStatement(r, console)) examineFreeFormStatement(scan);
+        break;
+    }
     endFile(scan);
     ++r.fileIndex;
   }

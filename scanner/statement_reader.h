@@ -36,8 +36,9 @@ struct ReadingState {
   std::string sourceLine;  // the last line read, 80 characters: filled only where it is needed
                            // (a line spanning two buffer fills, an error report)
   // The text of the last line read where it lies (the read buffer or sourceLine), valid until
-  // the next read; at most 80 bytes, the columns after it count as blanks. By the fixed-form
-  // rules classifyLine cuts off a trailing comment.
+  // the next read; the columns after it count as blanks. By the fixed-form rules it is cut to
+  // 80 bytes and classifyLine cuts off a trailing comment; the columns-only rules read no column
+  // past 72 of it.
   std::string_view lineText;
   std::string statement;                       // the statement: its significant characters
   SourceForm form = SourceForm::kColumnsOnly;  // the rules the file being read is read by
@@ -72,16 +73,19 @@ void endFile(const Scan& scan);
 // classifyLine by the fixed-form rules.
 LineKind classifyFixedFormLine(ReadingState& r);
 
+// classifyLine by the columns-only rules, which look at columns 1 and 6 alone.
+inline LineKind classifyColumnsOnlyLine(std::string_view line) {
+  if (!line.empty() && isColumnOneComment(line[0])) return LineKind::kComment;
+  const bool continued = line.size() >= kContinuationColumn && line[kContinuationColumn - 1] != ' ';
+  return continued ? LineKind::kContinuation : LineKind::kInitial;
+}
+
 // The kind of the last line read (lineText) by the rules of the file's form. By the fixed-form
 // rules it also cuts off the line's trailing comment, following the character constants of the
 // statement from line to line.
 inline LineKind classifyLine(ReadingState& r) {
   if (r.form != SourceForm::kColumnsOnly) return classifyFixedFormLine(r);
-  // The columns-only rules look at columns 1 and 6 alone.
-  const std::string_view line = r.lineText;
-  if (!line.empty() && isColumnOneComment(line[0])) return LineKind::kComment;
-  const bool continued = line.size() >= kContinuationColumn && line[kContinuationColumn - 1] != ' ';
-  return continued ? LineKind::kContinuation : LineKind::kInitial;
+  return classifyColumnsOnlyLine(r.lineText);
 }
 
 // Reads the next line of the source file being read; false at its end (a read failure stops,

@@ -13,15 +13,12 @@ namespace {
 
 using testing::consoleLines;
 using testing::fileLines;
+using testing::filled;
 using testing::runIn;
 using testing::SourceFiles;
 using testing::sourceText;
 using testing::TempDir;
 using Lines = std::vector<std::string>;
-
-std::string filled(const std::string& text, std::size_t width) {
-  return text + std::string(text.size() < width ? width - text.size() : 0, ' ');
-}
 
 // The chart's header and the main program's lines, then the tree lines.
 std::string chart(const std::string& program, const Lines& tree) {
@@ -354,6 +351,17 @@ TEST(NameResolutionTest, Rules) {
        {"p", "--ext=f90", "-F"},
        "P.TRE",
        chart("P", {" |-MSE_EVAL (F)", " |-QUAD_EVAL (F)", " \\-QUAD_OF (F)"})},
+      {"a generic of a type's own name: the constructor",
+       {{"c.f90",
+         {"module c", "  type :: point", "    real :: x", "  end type", "  interface point",
+          "    module procedure new_point", "  end interface", "contains",
+          "  function new_point(x) result(p)", "    real, intent(in) :: x", "    type(point) :: p",
+          "    p%x = x", "  end function", "end module"}},
+        {"p.f90",
+         {"program p", "  use c", "  type(point) :: q", "  q = point(1.0)", "end program"}}},
+       {"p", "--ext=f90", "-F"},
+       "P.TRE",
+       chart("P", {" \\-NEW_POINT (F)"})},
   };
   for (const ResolutionCase& c : cases) {
     TempDir dir;
