@@ -1,5 +1,6 @@
-// The tree walk (phase 9): finds the main program among the declarations and writes its call
-// tree depth-first into the chart file; with --dot the same walk gathers the call graph. With
+// The tree walk (phase 9): finds the main program among the heads of the call graph's blocks and
+// writes its call tree depth-first into the chart file; with --dot the same walk gathers the
+// chart's graph. With
 // --prune each routine's calls are shown once, and later entries of it refer to that line.
 #pragma once
 

@@ -118,7 +118,7 @@ struct ChartBlocks {
 };
 
 struct CallGraph {
-  std::vector<std::string> files;  // every file read, in reading order
+  std::vector<std::string> files;  // every file read, in reading order, when sites are logged
   // Every name declared or called: first those of the chart's blocks, in the order of their
   // first entry (so a name's number tells which one the blocks met first), then the other ones
   // the sites hold, in order of appearance.
