@@ -65,7 +65,9 @@ bool callInsidePair(std::string_view text, std::size_t at, bool doubleQuotes) {
     if (fixedForm && isNameCharacter(text[at - 1])) continue;
     const std::size_t next = skipBlanks(text, at + functions.functionTexts[n].size());
     if (next >= text.size() || text[next] != '(') continue;
-    storeReference(scan, functions.functionNames[n], kFunctionReferenceEntry, at);
+    // The name as the statement holds it, which storeReference cuts as it cuts every name: the
+    // same as the list's blank-filled name without its blanks, which it need not trim.
+    storeReference(scan, functions.functionTexts[n], kFunctionReferenceEntry, at);
   }
 }
 

@@ -246,6 +246,33 @@ TEST(FunctionReferenceTest, References) {
   }
 }
 
+// A reference is stored as every name is: cut to 20 characters, or whole with --unlimited, once
+// per routine however often it stands there; a CALL of a longer name with the same first 20
+// characters then finds it in the routine's block.
+TEST(FunctionReferenceTest, LongNamesAreStoredAsTheDeclarationIs) {
+  const std::string name = "ABCDEFGHIJKLMNOPQRSTUVW";  // 23 characters
+  const std::string cut = name.substr(0, 20);
+  const std::vector<std::string> program = {
+      "      PROGRAM M", "      Y = " + name + "(X) + " + name + " (Z)",
+      "      CALL " + name + "X(Y)", "      SUBROUTINE S", "      Y = 2*" + name + "(1)"};
+  const std::vector<std::string> functions = {"      FUNCTION " + name + "(X)"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    Entries expected;
+  } cases[] = {
+      {"cut to 20 characters", {"M", "-F"}, {"1 M", "5 " + cut, "2 S", "5 " + cut, "4 " + cut}},
+      {"whole with --unlimited",
+       {"M", "-F", "--unlimited"},
+       {"1 M", "5 " + name, "3 " + name + "X", "2 S", "5 " + name, "4 " + name}},
+  };
+  for (const Case& c : cases) {
+    const ScanResult s = scan({{"A.FOR", program}, {"Z.FOR", functions}}, c.args);
+    EXPECT_FALSE(s.stopped) << c.what << s.console;
+    EXPECT_EQ(s.entries, c.expected) << c.what;
+  }
+}
+
 TEST(FunctionReferenceTest, NoReferencesWithoutTheOption) {
   const ScanResult s =
       scan({{"A.FOR", {"      PROGRAM M", "      Y = F(X)"}}, {"Z.FOR", kFunctions}});

@@ -16,7 +16,7 @@ namespace {
 
 // One past the last position in from..71 (columns to 72) of the line that holds a non-blank
 // character, or 0. Only its text can hold one: the columns after it are blanks.
-std::size_t textEnd(std::string_view line, std::size_t from) {
+[[gnu::always_inline]] inline std::size_t textEnd(std::string_view line, std::size_t from) {
   return endOfNonBlank(line.data(), from, std::min(line.size(), kLastTextColumn));
 }
 
@@ -64,9 +64,10 @@ void appendPositions(std::string& s, std::string_view line, std::size_t from, st
 // When the text holds a non-blank character, the statement's text is moved to column 7 here;
 // otherwise moveTextToColumn7 does it once the statement is whole, as the continuation lines may
 // then decide where it begins. The line is read where it lies; only the statement is copied, in
-// capitals.
-inline void beginStatement(ReadingState& r) {
-  if (r.notesLines) noteFirstLine(r);
+// capitals. kNotesLines: while sites are logged, where the line begins in the statement is noted.
+template <bool kNotesLines>
+[[gnu::always_inline]] inline void beginStatement(ReadingState& r) {
+  if (kNotesLines) noteFirstLine(r);
   const std::string_view line = r.lineText;
   const std::size_t end = textEnd(line, kTextStart + 2);
   const std::size_t length = end != 0 ? end : kTextStart + 2;
@@ -82,12 +83,13 @@ inline void beginStatement(ReadingState& r) {
 }
 
 // Appends the text of a continuation line without its leading and trailing blanks.
+template <bool kNotesLines>
 [[gnu::noinline]] void appendContinuation(ReadingState& r) {
   const std::string_view line = r.lineText;
   std::size_t end = textEnd(line, kTextStart + 1);
   if (end == 0) end = kTextStart + 1;
   const std::size_t from = std::min(firstNonBlank(line, kTextStart, end - 1), end - 1);
-  if (r.notesLines) r.statementLines.push_back({r.statement.size(), r.currentLineNumber + 1});
+  if (kNotesLines) r.statementLines.push_back({r.statement.size(), r.currentLineNumber + 1});
   appendPositions(r.statement, line, from, end);
 }
 
@@ -154,15 +156,17 @@ template <SourceForm kForm>
 
 // nextStatement for a file read by the columns-only or the fixed-form rules, one loop for each,
 // so that the columns-only rules, which look at columns 1 and 6 alone, pay for no test of the
-// fixed-form rules (tabs, comments after "!", the callee of a CALL on the next line).
-template <SourceForm kForm>
+// fixed-form rules (tabs, comments after "!", the callee of a CALL on the next line), and a run
+// whose views log no sites pays for no noting of the statement's lines (kNotesLines, which
+// follows r.notesLines).
+template <SourceForm kForm, bool kNotesLines>
 [[gnu::always_inline]] inline bool nextCardStatement(ReadingState& r, LineOutput& console) {
   if (r.fileDone) return false;
   if (!r.holdsInitialLine && !findFirstStatementLine<kForm>(r, console)) {
     r.fileDone = true;
     return false;
   }
-  beginStatement(r);
+  beginStatement<kNotesLines>(r);
   // The statement's first line was the last read; the count of the columns-only rules gives the
   // first line of a file 0.
   r.statementLine = r.currentLineNumber + 1;
@@ -178,7 +182,7 @@ template <SourceForm kForm>
     if (kind == LineKind::kComment) continue;
     if (kind == LineKind::kContinuation) {
       if (kForm == SourceForm::kFixed && endsInCallKeyword(r.statement)) r.statement += ' ';
-      appendContinuation(r);
+      appendContinuation<kNotesLines>(r);
       continue;
     }
     r.holdsInitialLine = true;
@@ -190,10 +194,9 @@ template <SourceForm kForm>
 
 }  // namespace
 
-LineKind classifyFixedFormLine(ReadingState& r) {
+LineKind classifyUnmarkedFixedFormLine(ReadingState& r) {
   std::string_view line = r.lineText;
-  // Most comment lines are known by column 1, before their tabs are looked for.
-  if (!line.empty() && isFixedFormCommentMark(line[0])) return LineKind::kComment;
+  // Column 1 is looked at before the tabs: it keeps its character when they are expanded.
   if (expandTabs(line, r.tabLine)) line = r.tabLine;
   const bool continued = line.size() >= kContinuationColumn && line[kContinuationColumn - 1] != ' ';
   if (isFixedFormComment(line)) return LineKind::kComment;
@@ -223,16 +226,37 @@ void beginFile(const Scan& scan, const std::string& fileName) {
 }
 
 bool nextStatement(ReadingState& r, LineOutput& console) {
+  using enum SourceForm;
   switch (r.form) {
-    case SourceForm::kColumnsOnly:
-      return nextCardStatement<SourceForm::kColumnsOnly>(r, console);
-    case SourceForm::kFixed:
-      return nextCardStatement<SourceForm::kFixed>(r, console);
-    case SourceForm::kFree:
+    case kColumnsOnly:
+      return r.notesLines ? nextCardStatement<kColumnsOnly, true>(r, console)
+                          : nextCardStatement<kColumnsOnly, false>(r, console);
+    case kFixed:
+      return r.notesLines ? nextCardStatement<kFixed, true>(r, console)
+                          : nextCardStatement<kFixed, false>(r, console);
+    case kFree:
       break;
   }
   return nextFreeFormStatement(r, console);
 }
+
+namespace {
+
+// The scanning pass over one file by the columns-only or the fixed-form rules.
+template <SourceForm kForm, bool kNotesLines>
+void scanCardFile(const Scan& scan) {
+  ReadingState& r = scan.reading;
+  LineOutput& console = scan.console;
+  while (nextCardStatement<kForm, kNotesLines>(r, console)) {
+    if constexpr (kForm == SourceForm::kColumnsOnly) {
+      examineColumnsOnlyStatement(scan);
+    } else {
+      examineFixedFormStatement(scan);
+    }
+  }
+}
+
+}  // namespace
 
 void endFile(const Scan& scan) {
   closeLineReader(scan.reading.file);
@@ -247,18 +271,18 @@ void scanSources(const Scan& scan) {
   r.fileIndex = 0;
   for (const std::string& fileName : scan.fileNames) {
     beginFile(scan, fileName);
-    // Each form's reading and recognition in a loop of its own: the form is tested once per
-    // file, not once per line and per statement.
+    // Each form's reading and recognition in a loop of its own: the form, and whether the
+    // statements' lines are noted, are tested once per file, not once per line and statement.
+    using enum SourceForm;
     switch (r.form) {
-      case SourceForm::kColumnsOnly:
-        while (nextCardStatement<SourceForm::kColumnsOnly>(r, console)) {
-          examineColumnsOnlyStatement(scan);
-        }
+      case kColumnsOnly:
+        r.notesLines ? scanCardFile<kColumnsOnly, true>(scan)
+                     : scanCardFile<kColumnsOnly, false>(scan);
         break;
-      case SourceForm::kFixed:
-        while (nextCardStatement<SourceForm::kFixed>(r, console)) examineFixedFormStatement(scan);
+      case kFixed:
+        r.notesLines ? scanCardFile<kFixed, true>(scan) : scanCardFile<kFixed, false>(scan);
         break;
-      case SourceForm::kFree:
+      case kFree:
         while (nextFreeFormStatement(r, console)) examineFreeFormStatement(scan);
         break;
     }
