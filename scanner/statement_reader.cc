@@ -200,10 +200,9 @@ template <SourceForm kForm, bool kNotesLines>
 
 }  // namespace
 
-LineKind classifyFixedFormLine(ReadingState& r) {
+LineKind classifyUnmarkedFixedFormLine(ReadingState& r) {
   std::string_view line = r.lineText;
-  // Most comment lines are known by column 1, before their tabs are looked for.
-  if (!line.empty() && isFixedFormCommentMark(line[0])) return LineKind::kComment;
+  // Column 1 is looked at before the tabs: it keeps its character when they are expanded.
   if (expandTabs(line, r.tabLine)) line = r.tabLine;
   const bool continued = line.size() >= kContinuationColumn && line[kContinuationColumn - 1] != ' ';
   if (isFixedFormComment(line)) return LineKind::kComment;

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "scanner/fixed_form.h"
 #include "scanner/free_form_reader.h"
 #include "scanner/line_reader.h"
 #include "scanner/site_log.h"
@@ -70,8 +71,15 @@ void beginStatements(ReadingState& r);
 bool nextStatement(ReadingState& r, LineOutput& console);
 void endFile(const Scan& scan);
 
-// classifyLine by the fixed-form rules.
-LineKind classifyFixedFormLine(ReadingState& r);
+// classifyFixedFormLine for a line that column 1 does not mark as a comment.
+LineKind classifyUnmarkedFixedFormLine(ReadingState& r);
+
+// classifyLine by the fixed-form rules. Most comment lines are marked in column 1, and are
+// known without a call.
+inline LineKind classifyFixedFormLine(ReadingState& r) {
+  if (!r.lineText.empty() && isFixedFormCommentMark(r.lineText[0])) return LineKind::kComment;
+  return classifyUnmarkedFixedFormLine(r);
+}
 
 // classifyLine by the columns-only rules, which look at columns 1 and 6 alone.
 inline LineKind classifyColumnsOnlyLine(std::string_view line) {
