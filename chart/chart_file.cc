@@ -7,7 +7,6 @@
 #include "base/run_options.h"
 #include "base/run_stop.h"
 #include "base/text_field.h"
-#include "scanner/name_list.h"
 
 namespace callmap {
 namespace {
@@ -130,13 +129,12 @@ void writeHeader(ChartFile& chart, std::int32_t maxSublevels) {
   endLine(chart);
 }
 
-void writeTreeLine(ChartFile& chart, const NameList& names, std::string_view margins,
-                   std::int32_t level, bool lastOfBlock, std::int32_t entry,
-                   std::string_view marker, std::int64_t seeLine) {
+void writeTreeLine(ChartFile& chart, std::string_view name, std::string_view margins,
+                   std::int32_t level, bool lastOfBlock, std::string_view marker,
+                   std::int64_t seeLine) {
   beginLine(chart);
   const std::string_view margin = margins.substr(0, 2 * static_cast<std::size_t>(level));
   const std::string_view branch = lastOfBlock ? chart.lastBranchString : chart.branchString;
-  const std::string_view name = nameAt(names, entry);
   const std::string_view tail = seeLine == 0 ? marker : markerAndSee(chart, marker, seeLine);
   if (chart.utf8Lines) {
     writeFree(chart.file.out, {utf8LineStrings(chart, margin, branch), name, tail});

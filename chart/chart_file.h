@@ -22,7 +22,6 @@
 
 namespace callmap {
 
-struct NameList;
 struct RunOptions;
 
 constexpr std::string_view kChartExtension = ".TRE";
@@ -59,14 +58,14 @@ inline std::int64_t nextChartLine(const ChartFile& chart) {
 // The marker of a CALL line: four blanks.
 constexpr std::string_view kCallMarker = "    ";
 
-// One tree line for entry `entry` of `names` at `level`, its name followed by `marker` (four
-// characters, chosen by the walk). The line begins with the first 2 x level characters of
+// One tree line for `name` at `level`, followed by `marker` (four characters, chosen by the
+// walk). The line begins with the first 2 x level characters of
 // `margin`, the walk's margin pairs, which go on for at least 16 more. With --prune, a
 // `seeLine` other than 0 follows the marker as " [see N]": the line where the routine's calls
 // are shown. The whole text is one item, so it wraps as a whole.
-void writeTreeLine(ChartFile& chart, const NameList& names, std::string_view margin,
-                   std::int32_t level, bool lastOfBlock, std::int32_t entry,
-                   std::string_view marker, std::int64_t seeLine);
+void writeTreeLine(ChartFile& chart, std::string_view name, std::string_view margin,
+                   std::int32_t level, bool lastOfBlock, std::string_view marker,
+                   std::int64_t seeLine);
 
 // One spacing line (-S): the first 2 x level characters of `margin`.
 void writeSpacingLine(ChartFile& chart, std::string_view margin, std::int32_t level);

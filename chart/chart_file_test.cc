@@ -137,14 +137,10 @@ TEST(ChartFileTest, TreeLinesLaidOutInPlaceGiveTheBytesOfTheGeneralLayout) {
   for (std::int32_t level = 0; level <= 50; ++level) {
     for (std::size_t length = 1; length <= 40; ++length) {
       const std::string name(length, 'N');
-      NameList names;
-      RoutineIndex routines;
-      resetNameList(names, routines, {true, false});
-      addDeclaration(names, routines, name, kSubroutineEntry);
       ChartFile chart;
       chart.file.replaced = true;
       chart.branchString = "+-";
-      writeTreeLine(chart, names, margins, level, false, 1, kCallMarker, 0);
+      writeTreeLine(chart, name, margins, level, false, kCallMarker, 0);
       LineOutput general;
       general.countColumns = true;  // the general layout, the same bytes for ASCII text
       writeFree(general,

@@ -13,34 +13,32 @@ void addNode(ChartGraph& graph, std::int32_t name) {
 
 }  // namespace
 
-void startChartGraph(ChartGraph& graph, const std::vector<std::int32_t>& nameOf,
-                     const std::vector<std::int32_t>& entryNames, const RoutineIndex& routines,
-                     std::int32_t mainDeclaration) {
-  const std::size_t size = nameOf.size();
+void startChartGraph(ChartGraph& graph, const ChartBlocks& blocks, std::size_t nameCount,
+                     std::int32_t mainBlock) {
   graph = ChartGraph{};
-  graph.nameOf = nameOf;
-  graph.declared.assign(size, 0);
-  graph.isNode.assign(size, 0);
-  graph.noted.assign(size, 0);
+  graph.declared.assign(nameCount, 0);
+  graph.isNode.assign(nameCount, 0);
+  graph.noted.assign(blocks.entries.size(), 0);
 
-  for (std::int32_t k = 1; k <= routines.routineCount; ++k) {
-    graph.declared[at(graph.nameOf[at(routines.decl[at(k)])])] = 1;
+  for (std::int32_t k = 1; k <= blocks.count; ++k) {
+    graph.declared[at(blocks.entries[at(blocks.start[at(k)])].name)] = 1;
   }
-  for (const std::int32_t name : entryNames) graph.declared[at(name)] = 1;
+  for (const BlockEntryPoint& e : blocks.entryPoints) graph.declared[at(e.name)] = 1;
 
-  graph.mainProgram = graph.nameOf[at(mainDeclaration)];
+  graph.mainProgram = blocks.entries[at(blocks.start[at(mainBlock)])].name;
   addNode(graph, graph.mainProgram);
 }
 
-void noteFirstShowing(ChartGraph& graph, std::int32_t callerDeclaration, std::int32_t entry) {
+void noteFirstShowing(ChartGraph& graph, const ChartBlocks& blocks, std::int32_t callerEntry,
+                      std::int32_t entry) {
   graph.noted[at(entry)] = 1;
-  const std::int32_t caller = graph.nameOf[at(callerDeclaration)];
-  const std::int32_t callee = graph.nameOf[at(entry)];
-  addNode(graph, callee);
-  // Two routines of one name can hold entries of the same pair; the first one shown counts.
+  const std::int32_t caller = blocks.entries[at(callerEntry)].name;
+  const BlockEntry& callee = blocks.entries[at(entry)];
+  addNode(graph, callee.name);
+  // Two blocks of one name can hold calls of the same pair; the first one shown counts.
   const std::uint64_t pair =
-      static_cast<std::uint64_t>(caller) << 32 | static_cast<std::uint32_t>(callee);
-  if (graph.pairs.insert(pair).second) graph.edges.push_back({caller, entry});
+      static_cast<std::uint64_t>(caller) << 32 | static_cast<std::uint32_t>(callee.name);
+  if (graph.pairs.insert(pair).second) graph.edges.push_back({caller, callee.name, callee.kind});
 }
 
 }  // namespace callmap

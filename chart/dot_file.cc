@@ -7,10 +7,10 @@
 namespace callmap {
 namespace {
 
-void appendNode(std::string& text, const ChartGraph& graph, const NameList& names,
+void appendNode(std::string& text, const ChartGraph& graph, const std::vector<GraphName>& names,
                 std::int32_t name) {
   text += "  ";
-  text += dotQuoted(nameAt(names, name));
+  text += dotQuoted(names[at(name)].text);
   if (name == graph.mainProgram) {
     text += " [style=bold]";
   } else if (graph.declared[at(name)] == 0) {
@@ -19,15 +19,15 @@ void appendNode(std::string& text, const ChartGraph& graph, const NameList& name
   text += ";\n";
 }
 
-void appendEdge(std::string& text, const NameList& names, const ChartGraphEdge& edge,
+void appendEdge(std::string& text, const std::vector<GraphName>& names, const ChartGraphEdge& edge,
                 bool callers) {
   // The callers chart shows a callee's block with its callers: the edge still points from
   // caller to callee.
   text += "  ";
-  text += dotQuoted(nameAt(names, callers ? edge.entry : edge.caller));
+  text += dotQuoted(names[at(callers ? edge.callee : edge.caller)].text);
   text += " -> ";
-  text += dotQuoted(nameAt(names, callers ? edge.caller : edge.entry));
-  const std::int32_t kind = names.kinds[at(edge.entry)];
+  text += dotQuoted(names[at(callers ? edge.caller : edge.callee)].text);
+  const std::int32_t kind = edge.kind;
   if (kind == kFunctionReferenceEntry) {
     text += " [style=dashed]";
   } else if (kind == kCandidateCallEntry) {
@@ -50,8 +50,8 @@ std::string dotQuoted(std::string_view name) {
   return quoted;
 }
 
-std::string dotText(const ChartGraph& graph, const NameList& names, bool callers) {
-  std::string text = "digraph " + dotQuoted(nameAt(names, graph.mainProgram)) + " {\n";
+std::string dotText(const ChartGraph& graph, const std::vector<GraphName>& names, bool callers) {
+  std::string text = "digraph " + dotQuoted(names[at(graph.mainProgram)].text) + " {\n";
   text += "  charset=\"latin1\";\n";
   text += "  node [shape=box];\n";
   for (const std::int32_t node : graph.nodes) appendNode(text, graph, names, node);
@@ -61,7 +61,8 @@ std::string dotText(const ChartGraph& graph, const NameList& names, bool callers
 }
 
 std::string writeDotFile(const std::filesystem::path& dir, std::string_view fileStem,
-                         const ChartGraph& graph, const NameList& names, bool callers) {
+                         const ChartGraph& graph, const std::vector<GraphName>& names,
+                         bool callers) {
   std::string name = outputFileName(fileStem, kDotExtension);
   writeWholeOutputFile(dir, name, dotText(graph, names, callers));
   return name;

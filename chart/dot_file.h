@@ -18,26 +18,28 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace callmap {
 
 struct ChartGraph;
-struct NameList;
+struct GraphName;
 
 constexpr std::string_view kDotExtension = ".DOT";
 
 // A name as a DOT quoted ID: in double quotes, with '"' and '\' escaped by a backslash.
 std::string dotQuoted(std::string_view name);
 
-// The whole DOT text of the graph gathered by the walk, its names as `names` holds them. With
+// The whole DOT text of the graph gathered by the walk, its names those of the call graph. With
 // `callers` the graph is that of the callers chart (--callers), whose edges the walk gathered
 // from callee to caller: each is turned to point from caller to callee.
-std::string dotText(const ChartGraph& graph, const NameList& names, bool callers);
+std::string dotText(const ChartGraph& graph, const std::vector<GraphName>& names, bool callers);
 
 // After the chart is closed: writes the DOT text to `fileStem`.DOT in `dir`, an output file
 // written whole (base/output_file.h), and returns its name as the console shows it. Stops with
 // "Error opening file " or "Error writing file " and that name.
 std::string writeDotFile(const std::filesystem::path& dir, std::string_view fileStem,
-                         const ChartGraph& graph, const NameList& names, bool callers);
+                         const ChartGraph& graph, const std::vector<GraphName>& names,
+                         bool callers);
 
 }  // namespace callmap

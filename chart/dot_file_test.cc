@@ -21,7 +21,7 @@ TEST(DotFileTest, TextOfTheWalkedGraph) {
                                 {"B\\S", {"A"}},
                                 {"F", {"A"}, kFunctionEntry}});
   ASSERT_TRUE(run.chartPhases());
-  EXPECT_EQ(dotText(run.ctx.chartGraph, run.ctx.names, false),
+  EXPECT_EQ(dotText(run.ctx.chartGraph, run.ctx.callGraph.names, false),
             "digraph \"MAIN\" {\n"
             "  charset=\"latin1\";\n"
             "  node [shape=box];\n"

@@ -1,46 +1,48 @@
-// Which routine a reference entry expands into during the tree walk.
+// Which block a call of the chart's blocks expands into during the tree walk.
 //
-// The walk expands an entry into the first routine, in RoutineIndex order, whose declaration
-// carries the entry's name, whose block is non-empty, and whose first reference entry is not
-// the entry the walk last descended from. As first reference entries are distinct positions,
-// at most one routine of a name fails the last test, so the first two routines of the name
-// with non-empty blocks decide it: the first of them whose first reference entry is not that
-// entry. They are found once per entry before the walk, so a shown line costs the same
-// however many routines there are. An ENTRY point's name counts as a declaration of the
-// routine that holds it, at that routine's place in the index.
+// The walk expands a call into the first block, in block order, whose head carries the call's
+// name, which holds a call, and whose first call is not the entry the walk last descended from.
+// As first calls are distinct positions, at most one block of a name fails the last test, so
+// the first two blocks of the name that hold a call decide it: the first of them whose first
+// call is not that entry. They are found once per name before the walk, so a shown line costs
+// the same however many blocks there are. An ENTRY point's name counts as a head of the block of
+// the routine that holds it, at that block's place.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "graph/call_graph.h"
 #include "scanner/name_list.h"
 
 namespace callmap {
 
 struct ExpansionLookup {
-  // nameOf[p], for NameList entry p: the first position holding the same name (trailing
-  // blanks not counting), so that a name is one number for the rest of the walk.
-  std::vector<std::int32_t> nameOf;
-  // candidates[p], for NameList entry p: the first two routines of p's name with non-empty
-  // blocks, in index order; 0 where there is none.
+  // candidates[n], for name n of the graph: the first two blocks of the name that hold a call,
+  // in block order; 0 where there is none.
   std::vector<std::array<std::int32_t, 2>> candidates;
-  // The first positions of the entry points' names that the NameList holds.
-  std::vector<std::int32_t> entryNames;
 };
 
-// Built from the tables as they stand after the case conversion.
-ExpansionLookup buildExpansionLookup(const NameList& names, const RoutineIndex& routines);
+// Built from the blocks the chart shows, over the `nameCount` names of their graph.
+ExpansionLookup buildExpansionLookup(const ChartBlocks& blocks, std::size_t nameCount);
 
-// The routine that reference entry `entry` expands into when the walk last descended from
-// `previousEntry`, or 0 when the entry is a leaf. The depth limit is the walk's own test.
-std::int32_t expansionRoutine(const ExpansionLookup& lookup, const RoutineIndex& routines,
-                              std::int32_t entry, std::int32_t previousEntry);
+// The block that call `entry` expands into when the walk last descended from `previousEntry`,
+// or 0 when the entry is a leaf. The depth limit is the walk's own test.
+inline std::int32_t expansionRoutine(const ExpansionLookup& lookup, const ChartBlocks& blocks,
+                                     std::int32_t entry, std::int32_t previousEntry) {
+  const auto& [first, second] = lookup.candidates[at(blocks.entries[at(entry)].name)];
+  if (first != 0 && blocks.start[at(first)] + 1 != previousEntry) {
+    return first;
+  }
+  return second;  // its first call differs from the first one's, so from previousEntry
+}
 
-// The routine that reference entry `entry` expands into when the re-entry rule is not applied
-// (--prune): the first of its name with a non-empty block, or 0 when there is none.
-inline std::int32_t firstExpansionRoutine(const ExpansionLookup& lookup, std::int32_t entry) {
-  return lookup.candidates[at(entry)][0];
+// The block that call `entry` expands into when the re-entry rule is not applied (--prune): the
+// first of its name that holds a call, or 0 when there is none.
+inline std::int32_t firstExpansionRoutine(const ExpansionLookup& lookup, const ChartBlocks& blocks,
+                                          std::int32_t entry) {
+  return lookup.candidates[at(blocks.entries[at(entry)].name)][0];
 }
 
 }  // namespace callmap

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/text_field.h"
+#include "graph/graph_builder.h"
 #include "tests/chart_tables.h"
 
 namespace callmap {
@@ -59,24 +60,29 @@ TEST(ExpansionLookupTest, PicksTheRoutineTheLinearPassPicks) {
     for (std::int32_t r = 1; r <= ctx.routines.routineCount; ++r) {
       while (random() % 3 == 0) ctx.routines.entryPoints.push_back({entries[random() % 5], r});
     }
-    const ExpansionLookup lookup = buildExpansionLookup(ctx.names, ctx.routines);
-    // Each ENTRY point's name that the NameList holds is known by its first position.
+    const CallGraph graph = buildCallGraph(ctx.sites, ctx.names, ctx.routines, {}, "A", false, {});
+    const ChartBlocks& blocks = graph.blocks;
+    const ExpansionLookup lookup = buildExpansionLookup(blocks, graph.names.size());
+    // Each ENTRY point's name that the NameList holds is known to the blocks, by its name.
     for (const EntryPoint& e : ctx.routines.entryPoints) {
-      std::int32_t first = 0;
-      for (std::int32_t p = ctx.names.nameCount; p >= 1; --p) {
-        if (nameAt(ctx.names, p) == e.name) first = p;
-      }
-      const auto& known = lookup.entryNames;
-      ASSERT_EQ(first != 0, std::find(known.begin(), known.end(), first) != known.end())
+      bool held = false;
+      for (std::int32_t p = 1; p <= ctx.names.nameCount; ++p)
+        held |= nameAt(ctx.names, p) == e.name;
+      const auto known = std::find_if(
+          blocks.entryPoints.begin(), blocks.entryPoints.end(), [&](const BlockEntryPoint& b) {
+            return b.block == e.routine &&
+                   graph.names[static_cast<std::size_t>(b.name)].text == e.name;
+          });
+      ASSERT_EQ(held, known != blocks.entryPoints.end())
           << "round " << round << " entry point " << e.name;
     }
     for (std::int32_t entry = 1; entry <= ctx.names.nameCount; ++entry) {
       if (isDeclarationKind(ctx.names.kinds[static_cast<std::size_t>(entry)])) continue;
       // No entry sits at position 0, so the linear pass with it applies no re-entry rule.
-      ASSERT_EQ(firstExpansionRoutine(lookup, entry), linearSearch(ctx, entry, 0))
+      ASSERT_EQ(firstExpansionRoutine(lookup, blocks, entry), linearSearch(ctx, entry, 0))
           << "round " << round << " entry " << entry;
       for (std::int32_t previous = 0; previous <= ctx.names.nameCount; ++previous) {
-        ASSERT_EQ(expansionRoutine(lookup, ctx.routines, entry, previous),
+        ASSERT_EQ(expansionRoutine(lookup, blocks, entry, previous),
                   linearSearch(ctx, entry, previous))
             << "round " << round << " entry " << entry << " previous " << previous;
       }

@@ -13,6 +13,7 @@
 #include "chart/chart_file.h"
 #include "chart/chart_graph.h"
 #include "chart/expansion_lookup.h"
+#include "graph/call_graph.h"
 #include "scanner/name_list.h"
 
 namespace callmap {
@@ -30,9 +31,10 @@ constexpr std::size_t kMarginPairs = 100;
 struct TreeWalk {
   std::int32_t level = 0;
   std::array<std::int32_t, kLevelStack + 1> levelCursor{};  // the entry being shown at level l
-  std::array<std::int32_t, kLevelStack + 1> levelEnd{};     // the last reference entry at level l
-  std::array<std::int32_t, kLevelStack + 1> levelCaller{};  // the declaration whose block is shown
-                                                            // at level l; level 0: the main program
+  std::array<std::int32_t, kLevelStack + 1> levelEnd{};     // the last call at level l
+  std::array<std::int32_t, kLevelStack + 1> levelCaller{};  // the entry under which the block of
+                                                            // level l is shown; level 0: the main
+                                                            // program's head
   std::int32_t currentEntry = 0;   // the entry shown last, or where a cursor moved last
   std::int32_t previousEntry = 0;  // what the re-entry rule compares with
   std::string_view functionMarker = kCallMarker;  // the marker of a function-reference line
@@ -44,7 +46,7 @@ struct TreeWalk {
   // A line at level l begins with pairs 1 to l.
   std::string margin;
   ExpansionLookup lookup;
-  // --prune: per routine, the chart line where its expansion began; 0 while it has none.
+  // --prune: per block, the chart line where its expansion began; 0 while it has none.
   std::vector<std::int64_t> expandedAt;
 };
 
@@ -56,24 +58,24 @@ struct WalkRecords {
   bool extraSpacing = false;    // -S
   std::int32_t depthLimit = 0;  // the deepest level whose entries may expand: below -N and 50
   std::string_view verticalString;
-  const NameList& names;
-  const RoutineIndex& routines;
+  const CallGraph& graph;
+  const ChartBlocks& blocks;
   ChartFile& chart;
-  ChartGraph& graph;
+  ChartGraph& chartGraph;
 };
 
 // What the walk does with an entry, decided before its line is written.
 struct EntryStep {
-  std::int32_t routine = 0;  // the routine to descend into; 0 for a leaf
+  std::int32_t routine = 0;  // the block to descend into; 0 for a leaf
   std::int64_t seeLine = 0;  // --prune: the line that shows the leaf's calls; 0 for none
 };
 
-std::int32_t firstReference(const RoutineIndex& routines, std::int32_t routine) {
-  return routines.decl[at(routine)] + 1;
+std::int32_t firstReference(const ChartBlocks& blocks, std::int32_t block) {
+  return blocks.start[at(block)] + 1;
 }
 
-std::int32_t lastReference(const RoutineIndex& routines, std::int32_t routine) {
-  return routines.decl[at(routine + 1)] - 1;
+std::int32_t lastReference(const ChartBlocks& blocks, std::int32_t block) {
+  return blocks.start[at(block + 1)] - 1;
 }
 
 // Writes `two`, two characters, over the margin pair below the current level's entries.
@@ -81,12 +83,12 @@ void setPair(TreeWalk& w, std::string_view two) {
   std::memcpy(w.margin.data() + 2 * at(w.level), two.data(), 2);
 }
 
-// The first routine, in index order, whose declaration carries the program's name, whatever
-// its kind; 0 when there is none.
-std::int32_t findMainRoutine(const NameList& names, const RoutineIndex& routines,
+// The first block, in block order, whose head carries the program's name, whatever its kind;
+// 0 when there is none.
+std::int32_t findMainRoutine(const CallGraph& graph, const ChartBlocks& blocks,
                              std::string_view rootName) {
-  for (std::int32_t k = 1; k <= routines.routineCount; ++k) {
-    if (fieldsEqual(nameAt(names, routines.decl[at(k)]), rootName)) return k;
+  for (std::int32_t k = 1; k <= blocks.count; ++k) {
+    if (fieldsEqual(blockName(graph, blocks, blocks.start[at(k)]), rootName)) return k;
   }
   return 0;
 }
@@ -94,13 +96,14 @@ std::int32_t findMainRoutine(const NameList& names, const RoutineIndex& routines
 // One tree line: the chart's, and with --dot the graph's note of what it shows.
 void showEntry(const WalkRecords& r, const TreeWalk& w, bool last, std::int32_t entry,
                std::int64_t seeLine) {
-  const std::int32_t kind = r.names.kinds[at(entry)];
+  const std::int32_t kind = r.blocks.entries[at(entry)].kind;
   const std::string_view marker = kind == kCandidateCallEntry        ? w.candidateMarker
                                   : kind == kCandidateReferenceEntry ? w.functionCandidateMarker
                                   : kind > kCallEntry                ? w.functionMarker
                                                                      : kCallMarker;
-  writeTreeLine(r.chart, r.names, w.margin, w.level, last, entry, marker, seeLine);
-  if (r.dotGraph) noteTreeLine(r.graph, w.levelCaller[at(w.level)], entry);
+  writeTreeLine(r.chart, blockName(r.graph, r.blocks, entry), w.margin, w.level, last, marker,
+                seeLine);
+  if (r.dotGraph) noteTreeLine(r.chartGraph, r.blocks, w.levelCaller[at(w.level)], entry);
 }
 
 bool belowDepthLimit(const WalkRecords& r, const TreeWalk& w) {
@@ -114,9 +117,9 @@ bool belowDepthLimit(const WalkRecords& r, const TreeWalk& w) {
 EntryStep stepFor(const WalkRecords& r, TreeWalk& w, std::int32_t entry) {
   if (!r.prune) {
     if (!belowDepthLimit(r, w)) return {};
-    return {expansionRoutine(w.lookup, r.routines, entry, w.previousEntry), 0};
+    return {expansionRoutine(w.lookup, r.blocks, entry, w.previousEntry), 0};
   }
-  const std::int32_t routine = firstExpansionRoutine(w.lookup, entry);
+  const std::int32_t routine = firstExpansionRoutine(w.lookup, r.blocks, entry);
   if (routine == 0) return {};
   if (const std::int64_t line = w.expandedAt[at(routine)]; line != 0) return {0, line};
   if (!belowDepthLimit(r, w)) return {};
@@ -124,14 +127,14 @@ EntryStep stepFor(const WalkRecords& r, TreeWalk& w, std::int32_t entry) {
   return {routine, 0};
 }
 
-// Opens the block of routine r one level down, shown under the name at NameList position
-// `caller`: the routine's own, or one of its ENTRY points'. The re-entry rule will compare
+// Opens block k one level down, shown under the entry at `caller`: the block's head, or a call of
+// one of its ENTRY points' names. The re-entry rule will compare
 // with the entry descended from. The main program's block is opened from level -1, before any
 // entry.
-void descend(const RoutineIndex& routines, TreeWalk& w, std::int32_t r, std::int32_t caller) {
+void descend(const ChartBlocks& blocks, TreeWalk& w, std::int32_t k, std::int32_t caller) {
   ++w.level;
-  w.levelCursor[at(w.level)] = firstReference(routines, r);
-  w.levelEnd[at(w.level)] = lastReference(routines, r);
+  w.levelCursor[at(w.level)] = firstReference(blocks, k);
+  w.levelEnd[at(w.level)] = lastReference(blocks, k);
   w.levelCaller[at(w.level)] = caller;
   w.previousEntry = w.currentEntry;
   w.currentEntry = w.levelCursor[at(w.level)];
@@ -156,7 +159,7 @@ void moveOn(TreeWalk& w) {
 // is finished too.
 void walkBlocks(const WalkRecords& r, TreeWalk& w, std::int32_t mainRoutine) {
   w.level = -1;
-  descend(r.routines, w, mainRoutine, r.routines.decl[at(mainRoutine)]);
+  descend(r.blocks, w, mainRoutine, r.blocks.start[at(mainRoutine)]);
   if (w.levelCursor[0] > w.levelEnd[0]) return;
   for (;;) {
     // The entry at the cursor; the last of its block blanks its level's pair.
@@ -166,7 +169,7 @@ void walkBlocks(const WalkRecords& r, TreeWalk& w, std::int32_t mainRoutine) {
     if (last) setPair(w, "  ");
 
     if (step.routine != 0) {
-      descend(r.routines, w, step.routine, w.currentEntry);
+      descend(r.blocks, w, step.routine, w.currentEntry);
     } else if (!last) {
       moveOn(w);
     } else {
@@ -184,9 +187,9 @@ void walkBlocks(const WalkRecords& r, TreeWalk& w, std::int32_t mainRoutine) {
 
 }  // namespace
 
-void deriveTree(LineOutput& console, const RunOptions& o, const NameList& names,
-                const RoutineIndex& routines, std::string_view rootName, ChartFile& chart,
-                ChartGraph& graph) {
+void deriveTree(LineOutput& console, const RunOptions& o, const CallGraph& graph,
+                const ChartBlocks& blocks, std::string_view rootName, ChartFile& chart,
+                ChartGraph& chartGraph) {
   writeFree(console, {});
   writeFree(console, {"Deriving TREE structure"});
 
@@ -195,23 +198,20 @@ void deriveTree(LineOutput& console, const RunOptions& o, const NameList& names,
   w.functionCandidateMarker = o.capitals ? " (F?)" : " (f?)";
 
   // The chart is still untouched when the main program is not found.
-  const std::int32_t mainRoutine = findMainRoutine(names, routines, rootName);
+  const std::int32_t mainRoutine = findMainRoutine(graph, blocks, rootName);
   if (mainRoutine == 0) stopProgramNotInList();
   if (o.prune) {
-    w.expandedAt.assign(at(routines.routineCount) + 1, 0);
+    w.expandedAt.assign(at(blocks.count) + 1, 0);
     w.expandedAt[at(mainRoutine)] = kMainProgramLine;
   }
 
   writeHeader(chart, o.maxSublevels);
   for (std::size_t i = 0; i < kMarginPairs; ++i) w.margin += o.verticalString;
-  w.lookup = buildExpansionLookup(names, routines);
-  if (o.dotGraph) {
-    startChartGraph(graph, w.lookup.nameOf, w.lookup.entryNames, routines,
-                    routines.decl[at(mainRoutine)]);
-  }
+  w.lookup = buildExpansionLookup(blocks, graph.names.size());
+  if (o.dotGraph) startChartGraph(chartGraph, blocks, graph.names.size(), mainRoutine);
   const std::int32_t depthLimit = std::min(o.maxSublevels, static_cast<std::int32_t>(kLevelStack));
-  walkBlocks({o.prune, o.dotGraph, o.extraSpacing, depthLimit, o.verticalString, names, routines,
-              chart, graph},
+  walkBlocks({o.prune, o.dotGraph, o.extraSpacing, depthLimit, o.verticalString, graph, blocks,
+              chart, chartGraph},
              w, mainRoutine);
   closeChart(chart);
 }

@@ -6,6 +6,7 @@
 #include "chart/tree_walk.h"
 #include "discovery/program_name.h"
 #include "driver/run_context.h"
+#include "graph/graph_builder.h"
 #include "scanner/name_list.h"
 #include "tests/test_support.h"
 
@@ -21,23 +22,23 @@ void BM_TreeWalk(benchmark::State& state) {
   RunContext& ctx = run.ctx;
   ctx.programNames = programNamesOf(ctx.options);
   resetNameList(ctx.names, ctx.routines, nameRulesOf(ctx.options));
-  const std::vector<std::string> graph = {"A", "B", "C", "D"};
+  const std::vector<std::string> cycle = {"A", "B", "C", "D"};
   for (std::int64_t k = 5; k < state.range(0); ++k) {
     addDeclaration(ctx.names, ctx.routines, "F" + std::to_string(k), kSubroutineEntry);
   }
   addDeclaration(ctx.names, ctx.routines, "MAIN", kProgramEntry);
   addReference(ctx.names, ctx.routines, "A", kCallEntry);
-  for (const std::string& name : graph) {
+  for (const std::string& name : cycle) {
     addDeclaration(ctx.names, ctx.routines, name, kSubroutineEntry);
-    for (const std::string& callee : graph) {
+    for (const std::string& callee : cycle) {
       if (callee != name) addReference(ctx.names, ctx.routines, callee, kCallEntry);
     }
   }
   closeIndex(ctx.names, ctx.routines);
+  const CallGraph graph = buildCallGraph(ctx.sites, ctx.names, ctx.routines, {}, "MAIN", false, {});
   for (auto _ : state) {
     openChart(ctx.chart, ctx.options, ctx.workDir, "MAIN", ctx.programNames.chartHeading);
-    deriveTree(ctx.console, ctx.options, ctx.names, ctx.routines, "MAIN", ctx.chart,
-               ctx.chartGraph);
+    deriveTree(ctx.console, ctx.options, graph, graph.blocks, "MAIN", ctx.chart, ctx.chartGraph);
     ctx.console.bytes.clear();
   }
   struct stat st;

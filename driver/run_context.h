@@ -43,7 +43,8 @@ struct RunContext {
   RecognitionState recognition;  // phase 7
   ScopeTable scopes;             // phase 7, free form: read by the name resolution
   SiteLog sites;                 // phase 7, when a view asks for sites
-  CallGraph callGraph;           // after phase 8, when a view asks for it
+  CallGraph callGraph;           // after phase 8: its sites only when a view asks for them
+  ChartBlocks derivedBlocks;     // after phase 8, with --callers or --exclude: what the chart shows
   ChartFile chart;               // phases 6 and 9
   ChartGraph chartGraph;         // phase 9, with --dot: gathered by the walk
 };

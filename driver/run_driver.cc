@@ -14,7 +14,7 @@
 #include "driver/run_context.h"
 #include "driver/run_hints.h"
 #include "driver/run_options.h"
-#include "graph/chart_tables.h"
+#include "graph/chart_blocks.h"
 #include "graph/graph_builder.h"
 #include "scanner/function_names.h"
 #include "scanner/name_case.h"
@@ -76,26 +76,23 @@ void runPhases(RunContext& ctx) {
   // 8. Case conversion.
   convertNameCase(ctx.console, ctx.names, ctx.routines, ctx.sites, ctx.options.capitals);
 
-  // The call graph, for the views; then the tables the chart shows, when they differ from
-  // the scanned ones.
+  // The call graph, which the chart, the DOT file and the views read; then the blocks the chart
+  // shows, when --callers or --exclude derive them from the graph's.
   const RunOptions& o = ctx.options;
-  if (asksForGraph(o)) {
-    ctx.callGraph = buildCallGraph(ctx.sites, ctx.routines, ctx.sources.fileNames, names.rootName,
-                                   o.includeFunctions, o.excluded);
-  }
-  if (o.callers) turnCallsAround(ctx.names, ctx.routines);
-  leaveOutExcluded(ctx.names, ctx.routines, o.excluded);
+  ctx.callGraph = buildCallGraph(ctx.sites, ctx.names, ctx.routines, ctx.sources.fileNames,
+                                 names.rootName, o.includeFunctions, o.excluded);
+  const ChartBlocks& shown = shownBlocks(ctx.callGraph, o.callers, o.excluded, ctx.derivedBlocks);
 
   // 9. Tree derivation and chart writing, then the DOT file and the views.
-  deriveTree(ctx.console, o, ctx.names, ctx.routines, names.rootName, ctx.chart, ctx.chartGraph);
+  deriveTree(ctx.console, o, ctx.callGraph, shown, names.rootName, ctx.chart, ctx.chartGraph);
   // The files written after the chart, in the order of the completion lines.
   std::vector<std::string> laterFiles;
   if (o.dotGraph) {
     laterFiles.push_back(
-        writeDotFile(ctx.workDir, names.fileStem, ctx.chartGraph, ctx.names, o.callers));
+        writeDotFile(ctx.workDir, names.fileStem, ctx.chartGraph, ctx.callGraph.names, o.callers));
   }
-  writeViews(o, {ctx.callGraph, ctx.names, ctx.routines, names.rootName, ctx.arguments},
-             ctx.workDir, names.fileStem, laterFiles);
+  writeViews(o, {ctx.callGraph, shown, names.rootName, ctx.arguments}, ctx.workDir, names.fileStem,
+             laterFiles);
 
   // 10. Completion, after the hints.
   for (const std::string& hint : completionHints(o, ctx.sources, ctx.recognition)) {

@@ -173,14 +173,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (status == 1 && !mayChange(name)) FUZZ_CHECK(bytes.empty());
   }
   FUZZ_CHECK(added <= 5);
-  // The page of a complete run is named like the chart.
+  // The views of a complete run are named like the chart. A file of such a name that the run
+  // left as it was is one of the input files, not a view.
   if (status == 0 && chartName.ends_with(".TRE")) {
-    const auto page = after.find(chartName.substr(0, chartName.size() - 4) + ".html");
-    if (page != after.end()) checkHtmlPage(page->second);
-    const auto json = after.find(chartName.substr(0, chartName.size() - 4) + ".json");
-    if (json != after.end()) checkGraphJson(json->second);
-    const auto xref = after.find(chartName.substr(0, chartName.size() - 4) + ".XRF");
-    if (xref != after.end()) checkCrossReference(xref->second);
+    const std::string stem = chartName.substr(0, chartName.size() - 4);
+    const auto written = [&](const std::string& name) -> const std::string* {
+      const auto found = after.find(name);
+      if (found == after.end()) return nullptr;
+      const auto old = before.find(name);
+      return old != before.end() && old->second == found->second ? nullptr : &found->second;
+    };
+    if (const std::string* page = written(stem + ".html")) checkHtmlPage(*page);
+    if (const std::string* json = written(stem + ".json")) checkGraphJson(*json);
+    if (const std::string* xref = written(stem + ".XRF")) checkCrossReference(*xref);
   }
   if (!chartName.empty()) {
     const auto chart = after.find(chartName);

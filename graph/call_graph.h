@@ -1,12 +1,14 @@
 // The call graph: the record of what the files read declare and call, built once after the case
-// conversion, for the views that read it (--xref, --json and the like).
+// conversion, read by the chart's walk, the DOT file and the views (--xref, --json and the like).
 //
-// Every declaration the scanning pass met is a routine, a refused second declaration of a name
-// included; every call site is a call, a routine's call of itself and each repeated call of
-// the same routine included, whatever the chart makes of them. A name is one number for all of
-// it: routines, callees and the root refer to CallGraph::names. Places are the file as the run
-// names it (the file list's name, "DIR/NAME" for a file of --dir) and the line from 1: of a
-// declaration, the statement's first line; of a call, the line that holds the callee's name.
+// Built in every run; the routines, calls and places only when a view asks for them, from the
+// sites the scanning pass logged then. Every declaration the scanning pass met is a routine, a
+// refused second declaration of a name included; every call site is a call, a routine's call of
+// itself and each repeated call of the same routine included, whatever the chart makes of them. A
+// name is one number for all of it: routines, callees and the root refer to CallGraph::names.
+// Places are the file as the run names it (the file list's name, "DIR/NAME" for a file of --dir)
+// and the line from 1: of a declaration, the statement's first line; of a call, the line that holds
+// the callee's name.
 //
 // Reached means: some chain of calls leads from the root to the routine, through the declaration
 // each name is used by (with -F function references count, as they are recorded only then).
@@ -60,6 +62,9 @@ struct GraphName {
                                   // when no file declares it
   std::int32_t declarations = 0;  // how many routines carry the name
   bool excluded = false;          // matched by --exclude
+  // A site names it: the views' record holds it. A name only the chart's blocks hold (the line
+  // of an open generic or binding, above its candidates) is not recorded.
+  bool recorded = false;
 };
 
 struct GraphRoutine {
@@ -85,13 +90,51 @@ struct GraphCall {
   std::string via;
 };
 
+// One entry of the chart's blocks: a routine's name at the head of its block, or a name it calls.
+struct BlockEntry {
+  std::int32_t name = 0;  // index into CallGraph::names
+  std::int32_t kind = 0;  // an EntryKind: of the declaration, of the call or of the reference
+};
+
+// An ENTRY point's name as the chart expands it: into the block of the routine holding it.
+struct BlockEntryPoint {
+  std::int32_t name = 0;   // index into CallGraph::names
+  std::int32_t block = 0;  // the block of the routine holding it, from 1
+};
+
+// The calls as the chart walks them. One block per stored declaration, in the order stored: the
+// routine's name, then each name it calls, once, in the order of its first call and with that
+// call's kind (a declaration refused as a duplicate has no block; a call of the routine's own
+// name is left out where the file's form leaves it out). Entries count from 1 over the heads and
+// the calls alike, so that every call shown has a position of its own: the walk's re-entry rule
+// compares these positions, and the DOT file notes each once.
+struct ChartBlocks {
+  std::vector<BlockEntry> entries;  // element 0 unused
+  // start[k], k from 1: the position of block k's head; start[count + 1], one past the last
+  // entry, closes the last block.
+  std::vector<std::int32_t> start;
+  std::int32_t count = 0;
+  std::vector<BlockEntryPoint> entryPoints;  // in block order; names that nothing calls left out
+};
+
 struct CallGraph {
-  std::vector<std::string> files;      // every file read, in reading order
-  std::vector<GraphName> names;        // every name declared or called, in order of appearance
+  std::vector<std::string> files;  // every file read, in reading order, when sites are logged
+  // Every name declared or called: first those of the chart's blocks, in the order of their
+  // first entry (so a name's number tells which one the blocks met first), then the other ones
+  // the sites hold, in order of appearance.
+  std::vector<GraphName> names;
   std::vector<GraphRoutine> routines;  // every declaration, in reading order
   std::vector<GraphCall> calls;        // every call site, in reading order (so by caller)
-  std::int32_t root = -1;              // the name charted from, -1 when no file holds it
+  ChartBlocks blocks;                  // the calls as the chart walks them, in every run
+  std::int32_t root = -1;              // the name charted from, -1 when no site records it
   bool functionReferences = false;     // -F: function references were recorded
 };
+
+// The name of entry p of `blocks`.
+inline std::string_view blockName(const CallGraph& graph, const ChartBlocks& blocks,
+                                  std::int32_t p) {
+  return graph.names[static_cast<std::size_t>(blocks.entries[static_cast<std::size_t>(p)].name)]
+      .text;
+}
 
 }  // namespace callmap

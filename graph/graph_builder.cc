@@ -33,7 +33,31 @@ struct NameTable {
     numbers.emplace(name, number);
     return number;
   }
+
+  // The number of a name that a site holds.
+  std::int32_t recordedNumberOf(std::string_view name) {
+    const std::int32_t number = numberOf(name);
+    graph.names[at(number)].recorded = true;
+    return number;
+  }
 };
+
+// The blocks of the NameList as the scanning pass left them, each name numbered.
+void addBlocks(ChartBlocks& blocks, NameTable& table, const NameList& names,
+               const RoutineIndex& routines) {
+  blocks.entries.resize(at(names.nameCount) + 1);
+  for (std::int32_t p = 1; p <= names.nameCount; ++p) {
+    blocks.entries[at(p)] = {table.numberOf(nameAt(names, p)), names.kinds[at(p)]};
+  }
+  blocks.count = routines.routineCount;
+  blocks.start = routines.decl;
+  // An entry point's name that no block holds is not called, so it never expands.
+  for (const EntryPoint& e : routines.entryPoints) {
+    if (const auto found = table.numbers.find(e.name); found != table.numbers.end()) {
+      blocks.entryPoints.push_back({found->second, e.routine});
+    }
+  }
+}
 
 // Whether stored declaration k (from 1) of the RoutineIndex holds a reference entry.
 bool holdsReference(const RoutineIndex& routines, std::int32_t k) {
@@ -61,15 +85,17 @@ void markReached(CallGraph& graph, std::int32_t rootRoutine) {
 
 }  // namespace
 
-CallGraph buildCallGraph(const SiteLog& log, const RoutineIndex& routines,
+CallGraph buildCallGraph(const SiteLog& log, const NameList& names, const RoutineIndex& routines,
                          const std::vector<std::string>& files, std::string_view root,
                          bool functionReferences, const std::vector<std::string>& excluded) {
   CallGraph graph;
-  graph.files = files;
+  if (log.recording) graph.files = files;
   graph.functionReferences = functionReferences;
   NameTable table{graph, {}};
-  // Names are numbered in the order they appear; the lookup's keys are views into the log.
-  graph.names.reserve(log.declarations.size() + log.calls.size() + 1);
+  // Names are numbered in the order they appear, the blocks' first; the lookup's keys are views
+  // into the NameList and the log.
+  graph.names.reserve(at(names.nameCount) + log.declarations.size() + log.calls.size() + 1);
+  addBlocks(graph.blocks, table, names, routines);
 
   graph.routines.reserve(log.declarations.size());
   std::vector<std::uint8_t> expands;  // per routine: the chart expands this declaration
@@ -77,7 +103,7 @@ CallGraph buildCallGraph(const SiteLog& log, const RoutineIndex& routines,
   std::int32_t holder = 0;  // the routine an ENTRY belongs to
   for (const DeclarationSite& d : log.declarations) {
     GraphRoutine routine;
-    routine.name = table.numberOf(siteName(log, d.site));
+    routine.name = table.recordedNumberOf(siteName(log, d.site));
     routine.kind = d.entry ? RoutineKind::kEntry : routineKindOf(d.site.kind);
     routine.place = {d.site.file, d.site.line};
     routine.refused = d.refused;
@@ -108,7 +134,7 @@ CallGraph buildCallGraph(const SiteLog& log, const RoutineIndex& routines,
   for (const CallSite& c : log.calls) {
     GraphCall call;
     call.caller = c.declaration;
-    call.callee = table.numberOf(siteName(log, c.site));
+    call.callee = table.recordedNumberOf(siteName(log, c.site));
     call.kind = c.site.kind == kFunctionReferenceEntry ? CallKind::kReference : CallKind::kCall;
     call.place = {c.site.file, c.site.line};
     if (c.candidate) call.via = log.text.substr(c.viaStart, c.viaEnd - c.viaStart);
@@ -123,10 +149,13 @@ CallGraph buildCallGraph(const SiteLog& log, const RoutineIndex& routines,
     graph.routines[r].endCall = c;
   }
 
-  for (GraphName& name : graph.names) name.excluded = isExcludedName(excluded, name.text);
+  if (!excluded.empty()) {
+    for (GraphName& name : graph.names) name.excluded = isExcludedName(excluded, name.text);
+  }
 
   const std::string_view rootName = withoutTrailingBlanks(root);
-  if (const auto found = table.numbers.find(rootName); found != table.numbers.end()) {
+  if (const auto found = table.numbers.find(rootName);
+      found != table.numbers.end() && graph.names[at(found->second)].recorded) {
     graph.root = found->second;
     for (std::size_t r = 0; r < graph.routines.size(); ++r) {
       if (graph.routines[r].name == graph.root && !graph.routines[r].refused) {
@@ -149,8 +178,10 @@ std::vector<std::int32_t> routinesByName(const CallGraph& graph) {
 }
 
 std::vector<std::int32_t> namesByName(const CallGraph& graph) {
-  std::vector<std::int32_t> order(graph.names.size());
-  std::iota(order.begin(), order.end(), 0);
+  std::vector<std::int32_t> order;
+  for (std::size_t n = 0; n < graph.names.size(); ++n) {
+    if (graph.names[n].recorded) order.push_back(static_cast<std::int32_t>(n));
+  }
   std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
     return graph.names[at(a)].text < graph.names[at(b)].text;
   });

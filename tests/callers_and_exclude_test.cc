@@ -85,6 +85,44 @@ TEST(CallersTest, ConsoleGoesOnWhenNoFileIsNamedAfterTheRoot) {
   }
 }
 
+// The programs listed at a missing root are named as the files declare them, whatever the callers
+// chart or the names left out make of the calls: here the program is not the first name read,
+// and with --exclude a program follows the last call left out.
+TEST(CallersTest, MissingRootListsTheProgramsByTheirNames) {
+  struct Case {
+    std::string option;
+    bool rootFile;  // NOTHERE.FOR declares the program X
+    Lines console;
+  } cases[] = {
+      {"--callers",
+       false,
+       {"Searching for NOTHERE.FOR         ", "Searching for NOTHERE.for         ",
+        "Not found; the program is looked for in every file.", "", "",
+        "Listing all SUBROUTINE calls.", "MAIN.FOR    ", "Capitalizing all names...", "",
+        "Deriving TREE structure", "Program not in list (did you use capitals/lower case?)",
+        "The files declare 1 main program:", "  MAIN in MAIN.FOR, line 4",
+        "1 file read from 1 folder.", ""}},
+      {"--exclude=B",
+       true,
+       {"Searching for NOTHERE.FOR         ", "Found.", "", "", "Listing all SUBROUTINE calls.",
+        "MAIN.FOR    ", "NOTHERE.FOR ", "Capitalizing all names...", "", "Deriving TREE structure",
+        "Program not in list (did you use capitals/lower case?)",
+        "The files declare 2 main programs:", "  MAIN in MAIN.FOR, line 4",
+        "  X in NOTHERE.FOR, line 1", "2 files read from 1 folder.", ""}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    writeProgram(dir, {{"SUBROUTINE A", {"B"}}, {"PROGRAM MAIN", {"A"}}});
+    if (c.rootFile) dir.write("NOTHERE.FOR", sourceText({"      PROGRAM X", "      END"}));
+    const auto result = runIn(dir.path, {"NOTHERE", "-EF", c.option});
+    EXPECT_EQ(result.status, 1) << c.option;
+    Lines console = {"", "Extensions used:       *.for|                  ",
+                     "Maximum sublevels:  50"};
+    console.insert(console.end(), c.console.begin(), c.console.end());
+    EXPECT_EQ(result.console, consoleLines(console)) << c.option;
+  }
+}
+
 void cycles(const TempDir& dir) {
   writeProgram(dir, kCycles);
 }

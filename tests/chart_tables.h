@@ -23,6 +23,8 @@
 #include "driver/run_context.h"
 #include "driver/run_driver.h"
 #include "driver/run_options.h"
+#include "graph/chart_blocks.h"
+#include "graph/graph_builder.h"
 #include "scanner/name_case.h"
 #include "scanner/name_list.h"
 #include "tests/test_support.h"
@@ -81,9 +83,19 @@ inline void convertNameCaseOf(RunContext& ctx) {
   convertNameCase(ctx.console, ctx.names, ctx.routines, ctx.sites, ctx.options.capitals);
 }
 
+// The call graph of the tables, as the driver builds it after the case conversion, and the
+// blocks the chart shows by the options.
+inline const ChartBlocks& buildGraphOf(RunContext& ctx) {
+  ctx.callGraph =
+      buildCallGraph(ctx.sites, ctx.names, ctx.routines, ctx.sources.fileNames,
+                     ctx.programNames.rootName, ctx.options.includeFunctions, ctx.options.excluded);
+  return shownBlocks(ctx.callGraph, ctx.options.callers, ctx.options.excluded, ctx.derivedBlocks);
+}
+
 inline void deriveTreeOf(RunContext& ctx) {
-  deriveTree(ctx.console, ctx.options, ctx.names, ctx.routines, ctx.programNames.rootName,
-             ctx.chart, ctx.chartGraph);
+  const ChartBlocks& shown = buildGraphOf(ctx);
+  deriveTree(ctx.console, ctx.options, ctx.callGraph, shown, ctx.programNames.rootName, ctx.chart,
+             ctx.chartGraph);
 }
 
 // A run context in a fresh directory after the command line, with the program-name forms as

@@ -20,12 +20,22 @@ using testing::sourceText;
 using testing::TempDir;
 using Lines = std::vector<std::string>;
 
-// The chart's header and the main program's lines, then the tree lines.
-std::string chart(const std::string& program, const Lines& tree) {
+// The chart's header and the main program's lines, then the tree lines and `tail`.
+std::string chart(const std::string& program, const Lines& tree, const Lines& tail = {}) {
   Lines lines = {"Maximum sublevels:  50", " ", " " + filled(program, 20), " | "};
   lines.insert(lines.end(), tree.begin(), tree.end());
+  lines.insert(lines.end(), tail.begin(), tail.end());
   return fileLines(lines);
 }
+
+// The last lines of the SHAPES chart, with -F or without.
+const Lines kShapesTail = {" | |-GROW_TWICE    ",   " | \\-SCENE_MOD::INIT::HELPER    ",
+                           " |-POOL_MOD::INIT    ", " | \\-POOL_MOD::INIT::HELPER    ",
+                           " |-DRAIN    ",          " | \\-TALLY    ",
+                           " |-SCALE    ",          " | |-SCALE_REAL (?)",
+                           " | \\-SCALE_INT (?)",   " |-SHOW    ",
+                           " |-TIDY    ",           " | \\-REPORT    ",
+                           " \\-REPORT    "};
 
 // The folder tests/free_form/shapes, which the compiler check runs on too.
 void writeShapes(const TempDir& dir) {
@@ -68,36 +78,27 @@ TEST(NameResolutionTest, TheShapesProgramWithFunctions) {
                                  "CALLMAP complete", "Output in files: " + filled("SHAPES.TRE", 20),
                                  "                 " + filled("SHAPES.DOT", 20)});
   EXPECT_EQ(run.console, consoleLines(console));
-  EXPECT_EQ(dir.read("SHAPES.TRE"), chart("SHAPES", {" |-MAKE_CIRCLE (F)",
-                                                     " |-MAKE_SQUARE (F)",
-                                                     " | \\-SHAPES_MOD::REPORT    ",
-                                                     " |-CIRCLE_AREA (F)",
-                                                     " |-SHAPE_T%AREA (F)",
-                                                     " | |-CIRCLE_AREA (F?)",
-                                                     " | \\-SQUARE_AREA (F?)",
-                                                     " |-SHAPE_T%DESCRIBE    ",
-                                                     " | |-DESCRIBE_SHAPE (?)",
-                                                     " | | \\-SHAPE_T%AREA (F) [see 9]",
-                                                     " | \\-DESCRIBE_SQUARE (?)",
-                                                     " |   \\-SHAPES_MOD::REPORT    ",
-                                                     " |-DESCRIBE_SQUARE     [see 15]",
-                                                     " |-GROW_BY    ",
-                                                     " |-SCENE_MOD::INIT    ",
-                                                     " | |-DESCRIBE_SQUARE     [see 15]",
-                                                     " | |-DESCRIBE_SHAPE     [see 13]",
-                                                     " | |-GROW_TWICE    ",
-                                                     " | \\-SCENE_MOD::INIT::HELPER    ",
-                                                     " |-POOL_MOD::INIT    ",
-                                                     " | \\-POOL_MOD::INIT::HELPER    ",
-                                                     " |-DRAIN    ",
-                                                     " | \\-TALLY    ",
-                                                     " |-SCALE    ",
-                                                     " | |-SCALE_REAL (?)",
-                                                     " | \\-SCALE_INT (?)",
-                                                     " |-SHOW    ",
-                                                     " |-TIDY    ",
-                                                     " | \\-REPORT    ",
-                                                     " \\-REPORT    "}));
+  EXPECT_EQ(dir.read("SHAPES.TRE"), chart("SHAPES",
+                                          {
+                                              " |-MAKE_CIRCLE (F)",
+                                              " |-MAKE_SQUARE (F)",
+                                              " | \\-SHAPES_MOD::REPORT    ",
+                                              " |-CIRCLE_AREA (F)",
+                                              " |-SHAPE_T%AREA (F)",
+                                              " | |-CIRCLE_AREA (F?)",
+                                              " | \\-SQUARE_AREA (F?)",
+                                              " |-SHAPE_T%DESCRIBE    ",
+                                              " | |-DESCRIBE_SHAPE (?)",
+                                              " | | \\-SHAPE_T%AREA (F) [see 9]",
+                                              " | \\-DESCRIBE_SQUARE (?)",
+                                              " |   \\-SHAPES_MOD::REPORT    ",
+                                              " |-DESCRIBE_SQUARE     [see 15]",
+                                              " |-GROW_BY    ",
+                                              " |-SCENE_MOD::INIT    ",
+                                              " | |-DESCRIBE_SQUARE     [see 15]",
+                                              " | |-DESCRIBE_SHAPE     [see 13]",
+                                          },
+                                          kShapesTail));
   EXPECT_EQ(dir.read("SHAPES.DOT"),
             testing::dotFile(
                 "SHAPES", {"\"SHAPES\" [style=bold];",
@@ -162,30 +163,21 @@ TEST(NameResolutionTest, TheShapesProgramCallsOnly) {
   writeShapes(dir);
   const testing::RunResult run = runIn(dir.path, {"shapes", "--ext=f90"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(dir.read("SHAPES.TRE"), chart("SHAPES", {" |-SHAPE_T%DESCRIBE    ",
-                                                     " | |-DESCRIBE_SHAPE (?)",
-                                                     " | \\-DESCRIBE_SQUARE (?)",
-                                                     " |   \\-SHAPES_MOD::REPORT    ",
-                                                     " |-DESCRIBE_SQUARE    ",
-                                                     " | \\-SHAPES_MOD::REPORT    ",
-                                                     " |-GROW_BY    ",
-                                                     " |-SCENE_MOD::INIT    ",
-                                                     " | |-DESCRIBE_SQUARE    ",
-                                                     " | | \\-SHAPES_MOD::REPORT    ",
-                                                     " | |-DESCRIBE_SHAPE    ",
-                                                     " | |-GROW_TWICE    ",
-                                                     " | \\-SCENE_MOD::INIT::HELPER    ",
-                                                     " |-POOL_MOD::INIT    ",
-                                                     " | \\-POOL_MOD::INIT::HELPER    ",
-                                                     " |-DRAIN    ",
-                                                     " | \\-TALLY    ",
-                                                     " |-SCALE    ",
-                                                     " | |-SCALE_REAL (?)",
-                                                     " | \\-SCALE_INT (?)",
-                                                     " |-SHOW    ",
-                                                     " |-TIDY    ",
-                                                     " | \\-REPORT    ",
-                                                     " \\-REPORT    "}));
+  EXPECT_EQ(dir.read("SHAPES.TRE"), chart("SHAPES",
+                                          {
+                                              " |-SHAPE_T%DESCRIBE    ",
+                                              " | |-DESCRIBE_SHAPE (?)",
+                                              " | \\-DESCRIBE_SQUARE (?)",
+                                              " |   \\-SHAPES_MOD::REPORT    ",
+                                              " |-DESCRIBE_SQUARE    ",
+                                              " | \\-SHAPES_MOD::REPORT    ",
+                                              " |-GROW_BY    ",
+                                              " |-SCENE_MOD::INIT    ",
+                                              " | |-DESCRIBE_SQUARE    ",
+                                              " | | \\-SHAPES_MOD::REPORT    ",
+                                              " | |-DESCRIBE_SHAPE    ",
+                                          },
+                                          kShapesTail));
 }
 
 // The views name routines as the chart does; an open generic's candidates are calls marked as

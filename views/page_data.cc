@@ -20,7 +20,7 @@ bool isShellWordByte(char c) {
          std::string_view("-_./=,+:@%").find(c) != std::string_view::npos;
 }
 
-// Every name of the graph as a routine of the page, in name order; `pageOf` maps graph names.
+// Every name the sites record as a routine of the page, in name order; `pageOf` maps graph names.
 void addRoutines(PageData& page, const CallGraph& graph, std::vector<std::int32_t>& pageOf) {
   const std::vector<std::int32_t> order = namesByName(graph);
   pageOf.assign(graph.names.size(), -1);
@@ -92,17 +92,19 @@ void addLists(PageData& page, const CallGraph& graph, const std::vector<std::int
   }
 }
 
-// The tables the walk read, each NameList name as a routine of the page.
+// The blocks the walk read, with the page routine of each graph name.
 struct Tables {
-  const NameList& names;
-  const RoutineIndex& routines;
+  const ChartBlocks& blocks;
+  const std::vector<std::int32_t>& pageOf;
   ExpansionLookup lookup;
-  std::vector<std::int32_t> pageOfEntry;  // per NameList position
 
-  std::int32_t firstEntry(std::int32_t k) const { return routines.decl[at(k)] + 1; }
-  std::int32_t lastEntry(std::int32_t k) const { return routines.decl[at(k + 1)] - 1; }
+  std::int32_t firstEntry(std::int32_t k) const { return blocks.start[at(k)] + 1; }
+  std::int32_t lastEntry(std::int32_t k) const { return blocks.start[at(k + 1)] - 1; }
+  std::int32_t pageOfEntry(std::int32_t entry) const {
+    return pageOf[at(blocks.entries[at(entry)].name)];
+  }
   std::uint8_t flagsOf(std::int32_t entry) const {
-    switch (names.kinds[at(entry)]) {
+    switch (blocks.entries[at(entry)].kind) {
       case kFunctionReferenceEntry:
         return kFunctionReferenceFlag;
       case kCandidateCallEntry:
@@ -115,28 +117,17 @@ struct Tables {
   }
 };
 
-// The page routine of each NameList entry, by its text. A name the graph lacks (the graph
-// holds every name stored, so only tables made without a graph can have one) is added.
-void mapEntries(PageData& page, Tables& t) {
-  // Keys are copies: adding a routine may move the names of the others.
-  std::unordered_map<std::string, std::int32_t> byText;
-  for (std::size_t i = 0; i < page.routines.size(); ++i) {
-    byText.emplace(page.routines[i].name, static_cast<std::int32_t>(i));
-  }
-  t.pageOfEntry.assign(at(t.names.nameCount) + 1, -1);
-  for (std::int32_t p = 1; p <= t.names.nameCount; ++p) {
-    const std::string_view name = nameAt(t.names, p);
-    const auto found = byText.find(std::string(name));
-    if (found != byText.end()) {
-      t.pageOfEntry[at(p)] = found->second;
-      continue;
-    }
-    const auto added = static_cast<std::int32_t>(page.routines.size());
+// The names of the blocks that no site records (the line of an open generic or binding, above
+// its candidates) as routines of the page too, in the order of their first entry.
+void addBlockNames(PageData& page, const CallGraph& graph, const ChartBlocks& blocks,
+                   std::vector<std::int32_t>& pageOf) {
+  for (std::size_t p = 1; p < blocks.entries.size(); ++p) {
+    const std::int32_t name = blocks.entries[p].name;
+    if (pageOf[at(name)] >= 0) continue;
+    pageOf[at(name)] = static_cast<std::int32_t>(page.routines.size());
     page.routines.emplace_back();
-    page.routines.back().name = name;
+    page.routines.back().name = graph.names[at(name)].text;
     page.calls.emplace_back();
-    byText.emplace(name, added);
-    t.pageOfEntry[at(p)] = added;
   }
 }
 
@@ -148,9 +139,9 @@ void addTree(PageData& page, const Tables& t, std::int32_t rootRoutine, std::int
     std::int32_t cursor;
     std::int32_t last;
   };
-  std::vector<std::int32_t> expandedAt(at(t.routines.routineCount) + 1, -1);
+  std::vector<std::int32_t> expandedAt(at(t.blocks.count) + 1, -1);
   expandedAt[at(rootRoutine)] = 0;
-  page.tree.push_back({t.pageOfEntry[at(t.routines.decl[at(rootRoutine)])], 0, 0, -1});
+  page.tree.push_back({t.pageOfEntry(t.blocks.start[at(rootRoutine)]), 0, 0, -1});
   std::vector<Level> levels = {{t.firstEntry(rootRoutine), t.lastEntry(rootRoutine)}};
   while (!levels.empty()) {
     Level& level = levels.back();
@@ -161,8 +152,8 @@ void addTree(PageData& page, const Tables& t, std::int32_t rootRoutine, std::int
     const std::int32_t entry = level.cursor++;
     const auto depth = static_cast<std::int32_t>(levels.size());
     const auto line = static_cast<std::int32_t>(page.tree.size());
-    page.tree.push_back({t.pageOfEntry[at(entry)], depth, t.flagsOf(entry), -1});
-    const std::int32_t k = firstExpansionRoutine(t.lookup, entry);
+    page.tree.push_back({t.pageOfEntry(entry), depth, t.flagsOf(entry), -1});
+    const std::int32_t k = firstExpansionRoutine(t.lookup, t.blocks, entry);
     if (k == 0) continue;
     if (expandedAt[at(k)] >= 0) {
       page.tree.back().see = expandedAt[at(k)];
@@ -208,8 +199,8 @@ std::string commandLineText(const std::vector<std::string>& arguments) {
   return text;
 }
 
-PageData buildPageData(const CallGraph& graph, const NameList& names, const RoutineIndex& routines,
-                       std::string_view root, std::int32_t maxSublevels) {
+PageData buildPageData(const CallGraph& graph, const ChartBlocks& blocks, std::string_view root,
+                       std::int32_t maxSublevels) {
   PageData page;
   page.files = graph.files;
   std::vector<std::int32_t> pageOf;
@@ -217,11 +208,11 @@ PageData buildPageData(const CallGraph& graph, const NameList& names, const Rout
   addCalls(page, graph, pageOf);
   addLists(page, graph, pageOf);
 
-  Tables t{names, routines, buildExpansionLookup(names, routines), {}};
-  mapEntries(page, t);
-  // The root is the first routine of the tables declared with its name, as in the chart.
-  for (std::int32_t k = 1; k <= routines.routineCount; ++k) {
-    if (fieldsEqual(nameAt(names, routines.decl[at(k)]), root)) {
+  addBlockNames(page, graph, blocks, pageOf);
+  const Tables t{blocks, pageOf, buildExpansionLookup(blocks, graph.names.size())};
+  // The root is the first block headed by its name, as in the chart.
+  for (std::int32_t k = 1; k <= blocks.count; ++k) {
+    if (fieldsEqual(blockName(graph, blocks, blocks.start[at(k)]), root)) {
       addTree(page, t, k, maxSublevels);
       break;
     }

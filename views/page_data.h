@@ -1,7 +1,7 @@
 // What the web page of --html shows: the tree, the routines with their calls, and the lists of
 // the cross-reference, as plain records that the page renderer turns into bytes.
 //
-// The tree is read from the tables the chart's walk read (so --exclude and --callers shape it as
+// The tree is read from the blocks the chart's walk read (so --exclude and --callers shape it as
 // they shape the chart); everything else comes from the call graph, which keeps every routine,
 // call and place. Routines are the graph's names, numbered in name order (bytes compared as
 // unsigned), a name declared nowhere included; the tree and the calls refer to them by number.
@@ -15,8 +15,7 @@
 namespace callmap {
 
 struct CallGraph;
-struct NameList;
-struct RoutineIndex;
+struct ChartBlocks;
 
 // Flags of a call and of a tree line.
 constexpr std::uint8_t kFunctionReferenceFlag = 1;  // a function reference, not a CALL
@@ -66,10 +65,10 @@ struct PageData {
 std::string commandLineText(const std::vector<std::string>& arguments);
 
 // The page's data after the tree walk: the routines, calls and lists of the graph, and the tree
-// of the tables the walk read as the pruned chart shows it from `root`, each routine's calls
+// of the blocks the walk read as the pruned chart shows it from `root`, each routine's calls
 // once, down to `maxSublevels` levels below the root's calls. The command line, the function
 // marker and the direction are the caller's to fill in.
-PageData buildPageData(const CallGraph& graph, const NameList& names, const RoutineIndex& routines,
-                       std::string_view root, std::int32_t maxSublevels);
+PageData buildPageData(const CallGraph& graph, const ChartBlocks& blocks, std::string_view root,
+                       std::int32_t maxSublevels);
 
 }  // namespace callmap

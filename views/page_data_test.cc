@@ -1,6 +1,6 @@
-// The page's tree from the tables the walk reads, as the pruned chart shows it. The graph's part
+// The page's tree from the blocks the walk reads, as the pruned chart shows it. The graph's part
 // of the page (kinds, places, calls, reach, lists) is tested on whole runs in
-// tests/html_page_test.cc; here the graph is empty, and the names come from the tables.
+// tests/html_page_test.cc; here no site is logged, and the names come from the blocks.
 #include "views/page_data.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,8 @@ Lines treeText(const PageData& page) {
 PageData pageOf(const std::vector<std::string>& arguments, const std::vector<Routine>& routines) {
   ChartRun run(arguments);
   testing::fillTables(run.ctx, routines);
-  return buildPageData(CallGraph{}, run.ctx.names, run.ctx.routines, run.ctx.programNames.rootName,
+  const ChartBlocks& shown = testing::buildGraphOf(run.ctx);
+  return buildPageData(run.ctx.callGraph, shown, run.ctx.programNames.rootName,
                        run.ctx.options.maxSublevels);
 }
 

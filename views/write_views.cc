@@ -35,8 +35,7 @@ void writeViews(const RunOptions& options, const ViewSources& from,
     writeView(dir, fileStem, kGraphJsonExtension, renderGraphJson(from.graph), written);
   }
   if (options.htmlPage) {
-    PageData page =
-        buildPageData(from.graph, from.names, from.routines, from.rootName, options.maxSublevels);
+    PageData page = buildPageData(from.graph, from.blocks, from.rootName, options.maxSublevels);
     page.command = commandLineText(from.arguments);
     page.callers = options.callers;
     page.functionMarker = options.capitals ? "(F)" : "(f)";

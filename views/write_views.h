@@ -11,16 +11,14 @@
 namespace callmap {
 
 struct CallGraph;
-struct NameList;
-struct RoutineIndex;
+struct ChartBlocks;
 struct RunOptions;
 
-// What the views are made from: the call graph; for the page also the tables the walk read,
+// What the views are made from: the call graph; for the page also the blocks the walk read,
 // the root it began with and the command line.
 struct ViewSources {
   const CallGraph& graph;
-  const NameList& names;
-  const RoutineIndex& routines;
+  const ChartBlocks& blocks;
   std::string_view rootName;
   const std::vector<std::string>& arguments;
 };
