@@ -123,11 +123,17 @@ namespace {
 // The next line, read where it lies: into r.lineText. By the fixed-form rules it is cut to the
 // 80 columns of a card, as their tests of the line may look past column 72; the columns-only
 // rules read no column past 72, so they take it as it is.
+//
+// The line is read straight into r.lineText, and only its length is changed: a copy of a
+// string_view that was just stored in two halves may be taken as one 16-byte load, which the
+// processor cannot forward from the two stores, and that stall on every line cost the scan a
+// tenth of its time.
 template <SourceForm kForm>
 inline bool readStatementLine(ReadingState& r, LineOutput& console) {
-  std::string_view text;
-  if (!readSourceLine(r, console, text)) return false;
-  r.lineText = kForm == SourceForm::kColumnsOnly ? text : text.substr(0, kSourceLineWidth);
+  if (!readSourceLine(r, console, r.lineText)) return false;
+  if (kForm != SourceForm::kColumnsOnly && r.lineText.size() > kSourceLineWidth) {
+    r.lineText.remove_suffix(r.lineText.size() - kSourceLineWidth);
+  }
   return true;
 }
 
