@@ -42,6 +42,23 @@ std::size_t blockNameCount(const ChartBlocks& blocks) {
   return static_cast<std::size_t>(last + 1);
 }
 
+// Per name, the routines that call it, each once, in the order added; never the name itself.
+struct CallerLists {
+  struct Caller {
+    std::int32_t name;
+    std::int32_t kind;
+  };
+  std::vector<std::vector<Caller>> lists;
+  std::unordered_set<std::uint64_t> pairs;
+
+  void add(std::int32_t callee, std::int32_t caller, std::int32_t kind) {
+    const std::uint64_t pair =
+        static_cast<std::uint64_t>(callee) << 32 | static_cast<std::uint32_t>(caller);
+    if (callee == caller || !pairs.insert(pair).second) return;
+    lists[at(callee)].push_back({caller, kind});
+  }
+};
+
 }  // namespace
 
 ChartBlocks withoutExcluded(const CallGraph& graph, const ChartBlocks& blocks) {
@@ -62,12 +79,16 @@ ChartBlocks callersBlocks(const CallGraph& graph) {
   const std::size_t nameCount = blockNameCount(blocks);
   std::vector<std::int32_t> declaredKind(nameCount, kSubroutineEntry);
   std::vector<std::uint8_t> declared(nameCount, 0);
-  struct Caller {
-    std::int32_t name;
-    std::int32_t kind;
-  };
-  std::vector<std::vector<Caller>> callers(nameCount);
-  std::unordered_set<std::uint64_t> pairs;
+  CallerLists callers;
+  callers.lists.resize(nameCount);
+  // A call of an ENTRY point's name enters the routine holding it, so its caller is a caller of
+  // that routine too: the routines the chart reaches through the entry reach back to it here.
+  std::vector<std::int32_t> holderOf(nameCount, -1);
+  for (const BlockEntryPoint& e : blocks.entryPoints) {
+    if (static_cast<std::size_t>(e.name) >= nameCount) continue;
+    holderOf[at(e.name)] = blocks.entries[at(blocks.start[at(e.block)])].name;
+  }
+
   for (std::int32_t k = 1; k <= blocks.count; ++k) {
     const std::int32_t head = blocks.start[at(k)];
     const std::int32_t caller = blocks.entries[at(head)].name;
@@ -77,17 +98,15 @@ ChartBlocks callersBlocks(const CallGraph& graph) {
     }
     for (std::int32_t p = head + 1; p < blocks.start[at(k + 1)]; ++p) {
       const BlockEntry& e = blocks.entries[at(p)];
-      const std::uint64_t pair =
-          static_cast<std::uint64_t>(e.name) << 32 | static_cast<std::uint32_t>(caller);
-      if (e.name == caller || !pairs.insert(pair).second) continue;
-      callers[at(e.name)].push_back({caller, e.kind});
+      callers.add(e.name, caller, e.kind);
+      if (holderOf[at(e.name)] >= 0) callers.add(holderOf[at(e.name)], caller, e.kind);
     }
   }
 
   BlockWriter w;
   for (std::size_t n = 0; n < nameCount; ++n) {
     w.add(static_cast<std::int32_t>(n), declaredKind[n]);
-    for (const Caller& c : callers[n]) w.add(c.name, c.kind);
+    for (const CallerLists::Caller& c : callers.lists[n]) w.add(c.name, c.kind);
   }
   return w.close();
 }

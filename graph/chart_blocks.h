@@ -18,7 +18,8 @@ ChartBlocks withoutExcluded(const CallGraph& graph, const ChartBlocks& blocks);
 // One block per name of the graph's blocks, in the order of their first entry: the name (with
 // the kind of its first declaration, SUBROUTINE when no file declares it), then each routine
 // that calls or references it, once, in block order, with the kind of its call. A routine's
-// block never names itself, and neither does a list of callers. No ENTRY point expands here.
+// block never names itself, and neither does a list of callers. No ENTRY point expands here, but
+// a routine that calls an ENTRY point's name is a caller of the routine holding it as well.
 ChartBlocks callersBlocks(const CallGraph& graph);
 
 // The blocks the chart shows by the options: the graph's own, or those derived into `derived`.

@@ -193,6 +193,17 @@ TEST(CallersTest, ChartsWithEveryChartOption) {
             "   \\-A    ",         "     |-MAIN    ",   "     |-B    ",      "     | |-MAIN    ",
             "     | \\-C    ",     "     |   \\-A    ", "     \\-C    ",     "       \\-A    ",
             "         |-MAIN    ", "         |-B    ",  "         \\-C    "})},
+      {"a call of an ENTRY point's name makes a caller of the routine holding it",
+       [](const TempDir& d) {
+         d.write("MAIN.FOR",
+                 sourceText({"      PROGRAM MAIN", "      CALL OUT2", "      END",
+                             "      SUBROUTINE OUT1", "      CALL LOGIT", "      ENTRY OUT2",
+                             "      CALL FLUSH", "      END", "      SUBROUTINE OTHER",
+                             "      CALL OUT1", "      END"}));
+       },
+       {"flush", "-EF", "--fixed-form", "--callers"},
+       "FLUSH.TRE",
+       chart(" 50", "FLUSH", {" \\-OUT1    ", "   |-MAIN    ", "   \\-OTHER    "})},
       {"cycles with --prune and -S",
        cycles,
        {"a", "-EF", "--callers", "--prune", "-S"},

@@ -349,6 +349,22 @@ TEST(GraphViewsTest, EntryLeadsIntoItsRoutine) {
   EXPECT_EQ(schemaErrors(dir, json, available), "");
 }
 
+// A file name may hold a line feed or another control byte; the cross-reference keeps each fact
+// on one line, so none of its lines is made up by a file's name.
+TEST(GraphViewsTest, ControlBytesOfFileNamesStayOnTheirLine) {
+  TempDir dir;
+  dir.write("main.f", sourceText({"      PROGRAM MAIN", "      CALL A", "      END"}));
+  dir.write("a\ndeclared nowhere: X called by MAIN at main.f:2\n\t\x7f.f",
+            sourceText({"      SUBROUTINE A", "      END"}));
+  ASSERT_EQ(runIn(dir.path, {"main", "--ext=f", "--xref"}).status, 0);
+  const std::string place = "a?declared nowhere: X called by MAIN at main.f:2???.f:1";
+  EXPECT_EQ(dir.read("MAIN.XRF"),
+            lfLines({"callmap cross-reference of MAIN",
+                     "FUNCTIONs are reached only by CALL: the run had no -F.", "",
+                     "A SUBROUTINE " + place + " reached", "A called by MAIN at main.f:2",
+                     "MAIN PROGRAM main.f:1 reached", "MAIN calls A at main.f:2", ""}));
+}
+
 // Of a name stored twice (as SUBROUTINE and FUNCTION), calls lead to the declaration the chart
 // expands: the first whose block holds a call.
 TEST(GraphViewsTest, NameIsUsedByTheDeclarationTheChartExpands) {
