@@ -89,9 +89,10 @@ const LongOptionName* nearestLongOption(std::string_view argument) {
       tie = true;
     }
   }
-  if (nearest != nullptr) return tie ? nullptr : nearest;
+  if (nearest != nullptr && !tie) return nearest;
 
-  // A shortened or lengthened name: one of the two begins with the other.
+  // A shortened or lengthened name: one of the two begins with the other. This also settles a
+  // tie: "--pru" is two edits from --prune and from --src, and only --prune begins with it.
   const LongOptionName* only = nullptr;
   for (const LongOptionName& entry : kLongOptions) {
     if (!beginsWith(bareName(entry), name) && !beginsWith(name, bareName(entry))) continue;

@@ -88,8 +88,8 @@ bool hasOptionForm(const LongOptionName& option, std::string_view argument);
 std::string optionFormLine(const LongOptionName& option);
 
 // The option an unknown argument most likely meant: the one option whose name is within two
-// edits of the argument's name, or, when none is, the one option whose name begins with it;
-// nullptr when there is no such option or more than one.
+// edits of the argument's name (the nearest), or, when no one option is, the one option whose
+// name begins with it or with which it begins; nullptr when there is no such option.
 const LongOptionName* nearestLongOption(std::string_view argument);
 
 // How an option is shown in a suggestion: "--prune", "--ext=LIST".

@@ -354,6 +354,8 @@ TEST(CommandLineTest, UnknownAndMisusedLongOptionsStopBeforeAnyOutput) {
       {"--unlimitedly", {"Unknown option: --unlimitedly", "Did you mean --unlimited?"}},
       {"--exts=f", {"Unknown option: --exts=f", "Did you mean --ext=LIST?"}},
       {"--srcs=..", {"Unknown option: --srcs=..", "Did you mean --src=DIR?"}},
+      // Two options equally near (--prune and --src), one of them beginning with it.
+      {"--pru", {"Unknown option: --pru", "Did you mean --prune?"}},
       // Two options equally near, or two that begin with it: no guess.
       {"--dor", {"Unknown option: --dor"}},
       {"--u", {"Unknown option: --u"}},
