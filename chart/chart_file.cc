@@ -109,7 +109,12 @@ void openChart(ChartFile& chart, const RunOptions& options, const std::filesyste
                std::string_view fileStem, std::string_view heading) {
   if (!openOutputFile(chart.file, dir, outputFileName(fileStem, kChartExtension),
                       kChartDeliverySize)) {
-    stop("Error opening CALLMAP.TRE");
+    // The message keeps its fixed name whatever the chart is called; with a long option a
+    // second line names the file that failed.
+    if (!options.longOptionGiven) stop("Error opening CALLMAP.TRE");
+    stopWithNotes("Error opening CALLMAP.TRE",
+                  {"The chart file " + std::string(withoutTrailingBlanks(chart.file.name)) +
+                   " cannot be created or replaced."});
   }
   chart.heading = heading;
   chart.verticalString = options.verticalString;

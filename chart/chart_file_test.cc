@@ -272,6 +272,18 @@ TEST(ChartFileTest, ChartThatCannotBeOpenedStops) {
   cases[0].prepare(run.dir);
   EXPECT_FALSE(run.phase(testing::openChartOf));
   EXPECT_EQ(run.dir.read("MAIN.TRE"), "old\r\n");
+
+  // With a long option a line names the chart file, which the fixed message does not.
+  for (const Case& c : cases) {
+    ChartRun withLong({"MAIN", "-L", "--prune"});
+    c.prepare(withLong.dir);
+    fs::rename(withLong.dir.path / "MAIN.TRE", withLong.dir.path / "main.TRE");
+    std::vector<std::string> lines = optionLines();
+    lines.insert(lines.end(), {"Error opening CALLMAP.TRE",
+                               "The chart file main.TRE cannot be created or replaced.", ""});
+    EXPECT_FALSE(withLong.phase(testing::openChartOf)) << c.what;
+    EXPECT_EQ(withLong.console(), consoleLines(lines)) << c.what;
+  }
 }
 
 TEST(ChartFileTest, ChartThatCannotBeWrittenStops) {
