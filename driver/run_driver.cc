@@ -95,7 +95,7 @@ void runPhases(RunContext& ctx) {
              laterFiles);
 
   // 10. Completion, after the hints.
-  for (const std::string& hint : completionHints(o, ctx.sources, ctx.recognition)) {
+  for (const std::string& hint : completionHints(o, ctx.sources, ctx.recognition, ctx.callGraph)) {
     writeFreeKept(ctx.console, {hint});
   }
   writeFree(ctx.console, {});

@@ -1,6 +1,7 @@
 #include "driver/run_hints.h"
 
 #include "discovery/fortran_extensions.h"
+#include "graph/name_filter.h"
 
 namespace callmap {
 namespace {
@@ -34,7 +35,8 @@ std::vector<std::string> missingProgramNotes(const std::vector<DeclaredProgram>&
 }
 
 std::vector<std::string> completionHints(const RunOptions& options, const SourceFileList& sources,
-                                         const RecognitionState& recognition) {
+                                         const RecognitionState& recognition,
+                                         const CallGraph& graph) {
   std::vector<std::string> hints;
   if (!options.longOptionGiven) return hints;
   for (const std::string& listing : sources.cutListings) {
@@ -56,6 +58,15 @@ std::vector<std::string> completionHints(const RunOptions& options, const Source
   if (recognition.columnsOnlyWarning && elsewhere && !options.fixedForm && !options.sourceTrees) {
     hints.emplace_back(
         "Hint: --fixed-form reads by the standard rules; * comments give most warnings.");
+  }
+  for (const std::string& pattern : options.excluded) {
+    bool matched = false;
+    for (const GraphName& name : graph.names) {
+      matched = matched || matchesNamePattern(pattern, name.text);
+    }
+    if (!matched)
+      hints.push_back("Hint: the --exclude pattern " + pattern +
+                      " matches no name in the files read.");
   }
   return hints;
 }

@@ -8,6 +8,7 @@
 
 #include "discovery/source_files.h"
 #include "driver/run_options.h"
+#include "graph/call_graph.h"
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
 
@@ -23,9 +24,11 @@ std::vector<std::string> missingProgramNotes(const std::vector<DeclaredProgram>&
                                              const NameList& names, const SourceFileList& sources);
 
 // The hints of a run that completes: listings cut at 500 files, Fortran files that --ext leaves
-// out, and warnings from files read by the historical rules where --fixed-form would have
-// read them by the standard ones.
+// out, warnings from files read by the historical rules where --fixed-form would have read
+// them by the standard ones, and --exclude patterns that match no name of the graph (a typing
+// slip there would otherwise leave the charts unchanged without a word).
 std::vector<std::string> completionHints(const RunOptions& options, const SourceFileList& sources,
-                                         const RecognitionState& recognition);
+                                         const RecognitionState& recognition,
+                                         const CallGraph& graph);
 
 }  // namespace callmap

@@ -268,6 +268,23 @@ TEST(ExcludeTest, NamesLeftOutWithEverythingBelowThem) {
   }
 }
 
+// A pattern that matches no name leaves the charts as they were; a hint says so, one line per
+// such pattern, and the chart is written all the same.
+TEST(ExcludeTest, PatternThatMatchesNothingGetsAHint) {
+  TempDir dir;
+  writeExample(dir);
+  const auto result = runIn(dir.path, {"main", "-EF", "--exclude=L?G,logg*", "--exclude=DONE,x"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console,
+            consoleLines(testing::completeRunConsole(
+                "      *.for|", {"Searching for MAIN.FOR            ", "Found.", ""},
+                {"MAIN.FOR    ", "UTIL.FOR    "}, "MAIN.TRE",
+                {"Hint: the --exclude pattern logg* matches no name in the files read.",
+                 "Hint: the --exclude pattern x matches no name in the files read."})));
+  EXPECT_EQ(dir.read("MAIN.TRE"),
+            chart(" 50", "MAIN", {" |-INIT    ", " \\-WORK    ", "   \\-STEP    "}));
+}
+
 TEST(ExcludeTest, DotFileShowsWhatTheChartShows) {
   TempDir dir;
   writeExample(dir);
