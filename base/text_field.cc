@@ -8,6 +8,15 @@ std::string blankFilled(std::string_view text, std::size_t width) {
   return field;
 }
 
+std::string controlsShown(std::string_view name) {
+  std::string shown(name);
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return shown;
+}
+
 std::string_view withoutTrailingBlanks(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0 && text[end - 1] == ' ') --end;

@@ -21,6 +21,11 @@ inline bool isBlank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
+// A file name as the console and the cross-reference show it: each control byte (below 0x20, and
+// 0x7F) as '?', as directory listings show them, so that a name found in a tree can neither
+// break a line nor send a terminal its escape sequences.
+std::string controlsShown(std::string_view name);
+
 // The text without its trailing blanks.
 std::string_view withoutTrailingBlanks(std::string_view text);
 

@@ -88,7 +88,7 @@ void listTree(Listing& l, LineOutput& console, const fs::path& root, const std::
   while (!pending.empty()) {
     const Folder folder = std::move(pending.back());
     pending.pop_back();
-    const std::string_view shown = directoryShown(folder.prefix);
+    const std::string shown = controlsShown(directoryShown(folder.prefix));
     if (!atRoot && !canListDirectory(folder.path)) {
       writeFreeKept(console, {"WARNING: Cannot list directory ", shown, "; passed over."});
       continue;

@@ -192,7 +192,7 @@ void listFunctionNames(const Scan& scan) {
   ReadingState& r = scan.reading;
   FunctionAliases aliases;
   for (const std::string& fileName : scan.fileNames) {
-    r.currentFileName = blankFilled(fileName, kNameWidth);
+    r.currentFileName = blankFilled(shownFileName(scan, fileName), kNameWidth);
     r.form = sourceFormOf(scan.options.fixedForm, fileName);
     r.currentLineNumber = 0;
     r.openDelimiter = 0;

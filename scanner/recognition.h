@@ -24,7 +24,7 @@ struct Scan;
 // A PROGRAM declaration that was stored, and where it stands.
 struct DeclaredProgram {
   std::int32_t entry = 0;  // its NameList position
-  std::string fileName;    // as listed
+  std::string fileName;    // as the console shows it
   std::int32_t line = 0;   // from 1
 };
 

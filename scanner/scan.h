@@ -10,6 +10,7 @@
 
 #include "base/line_writer.h"
 #include "base/run_options.h"
+#include "base/text_field.h"
 #include "scanner/function_names.h"
 #include "scanner/name_list.h"
 #include "scanner/recognition.h"
@@ -36,6 +37,12 @@ struct Scan {
 // The bytes that end a FUNCTION name, for the one pass over a statement: with -F only.
 inline const std::array<std::uint8_t, 256>* functionNameEnds(const Scan& scan) {
   return scan.options.includeFunctions ? &scan.functions.search.nameEndBytes : nullptr;
+}
+
+// A source file's name as the console shows it: as listed, or, in a run with a long option
+// (whose files may come from a whole tree), with its control bytes shown as '?'.
+inline std::string shownFileName(const Scan& scan, const std::string& fileName) {
+  return scan.options.longOptionGiven ? controlsShown(fileName) : fileName;
 }
 
 }  // namespace callmap

@@ -221,9 +221,10 @@ void beginStatements(ReadingState& r) {
 
 void beginFile(const Scan& scan, const std::string& fileName) {
   ReadingState& r = scan.reading;
-  r.currentFileName = blankFilled(fileName, kNameWidth);
+  const std::string shown = shownFileName(scan, fileName);
+  r.currentFileName = blankFilled(shown, kNameWidth);
   r.form = sourceFormOf(scan.options.fixedForm, fileName);
-  writeFree(scan.console, {blankFilled(fileName, kListedNameWidth)});
+  writeFree(scan.console, {blankFilled(shown, kListedNameWidth)});
   openSource(r.file, scan.workDir / fileName, scan.console, r.currentFileName);
   beginStatements(r);
   scan.recognition.freeForm = FreeFormPlace{};

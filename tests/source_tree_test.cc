@@ -194,5 +194,28 @@ TEST(SourceTreeTest, TreesAndDirectoriesInTheOrderGivenEachFolderOnce) {
   EXPECT_EQ(dir.read("work/MAIN.TRE"), chart);
 }
 
+// Names found in a tree may hold any byte but '/': a line feed or an escape sequence in a file's
+// or a folder's name is shown with each control byte as '?', so that it neither breaks the
+// console's lines nor reaches the terminal. The file is read by its real name.
+TEST(SourceTreeTest, ControlBytesOfNamesFoundInATreeAreShownAsQuestionMarks) {
+  TempDir dir;
+  writeSourceFile(dir.path / "a\x1b[2J\nb.f", {"      PROGRAM OTHER", "      END"});
+  writeSourceFile(dir.path / "l\tocked/c.f", {"      SUBROUTINE C", "      END"});
+  fs::permissions(dir.path / "l\tocked", fs::perms::none);
+  const auto result = runIn(dir.path, {"main", "--src=."});
+  fs::permissions(dir.path / "l\tocked", fs::perms::owner_all);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(
+      result.console,
+      consoleLines(
+          {"", "Extensions used: " + kAllExtensions, "Maximum sublevels:  50",
+           "WARNING: Cannot list directory ./l?ocked; passed over.", "Searching for MAIN in 1 file",
+           "Not found; the program is looked for in every file.", "", "",
+           "Listing all SUBROUTINE calls.", "a?[2J?b.f   ", "Capitalizing all names...", "",
+           "Deriving TREE structure", "Program not in list (did you use capitals/lower case?)",
+           "The files declare 1 main program:", "  OTHER in a?[2J?b.f, line 1",
+           "1 file read from 1 folder.", ""}));
+}
+
 }  // namespace
 }  // namespace callmap

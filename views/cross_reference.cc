@@ -7,13 +7,10 @@ namespace callmap {
 namespace {
 
 // One fact per line: a control byte of a file name (a line feed is legal in POSIX names) would
-// start a line of its own, one that `grep '^declared nowhere'` could take for a fact. It shows
-// as '?', as directory listings show it; the JSON file keeps the name exactly.
+// start a line of its own, one that `grep '^declared nowhere'` could take for a fact. The JSON
+// file keeps the name exactly.
 void appendPlace(std::string& text, const CallGraph& graph, const SourcePlace& place) {
-  for (const char c : graph.files[at(place.file)]) {
-    const auto byte = static_cast<unsigned char>(c);
-    text += byte < 0x20 || byte == 0x7F ? '?' : c;
-  }
+  text += controlsShown(graph.files[at(place.file)]);
   text += ':';
   text += std::to_string(place.line);
 }
