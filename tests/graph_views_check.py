@@ -229,6 +229,12 @@ def check_callers(args, work, options, graph, name):
             if c["caller"] == r["name"] and c["callee"] != c["caller"] and \
                     place_in_routine(c, r, graph["routines"]):
                 callers_of.setdefault(c["callee"], set()).add(c["caller"])
+    # A call of an ENTRY name enters the routine holding it.
+    for r in graph["routines"]:
+        if r["kind"] == "ENTRY" and r["used"]:
+            holder = r["entryOf"]
+            callers_of.setdefault(holder, set()).update(
+                caller for caller in callers_of.get(r["name"], ()) if caller != holder)
     reaching = {name.upper()}
     todo = [name.upper()]
     while todo:
