@@ -44,7 +44,9 @@ std::string dotQuoted(std::string_view name) {
   std::string quoted = "\"";
   for (const char c : name) {
     if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
+    // Graphviz ends a quoted string at a NUL byte and refuses the whole file; a name that a
+    // source file's NUL reached is still drawn, the byte shown as '?'.
+    quoted += c == '\0' ? '?' : c;
   }
   quoted += '"';
   return quoted;

@@ -27,7 +27,8 @@ struct GraphName;
 
 constexpr std::string_view kDotExtension = ".DOT";
 
-// A name as a DOT quoted ID: in double quotes, with '"' and '\' escaped by a backslash.
+// A name as a DOT quoted ID: in double quotes, with '"' and '\' escaped by a backslash and a NUL
+// byte, which Graphviz cannot read there, written as '?'.
 std::string dotQuoted(std::string_view name);
 
 // The whole DOT text of the graph gathered by the walk, its names those of the call graph. With

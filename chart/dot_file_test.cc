@@ -40,5 +40,19 @@ TEST(DotFileTest, TextOfTheWalkedGraph) {
             "}\n");
 }
 
+// A name is quoted as Graphviz reads it: quotes and backslashes escaped, every other byte kept
+// but a NUL byte, which no quoted string may hold.
+TEST(DotFileTest, NamesQuotedAsGraphvizReadsThem) {
+  const struct {
+    std::string name;
+    std::string quoted;
+  } cases[] = {
+      {"Q\"T", "\"Q\\\"T\""},
+      {"B\\S", "\"B\\\\S\""},
+      {std::string("N\0L\x01\x1b\xe9", 6), "\"N?L\x01\x1b\xe9\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dotQuoted(c.name), c.quoted) << c.quoted;
+}
+
 }  // namespace
 }  // namespace callmap
