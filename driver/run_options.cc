@@ -240,13 +240,20 @@ CommandLineRequest readCommandLine(RunContext& ctx) {
     fields[i].present = true;
   }
 
-  const std::size_t maxNameLength =
-      o.unlimited ? kMaxUnlimitedProgramNameLength : kMaxProgramNameLength;
+  // A root named by its scope (MODULE::PROC) or its type (TYPE%BINDING), as the charts show it,
+  // joins two names of up to 63 characters each.
+  const bool qualified =
+      args[0].find("::") != std::string_view::npos || args[0].find('%') != std::string_view::npos;
+  const std::size_t unlimitedLength =
+      qualified ? kMaxUnlimitedQualifiedNameLength : kMaxUnlimitedProgramNameLength;
+  const std::size_t maxNameLength = o.unlimited ? unlimitedLength : kMaxProgramNameLength;
   if (fields[0].length < 1 || fields[0].length > maxNameLength) {
     std::vector<std::string> hints;
     if (o.longOptionGiven && !o.unlimited && fields[0].length > kMaxProgramNameLength &&
-        fields[0].length <= kMaxUnlimitedProgramNameLength) {
-      hints.push_back("Hint: --unlimited allows program names of up to 63 characters.");
+        fields[0].length <= unlimitedLength) {
+      hints.emplace_back(qualified
+                             ? "Hint: --unlimited allows qualified names of up to 128 characters."
+                             : "Hint: --unlimited allows program names of up to 63 characters.");
     }
     stopWithNotes("Program-name wrong", hints);
   }

@@ -19,7 +19,9 @@ struct RunContext;
 constexpr int kArgumentsRead = 7;
 constexpr int kMaxProgramNameLength = 8;
 constexpr int kMaxUnlimitedProgramNameLength = 63;  // --unlimited
-constexpr std::size_t kMaxExtensionLength = 16;     // an extension of --ext, without its dot
+// --unlimited, a root holding "::" or "%": two names and what joins them.
+constexpr int kMaxUnlimitedQualifiedNameLength = 2 * kMaxUnlimitedProgramNameLength + 2;
+constexpr std::size_t kMaxExtensionLength = 16;  // an extension of --ext, without its dot
 
 // What the command line asks for.
 enum class CommandLineRequest {

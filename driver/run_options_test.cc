@@ -413,6 +413,12 @@ TEST(CommandLineTest, ProgramNameWrongSaysWhatUnlimitedAllows) {
       {{std::string(64, 'p'), "--prune"}, {"Program-name wrong"}},
       {{std::string(64, 'p'), "--unlimited"}, {"Program-name wrong"}},
       {{"survey_program", "--"}, {"Program-name wrong"}},
+      // A qualified name joins two names: up to 128 characters with --unlimited.
+      {{std::string(63, 'm') + "::" + std::string(63, 'p'), "--callers"},
+       {"Program-name wrong", "Hint: --unlimited allows qualified names of up to 128 characters."}},
+      {{std::string(63, 't') + "%b", "--prune"},
+       {"Program-name wrong", "Hint: --unlimited allows qualified names of up to 128 characters."}},
+      {{std::string(64, 'm') + "::" + std::string(63, 'p'), "--unlimited"}, {"Program-name wrong"}},
   };
   for (const Case& c : cases) {
     const auto result = runIn(dir.path, c.args);

@@ -2,6 +2,7 @@
 // every chart option applies to both, and the DOT file shows what the chart shows.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -218,6 +219,27 @@ TEST(CallersTest, ChartsWithEveryChartOption) {
     EXPECT_EQ(runIn(dir.path, c.args).status, 0) << c.what;
     EXPECT_EQ(dir.read(c.chartName), c.chart) << c.what;
   }
+}
+
+// A routine of a module with a long name is charted by its qualified name, longer than any
+// program name; as the root of --callers it is taken whole.
+TEST(CallersTest, QualifiedRootLongerThanAProgramName) {
+  TempDir dir;
+  const std::string m1 = std::string(62, 'm') + "1";
+  const std::string m2 = std::string(62, 'm') + "2";
+  Lines lines;
+  for (const std::string& m : {m1, m2}) {
+    lines.insert(lines.end(), {"module " + m, "contains", "  subroutine run()", "  end subroutine",
+                               "end module"});
+  }
+  lines.insert(lines.end(), {"program p", "  use " + m1, "  call run()", "end program"});
+  dir.write("p.f90", sourceText(lines));
+  std::string root = m1 + "::RUN";
+  for (char& c : root) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const auto result = runIn(dir.path, {m1 + "::run", "--ext=f90", "--callers", "--unlimited"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(dir.read(root + ".TRE"),
+            fileLines({"Maximum sublevels:  50", " ", " " + root, " | ", " \\-P    "}));
 }
 
 TEST(CallersTest, DotEdgesStillRunFromCallerToCallee) {
