@@ -130,7 +130,7 @@ void endStoppedRun(RunContext& ctx, const RunStopped& stopped) {
   std::vector<std::string> notes = stopped.notes;
   if (stopped.programNotInList && ctx.options.longOptionGiven) {
     removeCreatedOutputFile(ctx.chart.file, ctx.workDir);
-    notes = missingProgramNotes(ctx.recognition.programs, ctx.names, ctx.sources);
+    notes = missingProgramNotes(ctx.recognition.programs, ctx.names, ctx.routines, ctx.sources);
   }
   stopMessage(ctx.console, stopped.message);
   for (const std::string& note : notes) {

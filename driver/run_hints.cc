@@ -14,7 +14,8 @@ std::string counted(std::size_t count, const std::string& thing) {
 }  // namespace
 
 std::vector<std::string> missingProgramNotes(const std::vector<DeclaredProgram>& programs,
-                                             const NameList& names, const SourceFileList& sources) {
+                                             const NameList& names, const RoutineIndex& routines,
+                                             const SourceFileList& sources) {
   std::vector<std::string> notes;
   if (programs.empty()) {
     notes.emplace_back("No file declares a PROGRAM.");
@@ -22,8 +23,8 @@ std::vector<std::string> missingProgramNotes(const std::vector<DeclaredProgram>&
     notes.push_back("The files declare " + counted(programs.size(), "main program") + ":");
     for (std::size_t i = 0; i < programs.size() && i < kProgramsListed; ++i) {
       const DeclaredProgram& p = programs[i];
-      notes.push_back("  " + std::string(nameAt(names, p.entry)) + " in " + p.fileName + ", line " +
-                      std::to_string(p.line));
+      notes.push_back("  " + std::string(nameAt(names, routines.decl[at(p.routine)])) + " in " +
+                      p.fileName + ", line " + std::to_string(p.line));
     }
     if (programs.size() > kProgramsListed) {
       notes.push_back("  and " + std::to_string(programs.size() - kProgramsListed) + " more");

@@ -21,7 +21,8 @@ constexpr std::size_t kProgramsListed = 10;
 // line; the first ten and how many more), or that none declares one; then how many files were
 // read from how many folders.
 std::vector<std::string> missingProgramNotes(const std::vector<DeclaredProgram>& programs,
-                                             const NameList& names, const SourceFileList& sources);
+                                             const NameList& names, const RoutineIndex& routines,
+                                             const SourceFileList& sources);
 
 // The hints of a run that completes: listings cut at 500 files, Fortran files that --ext leaves
 // out, warnings from files read by the historical rules where --fixed-form would have read

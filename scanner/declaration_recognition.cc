@@ -148,7 +148,7 @@ void declare(const Scan& scan, const DeclarationKind& d, std::string_view name) 
   if (d.kind == kProgramEntry) {
     const ReadingState& reading = scan.reading;
     r.programs.push_back(
-        {scan.names.nameCount, std::string(withoutTrailingBlanks(reading.currentFileName)),
+        {scan.routines.routineCount, std::string(withoutTrailingBlanks(reading.currentFileName)),
          reading.form == SourceForm::kFree ? reading.currentLineNumber : reading.statementLine});
   }
   if (scan.sites.recording) logDeclaration(scan, name, d.kind, false);

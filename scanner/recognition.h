@@ -23,9 +23,11 @@ struct Scan;
 
 // A PROGRAM declaration that was stored, and where it stands.
 struct DeclaredProgram {
-  std::int32_t entry = 0;  // its NameList position
-  std::string fileName;    // as the console shows it
-  std::int32_t line = 0;   // from 1
+  // Its routine number: the free-form name resolution rebuilds the NameList, so a position in
+  // it would name another entry by then; the routines keep their numbers.
+  std::int32_t routine = 0;
+  std::string fileName;   // as the console shows it
+  std::int32_t line = 0;  // from 1
 };
 
 struct RecognitionState {

@@ -364,5 +364,26 @@ TEST(NameResolutionTest, Rules) {
   }
 }
 
+// Resolving names rebuilds the chart's name list, the qualified names first: the programs listed
+// at a missed root are still named by their own declarations, not by what stands at their old
+// places in the list.
+TEST(NameResolutionTest, MissedRootListsTheProgramsByTheirNames) {
+  TempDir dir;
+  // TWICE calls RUN by its generic name and by its own: one line of the chart, one entry less.
+  dir.write("a.f90", sourceText({"module a", "  interface go", "    module procedure run",
+                                 "  end interface", "contains", "  subroutine run()",
+                                 "  end subroutine", "  subroutine twice()", "    call go()",
+                                 "    call run()", "  end subroutine", "end module"}));
+  dir.write("b.f90", sourceText({"module b", "contains", "  subroutine run()", "  end subroutine",
+                                 "end module"}));
+  dir.write("p.f90", sourceText({"program p", "  use a", "  call twice()", "end program",
+                                 "program q", "end program"}));
+  const testing::RunResult run = runIn(dir.path, {"nosuch", "--ext=f90", "--quiet"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.console, consoleLines({"Program not in list (did you use capitals/lower case?)",
+                                       "The files declare 2 main programs:", "  P in p.f90, line 1",
+                                       "  Q in p.f90, line 5", "3 files read from 1 folder."}));
+}
+
 }  // namespace
 }  // namespace callmap
