@@ -558,6 +558,12 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites,
   std::vector<std::int32_t> routineOf;  // per declaration: its routine, 0 when refused
   std::int32_t stored = 0;
   for (const DeclarationSite& d : log.declarations) {
+    // An ENTRY is no routine of its own: its name stays as written, its calls the holder's.
+    if (d.entry) {
+      routineOf.push_back(stored);
+      out.declarations.push_back({named(d.site, siteName(log, d.site)), d.refused, true});
+      continue;
+    }
     routineOf.push_back(d.refused ? 0 : ++stored);
     const std::string name = d.refused ? res.plainReference(std::string(siteName(log, d.site)))
                                        : res.display[at(stored)];
@@ -684,6 +690,8 @@ void resolveNames(const ScopeTable& table, NameList& names, RoutineIndex& routin
   if (siteLog.recording) rewriteSiteLog(siteLog, res, sites, logged, unlimited);
   list.lookup = std::move(names.lookup);
   names = std::move(list);
+  // The routines keep their numbers, so the ENTRY points still lead into their holders.
+  index.entryPoints = std::move(routines.entryPoints);
   routines = std::move(index);
 }
 

@@ -364,6 +364,33 @@ TEST(NameResolutionTest, Rules) {
   }
 }
 
+// An ENTRY in a procedure of a module whose name is shared (so the holder is M::P) still leads
+// into its holder, in the chart and in the views; logging the views' sites took the entry for
+// a routine of its own and read past the routines' names.
+TEST(NameResolutionTest, EntryOfAQualifiedRoutine) {
+  TempDir dir;
+  dir.write("m.f90", sourceText({"module m", "contains", "  subroutine p()", "    call before()",
+                                 "    entry e()", "    call after()", "  end subroutine",
+                                 "end module", "module n", "contains", "  subroutine p()",
+                                 "  end subroutine", "end module", "program main", "  use m",
+                                 "  call e()", "  call p()", "end program"}));
+  const testing::RunResult run = runIn(dir.path, {"main", "--ext=f90", "--prune", "--xref"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.read("MAIN.TRE"), chart("MAIN", {" |-E    ", " | |-BEFORE    ", " | \\-AFTER    ",
+                                                 " \\-M::P     [see 5]"}));
+  EXPECT_EQ(dir.read("MAIN.XRF"),
+            "callmap cross-reference of MAIN\n"
+            "FUNCTIONs are reached only by CALL: the run had no -F.\n\n"
+            "E ENTRY m.f90:5 reached\nE entry of M::P\nE called by MAIN at m.f90:16\n"
+            "M::P SUBROUTINE m.f90:3 reached\nM::P calls BEFORE at m.f90:4\n"
+            "M::P calls AFTER at m.f90:6\nM::P called by MAIN at m.f90:17\n"
+            "MAIN PROGRAM m.f90:14 reached\nMAIN calls E at m.f90:16\nMAIN calls M::P at m.f90:17\n"
+            "N::P SUBROUTINE m.f90:11 not reached\n\n"
+            "declared nowhere: AFTER called by M::P at m.f90:6\n"
+            "declared nowhere: BEFORE called by M::P at m.f90:4\n"
+            "not reached: N::P SUBROUTINE m.f90:11\n");
+}
+
 // Resolving names rebuilds the chart's name list, the qualified names first: the programs listed
 // at a missed root are still named by their own declarations, not by what stands at their old
 // places in the list.
