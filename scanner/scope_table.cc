@@ -150,13 +150,24 @@ std::string rootModule(const ScopeTable& t, std::int32_t k) {
   return colon == npos ? s.ancestor : s.ancestor.substr(0, colon);
 }
 
-// The dummy arguments of a declaration head: the names in the "(...)" after its name.
+// The dummy arguments of a declaration head: the names in the "(...)" after its name. The name
+// is the first whole word of it followed by "(": the head's keywords and type may hold its
+// letters (the F of FUNCTION, the OUT of SUBROUTINE) or the name itself (TYPE(T) FUNCTION T(X)).
 std::vector<std::string> dummiesOf(std::string_view text, std::string_view name) {
   std::vector<std::string> dummies;
-  const std::size_t at = text.find(name);
-  if (at == npos) return dummies;
-  const std::size_t open = skipBlanks(text, at + name.size());
-  if (open >= text.size() || text[open] != '(') return dummies;
+  std::size_t open = npos;
+  for (std::size_t at = text.find(name); at != npos && !name.empty();
+       at = text.find(name, at + 1)) {
+    const std::size_t end = at + name.size();
+    if (at > 0 && isNameCharacter(text[at - 1])) continue;
+    if (end < text.size() && isNameCharacter(text[end])) continue;
+    const std::size_t after = skipBlanks(text, end);
+    if (after < text.size() && text[after] == '(') {
+      open = after;
+      break;
+    }
+  }
+  if (open == npos) return dummies;
   const std::size_t close = closingParenthesis(text, open);
   if (close == npos) return dummies;
   for (std::string_view item : topLevelItems(text, open + 1, close - 1)) {
