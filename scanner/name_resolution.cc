@@ -513,6 +513,9 @@ struct Resolver {
       if (specifics.empty()) return t.generics[static_cast<std::size_t>(m.generic)].name;
       return genericLine(m.generic, kind);
     }
+    // An ENTRY of a FUNCTION is referenced by its own name, which no scope declares: the name
+    // stays, and the walk leads it into the routine that holds the entry.
+    if (routines.entryKinds.contains(std::string(withoutTrailingBlanks(site.stored)))) return {};
     // A function reference found only because a generic bears the name, where no generic of
     // it is seen (an intrinsic function or the like), or of a name that a USE brings in as no
     // procedure, or a structure constructor.
