@@ -334,8 +334,8 @@ void noteBinding(ScopeTable& t, std::string_view text, std::string_view first) {
     const std::size_t arrow = rest.find("=>");
     if (arrow == npos) return;
     Binding b;
-    b.name = leadingName(topLevelItems(rest, 0, arrow).empty() ? std::string_view{}
-                                                               : topLevelItems(rest, 0, arrow)[0]);
+    const auto names = topLevelItems(rest, 0, arrow);
+    b.name = names.empty() ? std::string_view{} : leadingName(names[0]);
     if (b.name.empty() || rest.substr(0, arrow).find('(') != npos) return;
     for (std::string_view name : listNames(rest, arrow + 2, rest.size()))
       b.specifics.emplace_back(name);
@@ -343,7 +343,7 @@ void noteBinding(ScopeTable& t, std::string_view text, std::string_view first) {
     return;
   }
   if (first == "FINAL") return;  // called by the compiler, never by name
-  const bool deferred = hasAttribute(attributes, "DEFERRED") || attributes.find("DEFERRED") != npos;
+  const bool deferred = attributes.find("DEFERRED") != npos;
   const bool nopass = attributes.find("NOPASS") != npos;
   for (std::string_view item : topLevelItems(text, listStart, text.size())) {
     Binding b;
