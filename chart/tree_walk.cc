@@ -9,11 +9,11 @@
 #include "base/line_writer.h"
 #include "base/run_options.h"
 #include "base/run_stop.h"
-#include "base/text_field.h"
 #include "chart/chart_file.h"
 #include "chart/chart_graph.h"
 #include "chart/expansion_lookup.h"
 #include "graph/call_graph.h"
+#include "graph/chart_blocks.h"
 #include "scanner/name_list.h"
 
 namespace callmap {
@@ -81,16 +81,6 @@ std::int32_t lastReference(const ChartBlocks& blocks, std::int32_t block) {
 // Writes `two`, two characters, over the margin pair below the current level's entries.
 void setPair(TreeWalk& w, std::string_view two) {
   std::memcpy(w.margin.data() + 2 * at(w.level), two.data(), 2);
-}
-
-// The first block, in block order, whose head carries the program's name, whatever its kind;
-// 0 when there is none.
-std::int32_t findMainRoutine(const CallGraph& graph, const ChartBlocks& blocks,
-                             std::string_view rootName) {
-  for (std::int32_t k = 1; k <= blocks.count; ++k) {
-    if (fieldsEqual(blockName(graph, blocks, blocks.start[at(k)]), rootName)) return k;
-  }
-  return 0;
 }
 
 // One tree line: the chart's, and with --dot the graph's note of what it shows.
@@ -198,7 +188,7 @@ void deriveTree(LineOutput& console, const RunOptions& o, const CallGraph& graph
   w.functionCandidateMarker = o.capitals ? " (F?)" : " (f?)";
 
   // The chart is still untouched when the main program is not found.
-  const std::int32_t mainRoutine = findMainRoutine(graph, blocks, rootName);
+  const std::int32_t mainRoutine = rootBlock(graph, blocks, rootName);
   if (mainRoutine == 0) stopProgramNotInList();
   if (o.prune) {
     w.expandedAt.assign(at(blocks.count) + 1, 0);
