@@ -19,9 +19,6 @@
 namespace callmap {
 namespace {
 
-// The deepest level the walk can reach: -N takes one digit, the default is 50.
-constexpr std::size_t kLevelStack = 50;
-
 // The margin holds a pair for every level the walk can reach and one more, and room behind
 // them for the chart file to copy a line's margin in blocks of 16 bytes.
 constexpr std::size_t kMarginPairs = 100;
@@ -30,11 +27,11 @@ constexpr std::size_t kMarginPairs = 100;
 // per level.
 struct TreeWalk {
   std::int32_t level = 0;
-  std::array<std::int32_t, kLevelStack + 1> levelCursor{};  // the entry being shown at level l
-  std::array<std::int32_t, kLevelStack + 1> levelEnd{};     // the last call at level l
-  std::array<std::int32_t, kLevelStack + 1> levelCaller{};  // the entry under which the block of
-                                                            // level l is shown; level 0: the main
-                                                            // program's head
+  std::array<std::int32_t, kDeepestLevel + 1> levelCursor{};  // the entry being shown at level l
+  std::array<std::int32_t, kDeepestLevel + 1> levelEnd{};     // the last call at level l
+  std::array<std::int32_t, kDeepestLevel + 1> levelCaller{};  // the entry under which the block of
+                                                              // level l is shown; level 0: the main
+                                                              // program's head
   std::int32_t currentEntry = 0;   // the entry shown last, or where a cursor moved last
   std::int32_t previousEntry = 0;  // what the re-entry rule compares with
   std::string_view functionMarker = kCallMarker;  // the marker of a function-reference line
@@ -199,7 +196,7 @@ void deriveTree(LineOutput& console, const RunOptions& o, const CallGraph& graph
   for (std::size_t i = 0; i < kMarginPairs; ++i) w.margin += o.verticalString;
   w.lookup = buildExpansionLookup(blocks, graph.names.size());
   if (o.dotGraph) startChartGraph(chartGraph, blocks, graph.names.size(), mainRoutine);
-  const std::int32_t depthLimit = std::min(o.maxSublevels, static_cast<std::int32_t>(kLevelStack));
+  const std::int32_t depthLimit = std::min(o.maxSublevels, kDeepestLevel);
   walkBlocks({o.prune, o.dotGraph, o.extraSpacing, depthLimit, o.verticalString, graph, blocks,
               chart, chartGraph},
              w, mainRoutine);

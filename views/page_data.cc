@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "chart/expansion_lookup.h"
+#include "chart/tree_walk.h"
 #include "graph/call_graph.h"
 #include "graph/chart_blocks.h"
 #include "graph/graph_builder.h"
@@ -11,9 +12,6 @@
 
 namespace callmap {
 namespace {
-
-// The walk's deepest level below the root's calls, as in the chart.
-constexpr std::int32_t kDeepestLevel = 50;
 
 bool isShellWordByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
