@@ -163,6 +163,22 @@ TEST(NameResolutionTest, TheShapesProgramCallsOnly) {
   writeShapes(dir);
   const testing::RunResult run = runIn(dir.path, {"shapes", "--ext=f90"});
   EXPECT_EQ(run.status, 0);
+  Lines console = {"",
+                   "Extensions used: " + filled("*.f90|", 30),
+                   "Maximum sublevels:  50",
+                   "Searching for " + filled("SHAPES.f90", 20),
+                   "Found.",
+                   "",
+                   "",
+                   "Listing all SUBROUTINE calls."};
+  for (const char* name : {"pool_impl.f90", "pool_mod.f90", "report.f90", "scene_mod.f90",
+                           "shapes.f90", "shapes_mod.f90"}) {
+    console.push_back(filled(name, 12));
+  }
+  console.insert(console.end(),
+                 {"Capitalizing all names...", "", "Deriving TREE structure", "",
+                  "CALLMAP complete", "Output in files: " + filled("SHAPES.TRE", 20)});
+  EXPECT_EQ(run.console, consoleLines(console));
   EXPECT_EQ(dir.read("SHAPES.TRE"), chart("SHAPES",
                                           {
                                               " |-SHAPE_T%DESCRIBE    ",
