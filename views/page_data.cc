@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "base/text_field.h"
 #include "chart/expansion_lookup.h"
+#include "chart/tree_walk.h"
 #include "graph/call_graph.h"
+#include "graph/chart_blocks.h"
 #include "graph/graph_builder.h"
 #include "scanner/name_list.h"
 
 namespace callmap {
 namespace {
-
-// The walk's deepest level below the root's calls, as in the chart.
-constexpr std::int32_t kDeepestLevel = 50;
 
 bool isShellWordByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -210,12 +208,8 @@ PageData buildPageData(const CallGraph& graph, const ChartBlocks& blocks, std::s
 
   addBlockNames(page, graph, blocks, pageOf);
   const Tables t{blocks, pageOf, buildExpansionLookup(blocks, graph.names.size())};
-  // The root is the first block headed by its name, as in the chart.
-  for (std::int32_t k = 1; k <= blocks.count; ++k) {
-    if (fieldsEqual(blockName(graph, blocks, blocks.start[at(k)]), root)) {
-      addTree(page, t, k, maxSublevels);
-      break;
-    }
+  if (const std::int32_t k = rootBlock(graph, blocks, root); k != 0) {
+    addTree(page, t, k, maxSublevels);
   }
   return page;
 }
