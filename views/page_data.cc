@@ -1,7 +1,6 @@
 #include "views/page_data.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "chart/expansion_lookup.h"
 #include "chart/tree_walk.h"
