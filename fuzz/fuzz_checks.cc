@@ -241,18 +241,27 @@ bool isViewFile(std::string_view name) {
          name.ends_with(".json");
 }
 
+namespace {
+
+// Latin-1 as UTF-8: each byte above ASCII a lead byte C2 or C3 with one continuation byte.
+void checkLatin1AsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) continue;
+    FUZZ_CHECK((byte == 0xC2 || byte == 0xC3) && i + 1 < text.size() &&
+               (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80);
+    ++i;
+  }
+}
+
+}  // namespace
+
 void checkGraphJson(std::string_view bytes) {
   FUZZ_CHECK(bytes.starts_with("{\n  \"root\": "));
   FUZZ_CHECK(endsWith(bytes, "\n}\n"));
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    // Control characters are escaped; only the line ends stand as they are.
-    FUZZ_CHECK(byte >= 0x20 || byte == '\n');
-    if (byte < 0x80) continue;
-    FUZZ_CHECK((byte == 0xC2 || byte == 0xC3) && i + 1 < bytes.size() &&
-               (static_cast<unsigned char>(bytes[i + 1]) & 0xC0) == 0x80);
-    ++i;
-  }
+  // Control characters are escaped; only the line ends stand as they are.
+  for (const char c : bytes) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 || c == '\n');
+  checkLatin1AsUtf8(bytes);
 }
 
 void checkCrossReference(std::string_view bytes) {
@@ -270,14 +279,7 @@ void checkHtmlPage(std::string_view bytes) {
   FUZZ_CHECK(end != bytes.npos);
   const std::string_view data = bytes.substr(from, end - from);
   FUZZ_CHECK(data.find_first_of("<>&") == data.npos);
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(data[i]);
-    if (byte < 0x80) continue;
-    // Latin-1 as UTF-8: a lead byte C2 or C3 and one continuation byte.
-    FUZZ_CHECK((byte == 0xC2 || byte == 0xC3) && i + 1 < data.size() &&
-               (static_cast<unsigned char>(data[i + 1]) & 0xC0) == 0x80);
-    ++i;
-  }
+  checkLatin1AsUtf8(data);
 }
 
 void keepInsideDirectory(std::vector<std::string>& arguments) {
