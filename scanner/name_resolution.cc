@@ -397,6 +397,12 @@ struct Resolver {
     return lookup(owner->scope, b->procedure).routine;
   }
 
+  // The procedure that binding `name` of the type, or of its nearest ancestor, names.
+  std::int32_t bound(const DerivedType* type, std::string_view name) const {
+    const auto [b, owner] = binding(type, name);
+    return bound(b, owner);
+  }
+
   bool extends(const DerivedType* type, const DerivedType* ancestor) const {
     for (int depth = 0; type != nullptr && depth < kUseDepth; ++depth) {
       if (type == ancestor) return true;
@@ -410,7 +416,7 @@ struct Resolver {
     const std::pair<const DerivedType*, std::string> key{type, std::string(name)};
     if (auto it = overridesFound.find(key); it != overridesFound.end()) return it->second;
     std::vector<std::int32_t> found;
-    const std::int32_t own = bound(binding(type, name).first, binding(type, name).second);
+    const std::int32_t own = bound(type, name);
     if (own != kNone) found.push_back(own);
     for (const DerivedType& other : t.types) {
       if (&other == type || !extends(&other, type)) continue;
@@ -432,8 +438,7 @@ struct Resolver {
         if (b.name != name) continue;
         std::vector<std::int32_t> rs;
         if (!b.specifics.empty()) {
-          for (const std::string& s : b.specifics)
-            rs.push_back(bound(binding(&type, s).first, binding(&type, s).second));
+          for (const std::string& s : b.specifics) rs.push_back(bound(&type, s));
         } else {
           rs.push_back(bound(&b, &type));
         }

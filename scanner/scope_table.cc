@@ -43,6 +43,15 @@ std::string_view leadingName(std::string_view item) {
   return !name.empty() && isCapitalLetter(name[0]) ? name : std::string_view{};
 }
 
+// The leading names of the items of a list from `i` to `end`, items without one passed over.
+std::vector<std::string_view> listNames(std::string_view text, std::size_t i, std::size_t end) {
+  std::vector<std::string_view> names;
+  for (std::string_view item : topLevelItems(text, i, end)) {
+    if (!leadingName(item).empty()) names.push_back(leadingName(item));
+  }
+  return names;
+}
+
 // The position of a "::" outside parentheses and constants, or npos.
 std::size_t doubleColon(std::string_view text) {
   int depth = 0;
@@ -170,9 +179,7 @@ std::vector<std::string> dummiesOf(std::string_view text, std::string_view name)
   if (open == npos) return dummies;
   const std::size_t close = closingParenthesis(text, open);
   if (close == npos) return dummies;
-  for (std::string_view item : topLevelItems(text, open + 1, close - 1)) {
-    if (!leadingName(item).empty()) dummies.emplace_back(leadingName(item));
-  }
+  for (std::string_view name : listNames(text, open + 1, close - 1)) dummies.emplace_back(name);
   return dummies;
 }
 
@@ -256,15 +263,6 @@ bool hasAttribute(std::string_view attributes, std::string_view word) {
   return false;
 }
 
-// The names declared after the "::" of a declaration statement.
-std::vector<std::string_view> declaredNames(std::string_view text, std::size_t colons) {
-  std::vector<std::string_view> names;
-  for (std::string_view item : topLevelItems(text, colons + 2, text.size())) {
-    if (!leadingName(item).empty()) names.push_back(leadingName(item));
-  }
-  return names;
-}
-
 constexpr std::string_view kTypeWords[] = {"INTEGER", "REAL",     "DOUBLE",    "DOUBLEPRECISION",
                                            "COMPLEX", "LOGICAL",  "CHARACTER", "TYPE",
                                            "CLASS",   "PROCEDURE"};
@@ -281,7 +279,7 @@ bool noteDeclaration(ScopeTable& t, std::string_view text, std::string_view firs
   const std::size_t comma = text.find(',', typeEnd);
   const std::string_view attributes =
       comma != npos && comma < colons ? text.substr(comma + 1, colons - comma - 1) : "";
-  const auto names = declaredNames(text, colons);
+  const auto names = listNames(text, colons + 2, text.size());
   const std::int32_t k = innermost(t);
   if (t.typeOpen >= 0) {
     if (first == "PROCEDURE") return true;
@@ -336,17 +334,16 @@ void noteBinding(ScopeTable& t, std::string_view text, std::string_view first) {
     const std::size_t arrow = rest.find("=>");
     if (arrow == npos) return;
     Binding b;
-    b.name = leadingName(topLevelItems(rest, 0, arrow).empty() ? std::string_view{}
-                                                               : topLevelItems(rest, 0, arrow)[0]);
+    const auto names = topLevelItems(rest, 0, arrow);
+    b.name = names.empty() ? std::string_view{} : leadingName(names[0]);
     if (b.name.empty() || rest.substr(0, arrow).find('(') != npos) return;
-    for (std::string_view item : topLevelItems(rest, arrow + 2, rest.size())) {
-      if (!leadingName(item).empty()) b.specifics.emplace_back(leadingName(item));
-    }
+    for (std::string_view name : listNames(rest, arrow + 2, rest.size()))
+      b.specifics.emplace_back(name);
     type.bindings.push_back(std::move(b));
     return;
   }
   if (first == "FINAL") return;  // called by the compiler, never by name
-  const bool deferred = hasAttribute(attributes, "DEFERRED") || attributes.find("DEFERRED") != npos;
+  const bool deferred = attributes.find("DEFERRED") != npos;
   const bool nopass = attributes.find("NOPASS") != npos;
   for (std::string_view item : topLevelItems(text, listStart, text.size())) {
     Binding b;
@@ -496,6 +493,15 @@ bool isProcedureList(std::string_view text, std::string_view first) {
   return first == "MODULE" && wordIs(text, skipBlanks(text, 6), "PROCEDURE");
 }
 
+// The names of such a list.
+std::vector<std::string_view> procedureListNames(std::string_view text, std::string_view first) {
+  std::size_t i = first.size();
+  if (first == "MODULE") i = skipBlanks(text, i) + 9;
+  const std::size_t colons = doubleColon(text);
+  if (colons != npos) i = colons + 2;
+  return listNames(text, i, text.size());
+}
+
 // A statement inside an interface block.
 void noteInterfaceStatement(ScopeTable& t, std::string_view text, std::string_view first) {
   const std::string_view ended = endWord(text);
@@ -512,16 +518,8 @@ void noteInterfaceStatement(ScopeTable& t, std::string_view text, std::string_vi
     return;
   }
   if (isProcedureList(text, first) && t.interfaceGeneric >= 0) {
-    std::size_t i = first.size();
-    if (first == "MODULE") i = skipBlanks(text, i) + 9;
-    const std::size_t colons = doubleColon(text);
-    if (colons != npos) i = colons + 2;
-    for (std::string_view item : topLevelItems(text, i, text.size())) {
-      if (!leadingName(item).empty()) {
-        t.generics[static_cast<std::size_t>(t.interfaceGeneric)].specifics.emplace_back(
-            leadingName(item));
-      }
-    }
+    auto& specifics = t.generics[static_cast<std::size_t>(t.interfaceGeneric)].specifics;
+    for (std::string_view name : procedureListNames(text, first)) specifics.emplace_back(name);
     return;
   }
   const DeclarationHead head = declarationHead(text);
@@ -624,13 +622,7 @@ void noteFunctionAliases(FunctionAliases& a, std::string_view whole, std::size_t
     if (a.generic < 0) return;
     auto& targets = a.aliases[static_cast<std::size_t>(a.generic)].second;
     if (isProcedureList(text, first)) {
-      std::size_t i = first.size();
-      if (first == "MODULE") i = skipBlanks(text, i) + 9;
-      const std::size_t colons = doubleColon(text);
-      if (colons != npos) i = colons + 2;
-      for (std::string_view item : topLevelItems(text, i, text.size())) {
-        if (!leadingName(item).empty()) targets.emplace_back(leadingName(item));
-      }
+      for (std::string_view name : procedureListNames(text, first)) targets.emplace_back(name);
     } else if (const DeclarationHead head = declarationHead(text); head.found) {
       targets.emplace_back(head.name);
     }
@@ -655,9 +647,8 @@ void noteFunctionAliases(FunctionAliases& a, std::string_view whole, std::size_t
     const std::string_view name = leadingName(rest);
     if (arrow == npos || name.empty()) return;
     std::vector<std::string> targets;
-    for (std::string_view item : topLevelItems(rest, arrow + 2, rest.size())) {
-      if (!leadingName(item).empty()) targets.emplace_back(leadingName(item));
-    }
+    for (std::string_view target : listNames(rest, arrow + 2, rest.size()))
+      targets.emplace_back(target);
     a.aliases.push_back({std::string(name), std::move(targets)});
     return;
   }
@@ -800,8 +791,8 @@ void noteScopeStatement(ScopeTable& t, std::string_view whole, std::size_t leadi
     const std::int32_t k = innermost(t);
     if (k < 0) return;
     const std::size_t colons = doubleColon(text);
-    for (std::string_view item : topLevelItems(text, colons == npos ? 8 : colons + 2, text.size()))
-      if (!leadingName(item).empty()) scopeAt(t, k).externals.emplace_back(leadingName(item));
+    for (std::string_view name : listNames(text, colons == npos ? 8 : colons + 2, text.size()))
+      scopeAt(t, k).externals.emplace_back(name);
     return;
   }
   if (first == "ASSOCIATE") {
