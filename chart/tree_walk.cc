@@ -9,18 +9,15 @@
 #include "base/line_writer.h"
 #include "base/run_options.h"
 #include "base/run_stop.h"
-#include "base/text_field.h"
 #include "chart/chart_file.h"
 #include "chart/chart_graph.h"
 #include "chart/expansion_lookup.h"
 #include "graph/call_graph.h"
+#include "graph/chart_blocks.h"
 #include "scanner/name_list.h"
 
 namespace callmap {
 namespace {
-
-// The deepest level the walk can reach: -N takes one digit, the default is 50.
-constexpr std::size_t kLevelStack = 50;
 
 // The margin holds a pair for every level the walk can reach and one more, and room behind
 // them for the chart file to copy a line's margin in blocks of 16 bytes.
@@ -30,11 +27,11 @@ constexpr std::size_t kMarginPairs = 100;
 // per level.
 struct TreeWalk {
   std::int32_t level = 0;
-  std::array<std::int32_t, kLevelStack + 1> levelCursor{};  // the entry being shown at level l
-  std::array<std::int32_t, kLevelStack + 1> levelEnd{};     // the last call at level l
-  std::array<std::int32_t, kLevelStack + 1> levelCaller{};  // the entry under which the block of
-                                                            // level l is shown; level 0: the main
-                                                            // program's head
+  std::array<std::int32_t, kDeepestLevel + 1> levelCursor{};  // the entry being shown at level l
+  std::array<std::int32_t, kDeepestLevel + 1> levelEnd{};     // the last call at level l
+  std::array<std::int32_t, kDeepestLevel + 1> levelCaller{};  // the entry under which the block of
+                                                              // level l is shown; level 0: the main
+                                                              // program's head
   std::int32_t currentEntry = 0;   // the entry shown last, or where a cursor moved last
   std::int32_t previousEntry = 0;  // what the re-entry rule compares with
   std::string_view functionMarker = kCallMarker;  // the marker of a function-reference line
@@ -81,16 +78,6 @@ std::int32_t lastReference(const ChartBlocks& blocks, std::int32_t block) {
 // Writes `two`, two characters, over the margin pair below the current level's entries.
 void setPair(TreeWalk& w, std::string_view two) {
   std::memcpy(w.margin.data() + 2 * at(w.level), two.data(), 2);
-}
-
-// The first block, in block order, whose head carries the program's name, whatever its kind;
-// 0 when there is none.
-std::int32_t findMainRoutine(const CallGraph& graph, const ChartBlocks& blocks,
-                             std::string_view rootName) {
-  for (std::int32_t k = 1; k <= blocks.count; ++k) {
-    if (fieldsEqual(blockName(graph, blocks, blocks.start[at(k)]), rootName)) return k;
-  }
-  return 0;
 }
 
 // One tree line: the chart's, and with --dot the graph's note of what it shows.
@@ -198,7 +185,7 @@ void deriveTree(LineOutput& console, const RunOptions& o, const CallGraph& graph
   w.functionCandidateMarker = o.capitals ? " (F?)" : " (f?)";
 
   // The chart is still untouched when the main program is not found.
-  const std::int32_t mainRoutine = findMainRoutine(graph, blocks, rootName);
+  const std::int32_t mainRoutine = rootBlock(graph, blocks, rootName);
   if (mainRoutine == 0) stopProgramNotInList();
   if (o.prune) {
     w.expandedAt.assign(at(blocks.count) + 1, 0);
@@ -209,7 +196,7 @@ void deriveTree(LineOutput& console, const RunOptions& o, const CallGraph& graph
   for (std::size_t i = 0; i < kMarginPairs; ++i) w.margin += o.verticalString;
   w.lookup = buildExpansionLookup(blocks, graph.names.size());
   if (o.dotGraph) startChartGraph(chartGraph, blocks, graph.names.size(), mainRoutine);
-  const std::int32_t depthLimit = std::min(o.maxSublevels, static_cast<std::int32_t>(kLevelStack));
+  const std::int32_t depthLimit = std::min(o.maxSublevels, kDeepestLevel);
   walkBlocks({o.prune, o.dotGraph, o.extraSpacing, depthLimit, o.verticalString, graph, blocks,
               chart, chartGraph},
              w, mainRoutine);

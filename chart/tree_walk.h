@@ -4,9 +4,14 @@
 // --prune each routine's calls are shown once, and later entries of it refer to that line.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace callmap {
+
+// The deepest level the walk can reach: -N takes one digit, the default is 50. The web page's
+// tree stops there too.
+constexpr std::int32_t kDeepestLevel = 50;
 
 struct CallGraph;
 struct ChartBlocks;

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/text_field.h"
 #include "scanner/name_list.h"
 
 namespace callmap {
@@ -109,6 +110,14 @@ ChartBlocks callersBlocks(const CallGraph& graph) {
     for (const CallerLists::Caller& c : callers.lists[n]) w.add(c.name, c.kind);
   }
   return w.close();
+}
+
+std::int32_t rootBlock(const CallGraph& graph, const ChartBlocks& blocks,
+                       std::string_view rootName) {
+  for (std::int32_t k = 1; k <= blocks.count; ++k) {
+    if (fieldsEqual(blockName(graph, blocks, blocks.start[at(k)]), rootName)) return k;
+  }
+  return 0;
 }
 
 const ChartBlocks& shownBlocks(const CallGraph& graph, bool callers,

@@ -4,7 +4,9 @@
 // the -F markers, --prune and the DOT file work on them unchanged.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graph/call_graph.h"
@@ -21,6 +23,11 @@ ChartBlocks withoutExcluded(const CallGraph& graph, const ChartBlocks& blocks);
 // block never names itself, and neither does a list of callers. No ENTRY point expands here, but
 // a routine that calls an ENTRY point's name is a caller of the routine holding it as well.
 ChartBlocks callersBlocks(const CallGraph& graph);
+
+// The first block, in block order, whose head carries `rootName`, whatever its kind; 0 when
+// there is none. The chart and the web page are both walked from it.
+std::int32_t rootBlock(const CallGraph& graph, const ChartBlocks& blocks,
+                       std::string_view rootName);
 
 // The blocks the chart shows by the options: the graph's own, or those derived into `derived`.
 const ChartBlocks& shownBlocks(const CallGraph& graph, bool callers,

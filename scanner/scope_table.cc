@@ -235,7 +235,7 @@ void closeScope(ScopeTable& t, std::initializer_list<ScopeKind> kinds) {
   }
 }
 
-// The word after END (END SUBROUTINE, ENDMODULE), or empty; npos-free: `rest` set past it.
+// The word after END (END SUBROUTINE, ENDMODULE), or empty.
 std::string_view endWord(std::string_view text) {
   if (!text.starts_with("END")) return {};
   return wordAt(text, skipBlanks(text, 3));

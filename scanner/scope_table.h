@@ -21,8 +21,6 @@
 
 namespace callmap {
 
-struct RunContext;
-
 // kBlock: a BLOCK construct, whose declarations are its own.
 enum class ScopeKind : std::uint8_t { kModule, kSubmodule, kProgram, kProcedure, kBody, kBlock };
 

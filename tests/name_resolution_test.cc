@@ -163,6 +163,22 @@ TEST(NameResolutionTest, TheShapesProgramCallsOnly) {
   writeShapes(dir);
   const testing::RunResult run = runIn(dir.path, {"shapes", "--ext=f90"});
   EXPECT_EQ(run.status, 0);
+  Lines console = {"",
+                   "Extensions used: " + filled("*.f90|", 30),
+                   "Maximum sublevels:  50",
+                   "Searching for " + filled("SHAPES.f90", 20),
+                   "Found.",
+                   "",
+                   "",
+                   "Listing all SUBROUTINE calls."};
+  for (const char* name : {"pool_impl.f90", "pool_mod.f90", "report.f90", "scene_mod.f90",
+                           "shapes.f90", "shapes_mod.f90"}) {
+    console.push_back(filled(name, 12));
+  }
+  console.insert(console.end(),
+                 {"Capitalizing all names...", "", "Deriving TREE structure", "",
+                  "CALLMAP complete", "Output in files: " + filled("SHAPES.TRE", 20)});
+  EXPECT_EQ(run.console, consoleLines(console));
   EXPECT_EQ(dir.read("SHAPES.TRE"), chart("SHAPES",
                                           {
                                               " |-SHAPE_T%DESCRIBE    ",
@@ -235,6 +251,33 @@ TEST(NameResolutionTest, ViewsMarkCandidates) {
           "  \"declaredMoreThanOnce\": [],\n"
           "  \"excluded\": []\n"
           "}\n");
+}
+
+// With -F, an open generic's function candidates are references marked as candidates.
+TEST(NameResolutionTest, CrossReferenceMarksFunctionCandidates) {
+  TempDir dir;
+  dir.write("g.f90",
+            sourceText({"module g", "  interface twice", "    module procedure twice_r, twice_i",
+                        "  end interface", "contains", "  real function twice_r(x)", "    real x",
+                        "    twice_r = 2 * x", "  end function", "  integer function twice_i(n)",
+                        "    integer n", "    twice_i = 2 * n", "  end function", "end module"}));
+  dir.write("p.f90", sourceText({"program p", "  use g", "  y = twice(x)", "  y = twice_r(x)",
+                                 "end program"}));
+  const testing::RunResult run = runIn(dir.path, {"p", "--ext=f90", "-F", "--xref"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.read("P.XRF"),
+            "callmap cross-reference of P\n"
+            "\n"
+            "P PROGRAM p.f90:1 reached\n"
+            "P may reference TWICE_R through TWICE at p.f90:3\n"
+            "P may reference TWICE_I through TWICE at p.f90:3\n"
+            "P references TWICE_R at p.f90:4\n"
+            "TWICE_I FUNCTION g.f90:10 reached\n"
+            "TWICE_I may be referenced by P through TWICE at p.f90:3\n"
+            "TWICE_R FUNCTION g.f90:6 reached\n"
+            "TWICE_R may be referenced by P through TWICE at p.f90:3\n"
+            "TWICE_R referenced by P at p.f90:4\n"
+            "\n");
 }
 
 struct ResolutionCase {

@@ -1,34 +1,32 @@
 #include "views/page_data.h"
 
 #include <algorithm>
-#include <unordered_map>
 
-#include "base/text_field.h"
 #include "chart/expansion_lookup.h"
+#include "chart/tree_walk.h"
 #include "graph/call_graph.h"
+#include "graph/chart_blocks.h"
 #include "graph/graph_builder.h"
 #include "scanner/name_list.h"
 
 namespace callmap {
 namespace {
 
-// The walk's deepest level below the root's calls, as in the chart.
-constexpr std::int32_t kDeepestLevel = 50;
-
 bool isShellWordByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
          std::string_view("-_./=,+:@%").find(c) != std::string_view::npos;
 }
 
-// Every name the sites record as a routine of the page, in name order; `pageOf` maps graph names.
-void addRoutines(PageData& page, const CallGraph& graph, std::vector<std::int32_t>& pageOf) {
-  const std::vector<std::int32_t> order = namesByName(graph);
+// Every name the sites record as a routine of the page, in name order (`namesInOrder`, the
+// graph's names sorted); `pageOf` maps graph names.
+void addRoutines(PageData& page, const CallGraph& graph,
+                 const std::vector<std::int32_t>& namesInOrder, std::vector<std::int32_t>& pageOf) {
   pageOf.assign(graph.names.size(), -1);
-  page.routines.resize(order.size());
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    const GraphName& name = graph.names[at(order[i])];
+  page.routines.resize(namesInOrder.size());
+  for (std::size_t i = 0; i < namesInOrder.size(); ++i) {
+    const GraphName& name = graph.names[at(namesInOrder[i])];
     PageRoutine& routine = page.routines[i];
-    pageOf[at(order[i])] = static_cast<std::int32_t>(i);
+    pageOf[at(namesInOrder[i])] = static_cast<std::int32_t>(i);
     routine.name = name.text;
     if (name.routine < 0) continue;
     const GraphRoutine& declaration = graph.routines[at(name.routine)];
@@ -70,7 +68,8 @@ void addCalls(PageData& page, const CallGraph& graph, const std::vector<std::int
   }
 }
 
-void addLists(PageData& page, const CallGraph& graph, const std::vector<std::int32_t>& pageOf) {
+void addLists(PageData& page, const CallGraph& graph, const std::vector<std::int32_t>& namesInOrder,
+              const std::vector<std::int32_t>& pageOf) {
   const std::vector<std::int32_t> byName = routinesByName(graph);
   for (std::size_t i = 0; i < byName.size();) {
     const std::int32_t name = graph.routines[at(byName[i])].name;
@@ -87,7 +86,7 @@ void addLists(PageData& page, const CallGraph& graph, const std::vector<std::int
     if (end - i > 1) page.declaredTwice.push_back(std::move(twice));
     i = end;
   }
-  for (const std::int32_t name : namesByName(graph)) {
+  for (const std::int32_t name : namesInOrder) {
     if (graph.names[at(name)].excluded) page.excluded.push_back(graph.names[at(name)].text);
   }
 }
@@ -204,18 +203,15 @@ PageData buildPageData(const CallGraph& graph, const ChartBlocks& blocks, std::s
   PageData page;
   page.files = graph.files;
   std::vector<std::int32_t> pageOf;
-  addRoutines(page, graph, pageOf);
+  const std::vector<std::int32_t> namesInOrder = namesByName(graph);
+  addRoutines(page, graph, namesInOrder, pageOf);
   addCalls(page, graph, pageOf);
-  addLists(page, graph, pageOf);
+  addLists(page, graph, namesInOrder, pageOf);
 
   addBlockNames(page, graph, blocks, pageOf);
   const Tables t{blocks, pageOf, buildExpansionLookup(blocks, graph.names.size())};
-  // The root is the first block headed by its name, as in the chart.
-  for (std::int32_t k = 1; k <= blocks.count; ++k) {
-    if (fieldsEqual(blockName(graph, blocks, blocks.start[at(k)]), root)) {
-      addTree(page, t, k, maxSublevels);
-      break;
-    }
+  if (const std::int32_t k = rootBlock(graph, blocks, root); k != 0) {
+    addTree(page, t, k, maxSublevels);
   }
   return page;
 }
