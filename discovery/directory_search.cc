@@ -129,12 +129,6 @@ bool directoryIdentity(const std::filesystem::path& directory, DirectoryIdentity
   return true;
 }
 
-bool sameDirectory(const std::filesystem::path& a, const std::filesystem::path& b) {
-  DirectoryIdentity first;
-  DirectoryIdentity second;
-  return directoryIdentity(a, first) && directoryIdentity(b, second) && first == second;
-}
-
 int searchDirectory(const std::filesystem::path& directory, std::string_view pattern, int maxCount,
                     std::vector<std::string>& names, bool* more) {
   return searchDirectoryPosix(directory, pattern, maxCount, names, more);

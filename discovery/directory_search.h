@@ -41,9 +41,6 @@ struct DirectoryIdentity {
 // The identity of the directory a path names; false when it cannot be found out.
 bool directoryIdentity(const std::filesystem::path& directory, DirectoryIdentity& identity);
 
-// Whether two paths name the same directory.
-bool sameDirectory(const std::filesystem::path& a, const std::filesystem::path& b);
-
 // The search the tool uses.
 int searchDirectory(const std::filesystem::path& directory, std::string_view pattern, int maxCount,
                     std::vector<std::string>& names, bool* more = nullptr);

@@ -63,9 +63,16 @@ bool hasOptionForm(const LongOptionName& option, std::string_view argument) {
   return hasValue == takesValue(option);
 }
 
+// The form line below rests on this: an option has a value form exactly when it takes a value.
+static_assert([] {
+  for (const LongOptionName& entry : kLongOptions) {
+    if (entry.name.ends_with('=') == entry.valueForm.empty()) return false;
+  }
+  return true;
+}());
+
 std::string optionFormLine(const LongOptionName& option) {
-  if (!option.valueForm.empty()) return std::string(option.valueForm);
-  if (takesValue(option)) return std::string(option.name) + "VALUE: the option needs a value";
+  if (takesValue(option)) return std::string(option.valueForm);
   return std::string(option.name) + ": the option takes no value";
 }
 

@@ -1,5 +1,7 @@
 #include "driver/run_hints.h"
 
+#include <algorithm>
+
 #include "discovery/fortran_extensions.h"
 #include "graph/name_filter.h"
 
@@ -61,10 +63,9 @@ std::vector<std::string> completionHints(const RunOptions& options, const Source
         "Hint: --fixed-form reads by the standard rules; * comments give most warnings.");
   }
   for (const std::string& pattern : options.excluded) {
-    bool matched = false;
-    for (const GraphName& name : graph.names) {
-      matched = matched || matchesNamePattern(pattern, name.text);
-    }
+    const bool matched =
+        std::any_of(graph.names.begin(), graph.names.end(),
+                    [&](const GraphName& name) { return matchesNamePattern(pattern, name.text); });
     if (!matched)
       hints.push_back("Hint: the --exclude pattern " + pattern +
                       " matches no name in the files read.");

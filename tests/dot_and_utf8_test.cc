@@ -58,7 +58,7 @@ TEST(DotGraphTest, WorkedExampleConsoleAndFile) {
   const auto result = runIn(dir.path, {"main", "-EF", "--dot"});
   EXPECT_EQ(result.status, 0);
   Lines console = testing::workedExampleConsole();
-  console.push_back(std::string(17, ' ') + "MAIN.DOT" + b12);
+  console.push_back(testing::laterOutputLine("MAIN.DOT"));
   EXPECT_EQ(result.console, consoleLines(console));
   EXPECT_EQ(dir.read("MAIN.DOT"), kWorkedExampleDot);
   // The chart is the one of the same run without --dot.

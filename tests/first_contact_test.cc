@@ -155,7 +155,7 @@ TEST(FirstContactTest, ConsoleOfEachCase) {
        {"main", "--ext=f", "--fixed-form", "--quiet", "--dot"},
        0,
        {"CALLMAP complete", "Output in files: " + filled("MAIN.TRE", 20),
-        std::string(17, ' ') + filled("MAIN.DOT", 20)},
+        testing::laterOutputLine("MAIN.DOT")},
        true},
       {"Fortran files that --ext leaves out, counted by extension",
        [](const TempDir& dir) {
@@ -220,7 +220,7 @@ TEST(FirstContactTest, QuietSilencesTheLinesOfEveryOption) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.console,
             consoleLines({"CALLMAP complete", "Output in files: " + filled("MAIN.TRE", 20),
-                          std::string(17, ' ') + filled("MAIN.DOT", 20)}));
+                          testing::laterOutputLine("MAIN.DOT")}));
 }
 
 }  // namespace

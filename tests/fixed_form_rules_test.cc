@@ -51,7 +51,7 @@ std::string mainConsole(const Lines& echoes, const Lines* functions, const Lines
   lines.insert(lines.end(), scanned.begin(), scanned.end());
   lines.insert(lines.end(), {"Capitalizing all names...", "", "Deriving TREE structure", "",
                              "CALLMAP complete", "Output in files: MAIN.TRE            "});
-  if (dot) lines.push_back(std::string(17, ' ') + "MAIN.DOT" + std::string(12, ' '));
+  if (dot) lines.push_back(testing::laterOutputLine("MAIN.DOT"));
   return consoleLines(lines);
 }
 

@@ -20,9 +20,6 @@ using testing::sourceText;
 using testing::TempDir;
 using Lines = std::vector<std::string>;
 
-const std::string b12(12, ' ');
-const std::string b17(17, ' ');
-
 // Lines joined, each ended by LF.
 std::string lfLines(const Lines& lines) {
   std::string text;
@@ -197,8 +194,8 @@ TEST(GraphViewsTest, CrossReferenceAndJsonOfOneRun) {
   const auto result = runIn(dir.path, {"main", "--xref", "-EF", "--json"});
   EXPECT_EQ(result.status, 0);
   Lines console = kViewsConsole;
-  console.push_back(b17 + "MAIN.XRF" + b12);
-  console.push_back(b17 + "MAIN.json" + std::string(11, ' '));
+  console.push_back(testing::laterOutputLine("MAIN.XRF"));
+  console.push_back(testing::laterOutputLine("MAIN.json"));
   EXPECT_EQ(result.console, consoleLines(console));
   EXPECT_EQ(dir.read("MAIN.XRF"), kViewsCrossReference);
   EXPECT_EQ(dir.read("MAIN.json"), kViewsJson);
@@ -233,8 +230,8 @@ TEST(GraphViewsTest, FunctionReferencesAndLowerCase) {
                          "",
                          "CALLMAP complete",
                          "Output in files: main.TRE            ",
-                         b17 + "main.DOT" + b12,
-                         b17 + "main.XRF" + b12};
+                         testing::laterOutputLine("main.DOT"),
+                         testing::laterOutputLine("main.XRF")};
   EXPECT_EQ(result.console, consoleLines(console));
   EXPECT_EQ(dir.read("main.XRF"),
             lfLines({

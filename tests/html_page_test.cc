@@ -19,9 +19,6 @@ using testing::TempDir;
 using testing::writeWorkedExample;
 using Lines = std::vector<std::string>;
 
-const std::string b12(12, ' ');
-const std::string b11(11, ' ');
-
 // The data of the worked example's page: routines in name order (DONE 0, INIT 1, LOG 2, MAIN 3,
 // STEP 4, WORK 5) with kind, file, line and reached, each routine's calls as (routine, flags)
 // pairs, the tree as (routine, depth, flags, see) per line.
@@ -87,7 +84,7 @@ TEST(HtmlPageTest, WorkedExampleConsoleAndPage) {
   const auto result = runIn(dir.path, {"main", "-EF", "--html"});
   EXPECT_EQ(result.status, 0);
   Lines console = testing::workedExampleConsole();
-  console.push_back(std::string(17, ' ') + "MAIN.html" + b11);
+  console.push_back(testing::laterOutputLine("MAIN.html"));
   EXPECT_EQ(result.console, consoleLines(console));
   expectPage(dir.read("MAIN.html"), kWorkedExampleData);
 
@@ -186,8 +183,8 @@ TEST(HtmlPageTest, OutputFilesInOrderWithTheirStem) {
   EXPECT_EQ(result.status, 0);
   Lines console =
       testing::workedExampleConsole("Decapatalizing all names...", "main.TRE            ");
-  console.push_back(std::string(17, ' ') + "main.DOT" + b12);
-  console.push_back(std::string(17, ' ') + "main.html" + b11);
+  console.push_back(testing::laterOutputLine("main.DOT"));
+  console.push_back(testing::laterOutputLine("main.html"));
   EXPECT_EQ(result.console, consoleLines(console));
   EXPECT_TRUE(dir.exists("main.html"));
   EXPECT_FALSE(dir.exists("MAIN.html"));

@@ -24,6 +24,17 @@ source_lines() {
   for line in "$@"; do printf '      %s\n' "$line"; done
 }
 
+# A main program calling 200 undeclared routines ROUT0001 to ROUT0200.
+wide_main() {
+  source_lines "PROGRAM MAIN"
+  n=1
+  while [ $n -le 200 ]; do
+    source_lines "CALL ROUT$(printf '%04d' $n)"
+    n=$((n + 1))
+  done
+  source_lines "END"
+}
+
 # The console of a run of main -EF on the single file MAIN.FOR up to the walk's heading.
 console_until_tree() {
   lines "" "Extensions used:       *.for|                  " "Maximum sublevels:  50" \
@@ -62,15 +73,7 @@ case $2 in
     # 200 undeclared callees: a chart of about 3.5 KB fits the limit of 4 KB, the DOT file of
     # about 10 KB does not.
     mkdir wide plain
-    {
-      source_lines "PROGRAM MAIN"
-      n=1
-      while [ $n -le 200 ]; do
-        source_lines "CALL ROUT$(printf '%04d' $n)"
-        n=$((n + 1))
-      done
-      source_lines "END"
-    } > wide/MAIN.FOR
+    wide_main > wide/MAIN.FOR
     cp wide/MAIN.FOR plain/
     run_limited wide 8 main -EF --dot
     { console_until_tree; lines "Error writing file MAIN.DOT            " " " ""; } > wide/expected
@@ -83,15 +86,7 @@ case $2 in
   xref)
     # The same 200 callees: the chart fits, the cross-reference of about 17 KB does not.
     mkdir wide
-    {
-      source_lines "PROGRAM MAIN"
-      n=1
-      while [ $n -le 200 ]; do
-        source_lines "CALL ROUT$(printf '%04d' $n)"
-        n=$((n + 1))
-      done
-      source_lines "END"
-    } > wide/MAIN.FOR
+    wide_main > wide/MAIN.FOR
     run_limited wide 8 main -EF --xref
     { console_until_tree; lines "Error writing file MAIN.XRF            " " " ""; } > wide/expected
     check_run wide 1

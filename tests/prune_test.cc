@@ -21,7 +21,6 @@ using testing::TempDir;
 using testing::writeProgram;
 using Lines = std::vector<std::string>;
 
-const std::string b12(12, ' ');
 const std::string main16(16, ' ');
 
 // MAIN calls A, B and D; A calls C; B calls A; D calls B.
@@ -44,7 +43,7 @@ TEST(PruneTest, SharedRoutinesConsoleChartAndGraph) {
   const auto result = runIn(dir.path, {"main", "-EF", "--prune", "--dot"});
   EXPECT_EQ(result.status, 0);
   Lines console = oneFileConsole();
-  console.push_back(std::string(17, ' ') + "MAIN.DOT" + b12);
+  console.push_back(testing::laterOutputLine("MAIN.DOT"));
   EXPECT_EQ(result.console, consoleLines(console));
   EXPECT_EQ(
       dir.read("MAIN.TRE"),

@@ -194,6 +194,10 @@ std::string filled(const std::string& text, std::size_t width) {
   return text + std::string(text.size() < width ? width - text.size() : 0, ' ');
 }
 
+std::string laterOutputLine(const std::string& file) {
+  return std::string(17, ' ') + filled(file, 20);
+}
+
 void writeSourceFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
   std::filesystem::create_directories(path.parent_path());
   const std::string bytes = sourceText(lines);

@@ -106,6 +106,10 @@ std::string sourceText(const std::vector<std::string>& lines);
 // The text filled with blanks to `width` characters; a longer one whole.
 std::string filled(const std::string& text, std::size_t width);
 
+// The console line naming a file written after the chart, under the chart named in "Output in
+// files: ".
+std::string laterOutputLine(const std::string& file);
+
 // Writes source lines (joined as sourceText joins them) to `path`, making its directory first.
 void writeSourceFile(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
