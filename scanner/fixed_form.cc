@@ -97,7 +97,7 @@ std::size_t declarationPrefixLength(std::string_view text) {
       const std::string_view rest = text.substr(length);
       if (rest.size() > word.size() && rest.starts_with(word) && rest[word.size()] == ' ') {
         length += word.size();
-        while (length < text.size() && text[length] == ' ') ++length;
+        length = skipBlanks(text, length);
         found = true;
         break;
       }

@@ -77,8 +77,7 @@ bool beginsFunctionKeyword(std::string_view text, std::size_t i) {
 
 // Whether "FUNCTION " begins in columns 1 to 24 once the line is in capitals: a quick test on the
 // line where it lies, which passes over nearly every line before it is copied into sourceLine.
-// Up to 33 bytes are loaded from text.data(), which the read buffer's slack or the 80 bytes of
-// sourceLine hold.
+// Up to 33 bytes are loaded from text.data(), which the slack after a line read holds.
 bool mayBeginFunctionKeyword(std::string_view text) {
   if (text.size() < 2) return false;
   // Candidates: "F" or "f" followed by "U" or "u", the "U" within the text.
@@ -101,21 +100,18 @@ bool mayHoldFunctionHead(std::string_view text) {
   return mayBeginFunctionKeyword(text) && text.find('(') != std::string_view::npos;
 }
 
-// Puts the line's text into sourceLine, blank-filled to 80 columns (only the blanks when the
-// text lies there already).
+// Copies the line's text into sourceLine, blank-filled to 80 columns.
 void fillSourceLine(std::string& sourceLine, std::string_view text) {
   sourceLine.resize(kSourceLineWidth);
-  if (text.data() != sourceLine.data()) std::memcpy(sourceLine.data(), text.data(), text.size());
+  std::memcpy(sourceLine.data(), text.data(), text.size());
   std::memset(sourceLine.data() + text.size(), ' ', kSourceLineWidth - text.size());
 }
 
+// A line that mayHoldFunctionHead lets through: no comment line, and one that holds a "(".
 void examineFunctionLine(const Scan& scan) {
-  if (classifyLine(scan.reading) == LineKind::kComment) return;
-  const std::string_view text = scan.reading.lineText;
-  if (text.find('(') == std::string_view::npos) return;
   // The declaration tests and the error report see the 80-column line.
   std::string& line = scan.reading.sourceLine;
-  fillSourceLine(line, text);
+  fillSourceLine(line, scan.reading.lineText);
   capitalize(line.data(), kLastTextColumn);
 
   // "FUNCTION " must begin by column 24; after column 7, a type word must begin there.

@@ -104,7 +104,7 @@ inline bool mayBeginRoutineDeclaration(const std::string& statement) {
 }
 
 // The same two steps on the marks of one pass over the statement (markStatement), as
-// examineStatement runs them where the declaration tests see the statement as it is.
+// examineColumnsOnlyStatement runs them, where the declaration tests see the statement as it is.
 bool recognizeDeclaration(const Scan& scan, const StatementMarks& marks);
 void recognizeReferences(const Scan& scan, const StatementMarks& marks);
 

@@ -34,17 +34,18 @@ struct ReadingState {
   std::string currentFileName;  // the file being read, blank-filled to 20 characters
   std::int32_t currentLineNumber = 0;
   std::int32_t statementLine = 0;  // a fixed-form file: the line the statement begins on, from 1
-  std::string sourceLine;  // the last line read, 80 characters: filled only where it is needed
-                           // (a line spanning two buffer fills, an error report)
-  // The text of the last line read where it lies (the read buffer or sourceLine), valid until
-  // the next read; the columns after it count as blanks. By the fixed-form rules it is cut to
-  // 80 bytes and classifyLine cuts off a trailing comment; the columns-only rules read no column
-  // past 72 of it.
+  // The function pre-pass: a columns-only line that may hold a FUNCTION head, 80 characters,
+  // for its declaration tests and error report.
+  std::string sourceLine;
+  // The text of the last line read where it lies (the read buffer or the reader's spill, or
+  // tabLine once its tabs are expanded), valid until the next read; the columns after it count
+  // as blanks. By the fixed-form rules it is cut to 80 bytes and classifyLine cuts off a
+  // trailing comment; the columns-only rules read no column past 72 of it.
   std::string_view lineText;
   std::string statement;                       // the statement: its significant characters
   SourceForm form = SourceForm::kColumnsOnly;  // the rules the file being read is read by
   LineReader file;                             // the open source file
-  bool holdsInitialLine = false;               // sourceLine begins the next statement
+  bool holdsInitialLine = false;               // lineText begins the next statement
   char openDelimiter = 0;      // --fixed-form: a character constant open at the end of the line
   bool fileDone = true;        // no statement is left in the file being read
   bool textAtColumn7 = false;  // the statement's text already begins in column 7
