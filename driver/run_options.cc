@@ -51,15 +51,24 @@ bool isLetterOrDigit(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
+// The items of a LIST separated by commas, empty ones included.
+std::vector<std::string_view> commaItems(std::string_view list) {
+  std::vector<std::string_view> items;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', from);
+    items.push_back(list.substr(from, comma - from));
+    if (comma == std::string_view::npos) return items;
+    from = comma + 1;
+  }
+}
+
 // The LIST of --ext: extensions separated by commas, each 1 to 16 letters or digits. An
 // extension repeated without regard to case counts once, as first typed. False when the list
 // is malformed.
 bool readExtensionList(std::string_view list, std::vector<std::string>& extensions) {
   extensions.clear();
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t comma = list.find(',', from);
-    const std::string_view item = list.substr(from, comma - from);
+  for (const std::string_view item : commaItems(list)) {
     if (item.empty() || item.size() > kMaxExtensionLength) return false;
     for (const char c : item) {
       if (!isLetterOrDigit(c)) return false;
@@ -68,23 +77,18 @@ bool readExtensionList(std::string_view list, std::vector<std::string>& extensio
     for (const std::string& known : extensions)
       repeated = repeated || equalIgnoringCase(known, item);
     if (!repeated) extensions.emplace_back(item);
-    if (comma == std::string_view::npos) return true;
-    from = comma + 1;
   }
+  return true;
 }
 
 // The patterns of --exclude, separated by commas, added to `patterns`; false when an item is
 // empty or holds a blank.
 bool readPatternList(std::string_view list, std::vector<std::string>& patterns) {
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t comma = list.find(',', from);
-    const std::string_view item = list.substr(from, comma - from);
+  for (const std::string_view item : commaItems(list)) {
     if (item.empty() || item.find(' ') != std::string_view::npos) return false;
     patterns.emplace_back(item);
-    if (comma == std::string_view::npos) return true;
-    from = comma + 1;
   }
+  return true;
 }
 
 // Applies a long option; false when its value is malformed. A later --ext replaces an earlier
