@@ -21,6 +21,7 @@
 #include "base/text_field.h"
 #include "scanner/byte_blocks.h"
 #include "scanner/fixed_form.h"
+#include "scanner/fixed_form_skip.h"
 #include "scanner/free_form_reader.h"
 #include "scanner/free_form_recognition.h"
 #include "scanner/line_reader.h"
@@ -143,18 +144,47 @@ void noteStatement(const Scan& scan, const DeclarationHead& head, std::string_vi
   }
 }
 
+// The words of the statements that may change the fixed-form pre-pass's list or state:
+// FUNCTION and INTERFACE (which opens and closes an interface block); after a FUNCTION's head
+// also ENTRY, SUBROUTINE and PROGRAM (which end the FUNCTION). Each by three of its letters
+// (fixed_form_skip.h): FUN, RFA, TRY, UBR, OGR.
+constexpr WordParts kHeadWords = {{{{{'F', 'U', 'N'}, 0}, {{'R', 'F', 'A'}, 1}}}, 2};
+constexpr WordParts kHeadAndEntryWords = {{{{{'F', 'U', 'N'}, 0},
+                                            {{'R', 'F', 'A'}, 1},
+                                            {{'T', 'R', 'Y'}, 2},
+                                            {{'U', 'B', 'R'}, 1},
+                                            {{'O', 'G', 'R'}, 1}}},
+                                          5};
+
 // By the fixed-form rules the statements are read whole, as the scanning pass reads them, and
 // a FUNCTION name is taken wherever the scanning pass declares a FUNCTION (the head may then
 // run over continuation lines, and nothing past column 72 counts); nothing inside an interface
 // block counts, and an ENTRY statement after a FUNCTION's declaration declares a FUNCTION name.
-void listFixedFormFunctionNames(const Scan& scan) {
-  beginStatements(scan.reading);
+void listFixedFormFunctionNames(const Scan& scan, PrePassReading reading) {
+  ReadingState& r = scan.reading;
+  beginStatements(r);
   std::int32_t interfaceDepth = 0;
   bool inFunction = false;
-  while (nextStatement(scan.reading, scan.console)) {
-    const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
-    if (withinInterfaceBlock(text, interfaceDepth)) continue;
-    noteStatement(scan, fixedFormDeclarationHead(scan), text, inFunction);
+  std::string scratch;
+  while (nextStatement(r, scan.console)) {
+    const std::string_view text = std::string_view(r.statement).substr(kTextStart);
+    if (!withinInterfaceBlock(text, interfaceDepth)) {
+      noteStatement(scan, fixedFormDeclarationHead(scan), text, inFunction);
+    }
+    // The statements ahead that hold none of the words that could change the list or the
+    // state (the interface depth, a FUNCTION's ENTRY statements) are passed over unread.
+    const WordParts& words = inFunction ? kHeadAndEntryWords : kHeadWords;
+    std::int32_t lines = 0;
+    if (reading == PrePassReading::kEveryStatement || !r.holdsInitialLine ||
+        !skipIdleStatements(r.file, r.lineText, words, scratch, lines)) {
+      continue;
+    }
+    // The first line of the next statement that may hold one, read as nextStatement reads it.
+    if (!readSourceLine(r, scan.console, r.lineText)) break;
+    if (r.lineText.size() > kSourceLineWidth)
+      r.lineText.remove_suffix(r.lineText.size() - kSourceLineWidth);
+    r.currentLineNumber += lines + 1;
+    classifyFixedFormLine(r);
   }
 }
 
@@ -182,7 +212,7 @@ bool isKnownFunction(const FunctionNameList& list, std::string_view name) {
   return false;
 }
 
-void listFunctionNames(const Scan& scan) {
+void listFunctionNames(const Scan& scan, PrePassReading reading) {
   writeFree(scan.console, {"Listing all FUNCTION names."});
   scan.functions = FunctionNameList{};
   ReadingState& r = scan.reading;
@@ -197,7 +227,7 @@ void listFunctionNames(const Scan& scan) {
       if (r.form == SourceForm::kFree) {
         listFreeFormFunctionNames(scan, aliases);
       } else {
-        listFixedFormFunctionNames(scan);
+        listFixedFormFunctionNames(scan, reading);
       }
       closeLineReader(r.file);
       continue;
