@@ -21,7 +21,6 @@
 #include "base/text_field.h"
 #include "scanner/byte_blocks.h"
 #include "scanner/fixed_form.h"
-#include "scanner/fixed_form_skip.h"
 #include "scanner/free_form_reader.h"
 #include "scanner/free_form_recognition.h"
 #include "scanner/line_reader.h"
@@ -31,6 +30,7 @@
 #include "scanner/source_form.h"
 #include "scanner/statement_error.h"
 #include "scanner/statement_reader.h"
+#include "scanner/statement_skip.h"
 #include "scanner/statement_text.h"
 #include "scanner/type_names.h"
 
@@ -147,7 +147,7 @@ void noteStatement(const Scan& scan, const DeclarationHead& head, std::string_vi
 // The words of the statements that may change the fixed-form pre-pass's list or state:
 // FUNCTION and INTERFACE (which opens and closes an interface block); after a FUNCTION's head
 // also ENTRY, SUBROUTINE and PROGRAM (which end the FUNCTION). Each by three of its letters
-// (fixed_form_skip.h): FUN, RFA, TRY, UBR, OGR.
+// (statement_skip.h): FUN, RFA, TRY, UBR, OGR.
 constexpr WordParts kHeadWords = {{{{{'F', 'U', 'N'}, 0}, {{'R', 'F', 'A'}, 1}}}, 2};
 constexpr WordParts kHeadAndEntryWords = {{{{{'F', 'U', 'N'}, 0},
                                             {{'R', 'F', 'A'}, 1},
@@ -188,18 +188,42 @@ void listFixedFormFunctionNames(const Scan& scan, PrePassReading reading) {
   }
 }
 
+// Free form: FUNCTION, INTERFACE and TYPE (a derived type's bindings and generic names stand
+// for FUNCTIONs too); after a FUNCTION's head also ENTRY, SUBROUTINE and PROGRAM.
+constexpr WordParts kFreeFormHeadWords = {
+    {{{{'F', 'U', 'N'}, 0}, {{'R', 'F', 'A'}, 1}, {{'T', 'Y', 'P'}, 1}}}, 3};
+constexpr WordParts kFreeFormHeadAndEntryWords = {{{{{'F', 'U', 'N'}, 0},
+                                                    {{'R', 'F', 'A'}, 1},
+                                                    {{'T', 'Y', 'P'}, 1},
+                                                    {{'T', 'R', 'Y'}, 2},
+                                                    {{'U', 'B', 'R'}, 1},
+                                                    {{'O', 'G', 'R'}, 1}}},
+                                                  6};
+
 // Every FUNCTION declaration counts, and an ENTRY statement after a FUNCTION's declaration.
-void listFreeFormFunctionNames(const Scan& scan, FunctionAliases& aliases) {
-  scan.reading.freeForm = FreeFormReading{};
+void listFreeFormFunctionNames(const Scan& scan, FunctionAliases& aliases, PrePassReading reading) {
+  ReadingState& r = scan.reading;
+  r.freeForm = FreeFormReading{};
   aliases.depth = 0;
   aliases.generic = -1;
   aliases.inType = false;
   bool inFunction = false;
-  while (nextFreeFormStatement(scan.reading, scan.console)) {
-    const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
-    noteFunctionAliases(aliases, text, scan.reading.freeForm.firstWordLength);
-    noteStatement(scan, declaredHead(text, scan.reading.freeForm.firstWordLength), text,
-                  inFunction);
+  while (nextFreeFormStatement(r, scan.console)) {
+    const std::string_view text = std::string_view(r.statement).substr(kTextStart);
+    noteFunctionAliases(aliases, text, r.freeForm.firstWordLength);
+    noteStatement(scan, declaredHead(text, r.freeForm.firstWordLength), text, inFunction);
+    // Outside interface blocks and type definitions, where every statement may count, the
+    // statements ahead that hold none of the words are passed over unread, from a line that
+    // begins a statement.
+    if (reading == PrePassReading::kEveryStatement || aliases.depth != 0 || aliases.inType ||
+        r.freeForm.holdsRest || r.freeForm.atEnd) {
+      continue;
+    }
+    std::int32_t lines = 0;
+    if (skipIdleFreeFormStatements(
+            r.file, inFunction ? kFreeFormHeadAndEntryWords : kFreeFormHeadWords, lines)) {
+      r.freeForm.linesRead += lines;
+    }
   }
 }
 
@@ -225,7 +249,7 @@ void listFunctionNames(const Scan& scan, PrePassReading reading) {
     openSource(r.file, scan.workDir / fileName, scan.console, r.currentFileName);
     if (r.form != SourceForm::kColumnsOnly) {
       if (r.form == SourceForm::kFree) {
-        listFreeFormFunctionNames(scan, aliases);
+        listFreeFormFunctionNames(scan, aliases, reading);
       } else {
         listFixedFormFunctionNames(scan, reading);
       }

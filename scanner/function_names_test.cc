@@ -369,6 +369,130 @@ TEST(FunctionPrePassTest, FreeFormStatements) {
   }
 }
 
+// Free form: heads, interface blocks, types and ENTRY statements split by "&" in every awkward
+// way; the pre-pass passes over the statements that hold none of their words (prePass checks
+// that reading every statement finds the same).
+TEST(FunctionPrePassTest, FreeFormHeadsSplitOverLines) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    Names expected;
+  } cases[] = {
+      {"split inside the keyword", {"x = 1", "real fu&", "&nction f1(x)"}, {"F1"}},
+      {"a continuation line without its &", {"x = 1", "real f&", "unction f2(x)"}, {"F2"}},
+      {"one letter a line", {"y = 2", "integer f&", "&u&", "  &n&", "&ction f4(i)"}, {"F4"}},
+      {"comment, blank and # lines between the pieces",
+       {"z = 3", "real func&", "! function not(x)", "", "#if 0", "  &tion f5(x)"},
+       {"F5"}},
+      {"inside a character constant", {"print *, 'real fun&", "&ction not(x)'"}, {}},
+      {"an interface block split",
+       {"x = 1", "inter&", "&face", "function in1(x)", "end function", "end inter&", "&face",
+        "x = 2", "function f6(x)"},
+       {"IN1", "F6"}},
+      {"a type's binding, the type split",
+       {"module m", "ty&", "&pe :: shape", "contains", "procedure :: area => area_sq", "end type",
+        "contains", "x = 1", "real function area_sq(s)", "end function", "end module"},
+       {"AREA_SQ", "AREA"}},
+      {"ENTRY after a FUNCTION, split",
+       {"real function g1(x)", "x = 1", "ent&", "&ry g2", "y = 2", "en&", "try g3"},
+       {"G1", "G2", "G3"}},
+      {"a split SUBROUTINE ends the FUNCTION",
+       {"real function g4(x)", "x = 1", "su&", "&b&", "&routine s", "entry nog", "pro&", "&gram p",
+        "entry nop"},
+       {"G4"}},
+      {"after semicolons", {"x = 1; y = 2", "z = 3; real function g5(x)", "w = 4"}, {"G5"}},
+  };
+  for (const Case& c : cases) {
+    const PrePass p = prePass({{"A.f90", c.lines}});
+    EXPECT_FALSE(p.stopped) << c.what;
+    EXPECT_EQ(p.texts, c.expected) << c.what;
+  }
+}
+
+// Random free-form files made of the words the pre-pass looks for, cut by "&" at random places,
+// among idle statements, comments, ";", quotes and "#" lines: both readings find the same.
+TEST(FunctionPrePassTest, FreeFormRandomFilesAgreeWithTheFullReading) {
+  const std::vector<std::string> pieces = {"real function f(x)",
+                                           "function g(x) result(y)",
+                                           "interface",
+                                           "interface gen",
+                                           "end interface",
+                                           "type :: t",
+                                           "type(t) :: v",
+                                           "end type",
+                                           "contains",
+                                           "procedure :: p",
+                                           "generic :: gg => g",
+                                           "entry e",
+                                           "subroutine s",
+                                           "program p",
+                                           "x = full(1)",
+                                           "'fun",
+                                           "ction'",
+                                           "! function c",
+                                           "module procedure g",
+                                           "end function",
+                                           "end",
+                                           "rfa",
+                                           "try",
+                                           "ubr",
+                                           "typ",
+                                           "Integer Function Count_It(n)",
+                                           "x = 1; y = 2"};
+  std::uint32_t seed = 90;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  std::size_t found = 0;
+  for (int file = 0; file < 60; ++file) {
+    std::string bytes;
+    const std::string end = next(4) == 0 ? "\r\n" : "\n";
+    const int statements = 20 + static_cast<int>(next(file % 6 == 0 ? 3000 : 200));
+    for (int i = 0; i < statements; ++i) {
+      std::string text = pieces[next(pieces.size())];
+      if (next(4) == 0) text += (next(2) == 0 ? "; " : " ") + pieces[next(pieces.size())];
+      switch (next(8)) {
+        case 0:
+          bytes += "! " + text + end;
+          continue;
+        case 1:
+          bytes += "  y = z + w(1, 2)" + end;
+          continue;
+        case 2:
+          bytes += "#ifdef " + text + end;
+          continue;
+        case 3:
+          bytes += std::string(next(4), ' ') + text + end;
+          continue;
+        default:
+          break;
+      }
+      // The text cut at random places by "&", the next piece with or without its "&".
+      std::size_t at = 0;
+      while (at < text.size()) {
+        const std::size_t length = 1 + next(static_cast<std::uint32_t>(text.size() - at));
+        const std::string piece = text.substr(at, length);
+        const bool first = at == 0;
+        at += length;
+        if (!first && next(5) == 0) bytes += (next(2) == 0 ? "!" : "") + end;
+        std::string line = first ? std::string(next(3), ' ') : (next(2) == 0 ? "  &" : "");
+        line += piece;
+        if (at < text.size()) line += next(4) == 0 ? "  & ! more" : "&";
+        bytes += line + end;
+      }
+    }
+    const std::vector<std::pair<std::string, std::string>> files = {{"R.f90", bytes}};
+    const PrePass fast = prePassOf(files, {});
+    const PrePass full = prePassOf(files, {}, PrePassReading::kEveryStatement);
+    ASSERT_EQ(fast.texts, full.texts) << "file " << file;
+    ASSERT_EQ(fast.console, full.console) << "file " << file;
+    found += fast.texts.size();
+  }
+  EXPECT_GT(found, 60u);  // the files hold heads
+}
+
 TEST(FunctionPrePassTest, FreeAndFixedFormFilesShareTheList) {
   const PrePass p = prePass({{"A.FOR", {"      FUNCTION F(X)", "      FUNCTION G(X)"}},
                              {"B.f90", {"integer function f(x)", "real function h(x)"}}});

@@ -1,16 +1,22 @@
-// Passing over fixed-form statements that cannot hold a word a reader looks for, without
-// assembling them (the function pre-pass under --fixed-form).
+// Passing over statements that cannot hold a word a reader looks for, without assembling them
+// (the function pre-pass, under --fixed-form and in free form).
 //
-// A statement's text is its lines' texts joined, each cut at column 72 and at a trailing
-// comment, tabs expanded, and trimmed where two lines meet. A word of the text therefore lies
-// whole in one line, or is split where two lines meet: the piece before the split ends one
-// line's text, the piece after it begins the next line's. Each word is looked for by a key of
-// three adjacent letters in it and by one letter of the key: a statement that holds the word has
+// By the fixed-form rules a statement's text is its lines' texts joined, each cut at column 72 and
+// at a trailing comment, tabs expanded, and trimmed where two lines meet. A word of the text
+// therefore lies whole in one line, or is split where two lines meet: the piece before the split
+// ends one line's text, the piece after it begins the next line's. Each word is looked for by a key
+// of three adjacent letters in it and by one letter of the key: a statement that holds the word has
 // a line that holds the key, or (the word split inside the key) a line whose text ends in the
 // key's first letters or, a continuation line, begins in its last ones (the line of the two
 // that holds the letter), or a continuation line whose whole text is the key's middle letter
-// (split on both sides of it). A line that holds a tab or a "!" may end elsewhere than it seems, and
-// counts as soon as it holds the letter.
+// (split on both sides of it). A line that holds a tab or a "!" may end elsewhere than it seems,
+// and counts as soon as it holds the letter.
+//
+// In free form lines are joined at a "&" that ends one line's code and an optional "&" that
+// begins the next (a statement may also end at a ";"): a line that holds a key counts, and a
+// line that holds one of the letters counts when it holds a "&" or begins with a letter (a
+// continuation line without its "&"). A statement that goes on over lines is known by its "&";
+// a comment line may stand between its lines.
 #pragma once
 
 #include <array>
@@ -54,5 +60,11 @@ CardKind fixedFormLineKind(std::string_view line, std::string& scratch);
 // line's statement may hold a word, within the bytes read or past them.
 bool skipIdleStatements(LineReader& reader, std::string_view heldLine, const WordParts& words,
                         std::string& scratch, std::int32_t& lines);
+
+// The same for a free-form file whose reader has handed over a statement that ended with its
+// line: passes over the whole lines ahead in the read buffer up to the first line of the
+// first statement that may hold one of the words, and gives the number of lines passed over.
+// False when there is none to pass over.
+bool skipIdleFreeFormStatements(LineReader& reader, const WordParts& words, std::int32_t& lines);
 
 }  // namespace callmap

@@ -1,4 +1,4 @@
-#include "scanner/fixed_form_skip.h"
+#include "scanner/statement_skip.h"
 
 #include <algorithm>
 #include <bit>
@@ -267,6 +267,93 @@ bool skipIdleStatements(LineReader& reader, std::string_view heldLine, const Wor
     resume = start;
   }
   if (!found) return false;
+  lines = static_cast<std::int32_t>(countLineFeeds(p, from, resume));
+  reader.next = resume;
+  line_reader_detail::findBreaksFrom(reader, resume);
+  return true;
+}
+
+namespace {
+
+// Whether a free-form line may hold a part of one of the words (statement_skip.h).
+bool freeFormLineMayHold(std::string_view line, const WordParts& words, const SplitLetters& s) {
+  const char* p = line.data();
+  const std::size_t n = line.size();
+  bool joinChecked = false;  // the line holds no "&" and begins with no letter
+  for (std::size_t i = 0; i < n; i += 16) {
+    const unsigned valid = n - i >= 16 ? 0xFFFFu : (1u << (n - i)) - 1;
+    for (unsigned bits = letterMask16(p + i, s) & valid; bits != 0; bits &= bits - 1) {
+      if (!joinChecked) {
+        const char first = folded(p[0]);
+        if (std::memchr(p, '&', n) != nullptr || (first >= 'a' && first <= 'z')) return true;
+        joinChecked = true;
+      }
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits));
+      for (std::size_t k = 0; k < words.count; ++k) {
+        const WordPart& part = words.parts[k];
+        if (folded(p[at]) == folded(part.key[part.letter]) && holdsKeyAt(p, n, at, part)) {
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+// Whether a free-form line may be a comment line: blank, "!" its first non-blank, or "#" first.
+bool mayBeFreeFormComment(std::string_view line) {
+  if (!line.empty() && line[0] == '#') return true;
+  const std::size_t first = skipBlanksAndTabs(line, 0);
+  return first >= line.size() || line[first] == '!';
+}
+
+}  // namespace
+
+bool skipIdleFreeFormStatements(LineReader& reader, const WordParts& words, std::int32_t& lines) {
+  const char* p = reader.buffer.data();
+  const std::size_t from = reader.next;
+  const std::size_t end = reader.end;
+  const bool crs = reader.carriageReturns;
+  const SplitLetters letters = splitLettersOf(words);
+  // The first line that may hold a part of a word, or the line that goes on past the bytes read.
+  std::size_t held = end;
+  bool found = false;
+  std::size_t passed = from;
+  for (std::size_t base = from; base < end && !found; base += kBlockSize) {
+    std::uint64_t hits = letterMask64(p + base, letters) & firstBytes(end - base);
+    if (passed > base) hits &= ~firstBytes(passed - base);
+    while (hits != 0) {
+      const std::size_t at = base + lowestBit(hits);
+      const std::size_t start = lineStartBefore(p, passed, at);
+      const void* lf = std::memchr(p + at, '\n', end - at);
+      if (lf == nullptr) {
+        held = start;
+        found = true;
+        break;
+      }
+      const auto lineFeed = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+      if (freeFormLineMayHold(lineText(p, start, lineFeed, crs), words, letters)) {
+        held = start;
+        found = true;
+        break;
+      }
+      passed = lineFeed + 1;
+      hits &= passed - base >= kBlockSize ? 0 : ~firstBytes(passed - base);
+    }
+  }
+  if (!found) held = lineStartBefore(p, passed, end);
+  // That line's statement begins after the last line before it that ends a statement: one
+  // with code and no "&".
+  std::size_t resume = held;
+  while (resume > from) {
+    const std::size_t start = lineStartBefore(p, from, resume - 1);
+    const std::string_view text = lineText(p, start, resume - 1, crs);
+    if (std::memchr(text.data(), '&', text.size()) == nullptr && !mayBeFreeFormComment(text)) {
+      break;
+    }
+    resume = start;
+  }
+  if (resume == from) return false;
   lines = static_cast<std::int32_t>(countLineFeeds(p, from, resume));
   reader.next = resume;
   line_reader_detail::findBreaksFrom(reader, resume);
