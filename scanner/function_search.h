@@ -23,7 +23,8 @@ struct FunctionSearch {
                                          // spells a name, or 0
   std::vector<std::int32_t> nameLengths;
   std::array<std::uint8_t, 256> nameEndBytes{};  // per byte value: 1 when some name ends in it
-  bool built = false;  // false: too large a table; the plain search is used
+  bool built = false;      // false: too large a table; the plain search is used
+  bool wordNames = false;  // every name is made of letters (capitals), digits and "_" only
 };
 
 // What the last search over a text found.
@@ -56,5 +57,12 @@ void findFunctionNamesPlain(const std::vector<std::string>& names, std::string_v
 // matches.occurrenceAt.
 void findFunctionOccurrences(const FunctionSearch& search, const std::vector<std::string>& names,
                              std::string_view text, FunctionMatches& matches);
+
+// The occurrences of findFunctionOccurrences that begin a word (no letter, digit nor "_" in
+// front of them) and are followed by blanks and a "(", in the same order: where a reference
+// may stand. When every name is a word, each is the word in front of a "(", looked up in the
+// trie, the "(" found sixteen bytes at a time.
+void findFunctionReferenceWords(const FunctionSearch& search, const std::vector<std::string>& names,
+                                std::string_view text, FunctionMatches& matches);
 
 }  // namespace callmap

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "scanner/statement_text.h"
+
 namespace callmap {
 namespace {
 
@@ -77,6 +79,23 @@ void expectSameAsPlain(const std::vector<std::string>& names, std::uint32_t seed
       found.emplace(fastMatches.occurrenceNames[k], fastMatches.occurrenceAt[k]);
     }
     ASSERT_EQ(found, everyOccurrence(names, text)) << "statement: " << text;
+
+    // The occurrences that begin a word in front of a "(", in the automaton's order.
+    std::vector<std::pair<std::int32_t, std::int32_t>> expected, words;
+    for (std::size_t k = 0; k < fastMatches.occurrenceNames.size(); ++k) {
+      const auto at = static_cast<std::size_t>(fastMatches.occurrenceAt[k]);
+      const std::string& name = names[static_cast<std::size_t>(fastMatches.occurrenceNames[k])];
+      const std::size_t open = text.find_first_not_of(' ', at + name.size());
+      if ((at == 0 || !isNameCharacter(text[at - 1])) && open != std::string::npos &&
+          text[open] == '(') {
+        expected.emplace_back(fastMatches.occurrenceNames[k], fastMatches.occurrenceAt[k]);
+      }
+    }
+    findFunctionReferenceWords(fast, names, text, fastMatches);
+    for (std::size_t k = 0; k < fastMatches.occurrenceNames.size(); ++k) {
+      words.emplace_back(fastMatches.occurrenceNames[k], fastMatches.occurrenceAt[k]);
+    }
+    ASSERT_EQ(words, expected) << "statement: " << text;
   }
 }
 
@@ -88,24 +107,35 @@ TEST(FunctionSearch, FindsTheFirstOccurrenceOfEveryNameAsThePlainSearchDoes) {
   for (int c = '!'; c <= 0xFF; ++c) {
     if (c != '(' && (c < 'a' || c > 'z')) kPrintable += static_cast<char>(c);
   }
+  // Names of letters, digits and "_" only: references are looked up word by word.
+  const std::string kWordBytes = "ABCAAB0123_";
   const struct {
     std::size_t names;
     std::size_t maxLength;
     std::string bytes;
     bool automaton;
+    bool wordNames;
   } cases[] = {
-      {1, 1, "A", true},             // a single one-character name
-      {5, 3, kOverlapping, true},    // few short names: heavy overlap
-      {60, 6, kOverlapping, true},   // many short names
-      {500, 8, kOverlapping, true},  // a full FunctionNameList
-      {500, 63, kPrintable, false},  // long names of many bytes: too large a table, the
-                                     // plain search is used
+      {1, 1, "A", true, true},              // a single one-character name
+      {5, 3, kOverlapping, true, false},    // few short names: heavy overlap
+      {60, 6, kOverlapping, true, false},   // many short names
+      {500, 8, kOverlapping, true, false},  // a full FunctionNameList
+      {5, 3, kWordBytes, true, true},       // the same of words only
+      {60, 6, kWordBytes, true, true},
+      {500, 8, kWordBytes, true, true},
+      {500, 63, kPrintable, false, false},  // long names of many bytes: too large a table,
+                                            // the plain search is used
   };
   std::uint32_t seed = 1;
   for (const auto& c : cases) {
     std::mt19937 rng(seed);
-    SCOPED_TRACE("names " + std::to_string(c.names) + " of up to " + std::to_string(c.maxLength));
-    expectSameAsPlain(makeNames(rng, c.names, c.maxLength, c.bytes), seed++, c.automaton);
+    SCOPED_TRACE("names " + std::to_string(c.names) + " of up to " + std::to_string(c.maxLength) +
+                 " of " + c.bytes);
+    const std::vector<std::string> names = makeNames(rng, c.names, c.maxLength, c.bytes);
+    FunctionSearch search;
+    buildFunctionSearch(search, names);
+    EXPECT_EQ(search.wordNames, c.wordNames);
+    expectSameAsPlain(names, seed++, c.automaton);
   }
 }
 

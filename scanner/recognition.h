@@ -41,6 +41,9 @@ struct RecognitionState {
   // position where it begins
   std::vector<std::pair<std::int32_t, std::size_t>> referredFunctions;
   FunctionMatches functionMatches;  // -F: what the last search found
+  // free form, -F: per FunctionNameList position, the routine whose block is known to hold the
+  // name (not being the routine's own name), or -1
+  std::vector<std::int32_t> functionStoredIn;
   std::int32_t interfaceDepth = 0;  // --fixed-form: the interface blocks open around the statement
   // A routine's calls of its own name are stored, once, with --prune and not by the columns-only
   // rules (--prune keeps the walk finite); its function references of its own name only in a
