@@ -102,9 +102,23 @@ inline bool standsAsName(std::string_view text, std::size_t at, bool fixedForm) 
     for (; k > 0 && references[k - 1].name > candidate.name; --k) references[k] = references[k - 1];
     references[k] = candidate;
   }
+  // A name the routine's block already holds is stored once and then known here (unless sites
+  // are logged, which log every reference).
+  std::vector<std::int32_t>& inBlock = scan.recognition.functionInBlock;
+  if (inBlock.size() != names.size()) inBlock.assign(names.size(), 0);
+  const std::int32_t routine = scan.routines.routineCount;
   for (std::size_t k = 0; k < count; ++k) {
-    storeReference(scan, names[static_cast<std::size_t>(references[k].name)],
-                   kFunctionReferenceEntry, static_cast<std::size_t>(references[k].at));
+    const auto n = static_cast<std::size_t>(references[k].name);
+    if (inBlock[n] == routine && !scan.sites.recording) continue;
+    storeReference(scan, names[n], kFunctionReferenceEntry,
+                   static_cast<std::size_t>(references[k].at));
+    const std::string_view stored = scan.options.unlimited
+                                        ? std::string_view(names[n])
+                                        : std::string_view(names[n]).substr(0, kNameWidth);
+    if (inCurrentBlock(scan.names, scan.routines, stored) &&
+        !isCurrentRoutineName(scan.names, scan.routines, stored)) {
+      inBlock[n] = routine;
+    }
   }
 }
 
