@@ -148,28 +148,15 @@ void recognizeFreeFormFunctionReferences(const Scan& scan, std::string_view text
     }
   }
   std::sort(referred.begin(), referred.end());
-  // A name that the routine's block holds already, and that is not the routine's own, is
-  // stored no more: storeReference would find it there and do nothing (unless sites are
-  // logged, which log every reference).
-  std::vector<std::int32_t>& storedIn = scan.recognition.functionStoredIn;
-  if (storedIn.size() != functions.functionNames.size()) {
-    storedIn.assign(functions.functionNames.size(), -1);
-  }
-  const bool logging = scan.sites.recording;
-  const std::int32_t routine = scan.routines.routineCount;
   for (const auto& [n, at] : referred) {
     const auto f = static_cast<std::size_t>(n);
-    if (!logging && storedIn[f] == routine) continue;
+    if (functionKnownInBlock(scan, f)) continue;  // storing it would change nothing
     const std::string& name = functions.functionNames[f];
     if (!afterPercent(text, at - kTextStart) &&
         passesOverOwnName(scan, withoutTrailingBlanks(name), kFunctionReferenceEntry, at)) {
       continue;
     }
-    storeReference(scan, name, kFunctionReferenceEntry, at);
-    if (!logging && hasCurrentRoutine(scan.routines) &&
-        !isCurrentRoutineName(scan.names, scan.routines, withoutTrailingBlanks(name))) {
-      storedIn[f] = routine;
-    }
+    storeFunctionReference(scan, f, name, at);
   }
 }
 

@@ -12,13 +12,9 @@ namespace {
 
 // Beyond this many table cells (16 MB of them would be 4 bytes each) the plain search is used.
 constexpr std::size_t kMaxCells = 1u << 20;
-// A table cell holds the next row, and in its high bit whether the next state reports a name;
-// below it, whether the edge is one of the trie (the next state spells the state's text and
-// one byte more) and whether the next state spells a whole name. Rows stay below kMaxCells.
+// A table cell holds the next row, and in its high bit whether the next state reports a name.
 constexpr std::uint32_t kReports = 1u << 31;
-constexpr std::uint32_t kTrieEdge = 1u << 30;
-constexpr std::uint32_t kSpellsName = 1u << 29;
-constexpr std::uint32_t kRowMask = kSpellsName - 1;
+constexpr std::uint32_t kRowMask = kReports - 1;
 
 void startSearch(FunctionMatches& matches, std::size_t nameCount) {
   matches.found.clear();
@@ -75,7 +71,6 @@ void buildFunctionSearch(FunctionSearch& search, const std::vector<std::string>&
   // no edge leads back to it inside the trie).
   search.next.assign(states * classes, 0);
   search.nameEnding.assign(states, -1);
-  std::vector<std::uint32_t> depth(states, 0);  // the length of the text a state spells
   std::uint32_t used = 1;
   for (std::size_t n = 0; n < names.size(); ++n) {
     std::uint32_t state = 0;
@@ -83,7 +78,6 @@ void buildFunctionSearch(FunctionSearch& search, const std::vector<std::string>&
       std::uint32_t& child =
           search.next[state * classes + search.byteClass[static_cast<unsigned char>(c)]];
       if (child == 0) child = used++ * classes;
-      depth[child / classes] = depth[state] + 1;
       state = child / classes;
     }
     search.nameEnding[state] = static_cast<std::int32_t>(n);
@@ -114,20 +108,28 @@ void buildFunctionSearch(FunctionSearch& search, const std::vector<std::string>&
       }
     }
   }
-  // An edge of the trie is the one edge that leads one byte deeper; an edge taken over from a
-  // failure state leads no deeper than the state itself.
-  for (std::size_t state = 0; state < states; ++state) {
-    for (std::uint32_t c = 0; c < classes; ++c) {
-      std::uint32_t& cell = search.next[state * classes + c];
-      const std::size_t target = cell / classes;
-      if (search.nameEnding[target] >= 0 || search.suffixName[target] != 0) cell |= kReports;
-      if (search.nameEnding[target] >= 0) cell |= kSpellsName;
-      if (target != 0 && depth[target] == depth[state] + 1) cell |= kTrieEdge;
-    }
+  for (std::uint32_t& cell : search.next) {
+    const std::size_t target = cell / classes;
+    if (search.nameEnding[target] >= 0 || search.suffixName[target] != 0) cell |= kReports;
   }
-  search.wordNames = std::all_of(names.begin(), names.end(), [](const std::string& name) {
-    return std::all_of(name.begin(), name.end(), isNameCharacter);
-  });
+
+  // The backward trie: the names from their last byte to their first.
+  search.backwardNext.assign(states * classes, 0);
+  search.backwardName.assign(states, -1);
+  used = 1;
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    std::uint32_t row = 0;
+    for (auto c = names[n].rbegin(); c != names[n].rend(); ++c) {
+      std::uint32_t& child =
+          search.backwardNext[row + search.byteClass[static_cast<unsigned char>(*c)]];
+      if (child == 0) child = used++ * classes;
+      row = child & kRowMask;
+    }
+    search.backwardName[row / classes] = static_cast<std::int32_t>(n);
+  }
+  for (std::uint32_t& cell : search.backwardNext) {
+    if (cell != 0 && search.backwardName[cell / classes] >= 0) cell |= kReports;
+  }
   search.built = true;
 }
 
@@ -183,15 +185,6 @@ void findFunctionOccurrences(const FunctionSearch& search, const std::vector<std
 
 namespace {
 
-// Whether the occurrence of the name of `length` bytes at `at` begins a word (no letter, digit
-// nor "_" in front of it) and is followed by blanks and a "(".
-bool beginsWordBeforeParenthesis(std::string_view text, std::size_t at, std::size_t length) {
-  if (at > 0 && isNameCharacter(text[at - 1])) return false;
-  std::size_t next = at + length;
-  while (next < text.size() && text[next] == ' ') ++next;
-  return next < text.size() && text[next] == '(';
-}
-
 // The "(" among the 16 bytes from `block` on (fewer at the end of the text), as a mask.
 unsigned parenthesisMask(std::string_view text, std::size_t block) {
   const std::size_t left = text.size() - block;
@@ -213,15 +206,19 @@ unsigned parenthesisMask(std::string_view text, std::size_t block) {
 
 void findFunctionReferenceWords(const FunctionSearch& search, const std::vector<std::string>& names,
                                 std::string_view text, FunctionMatches& matches) {
-  if (!search.built || !search.wordNames) {
+  const auto beginsWord = [&](std::size_t begin) {
+    return begin == 0 || !isNameCharacter(text[begin - 1]);
+  };
+  // A name that holds a blank may end in front of the blanks before a "(": every occurrence
+  // is looked at.
+  if (!search.built || search.byteClass[' '] != 0) {
     findFunctionOccurrences(search, names, text, matches);
     std::size_t kept = 0;
     for (std::size_t k = 0; k < matches.occurrenceAt.size(); ++k) {
-      const auto n = static_cast<std::size_t>(matches.occurrenceNames[k]);
-      if (!beginsWordBeforeParenthesis(text, static_cast<std::size_t>(matches.occurrenceAt[k]),
-                                       names[n].size())) {
-        continue;
-      }
+      const auto at = static_cast<std::size_t>(matches.occurrenceAt[k]);
+      std::size_t next = at + names[static_cast<std::size_t>(matches.occurrenceNames[k])].size();
+      while (next < text.size() && text[next] == ' ') ++next;
+      if (!beginsWord(at) || next >= text.size() || text[next] != '(') continue;
       matches.occurrenceNames[kept] = matches.occurrenceNames[k];
       matches.occurrenceAt[kept++] = matches.occurrenceAt[k];
     }
@@ -231,27 +228,23 @@ void findFunctionReferenceWords(const FunctionSearch& search, const std::vector<
   }
   matches.occurrenceNames.clear();
   matches.occurrenceAt.clear();
-  const std::uint32_t* next = search.next.data();
-  const std::uint8_t* byteClass = search.byteClass.data();
-  const std::uint32_t classes = search.classCount;
-  // Every name is a word, so such an occurrence is the whole word in front of a "(" and its
-  // blanks: one look-up in the trie per "(". The words come in the order of their "(", which
-  // is the order of the automaton's ends.
+  const auto note = [&](std::int32_t n, std::size_t begin) {
+    if (!beginsWord(begin)) return;
+    matches.occurrenceNames.push_back(n);
+    matches.occurrenceAt.push_back(static_cast<std::int32_t>(begin));
+  };
+  // The names that end in front of one "(" come shorter first; the automaton gives those that
+  // end at one byte longer first.
   for (std::size_t block = 0; block < text.size(); block += 16) {
     for (unsigned bits = parenthesisMask(text, block); bits != 0; bits &= bits - 1) {
       std::size_t end = block + static_cast<std::size_t>(std::countr_zero(bits));
       while (end > 0 && text[end - 1] == ' ') --end;
-      std::size_t start = end;
-      while (start > 0 && isNameCharacter(text[start - 1])) --start;
-      if (start == end) continue;
-      std::uint32_t cell = 0;
-      for (std::size_t i = start; i < end; ++i) {
-        cell = next[(cell & kRowMask) + byteClass[static_cast<unsigned char>(text[i])]];
-        if ((cell & kTrieEdge) == 0) break;
-      }
-      if ((cell & kTrieEdge) == 0 || (cell & kSpellsName) == 0) continue;
-      matches.occurrenceNames.push_back(search.nameEnding[(cell & kRowMask) / classes]);
-      matches.occurrenceAt.push_back(static_cast<std::int32_t>(start));
+      const std::size_t first = matches.occurrenceNames.size();
+      forNamesEndingAt(search, text.data(), end, note);
+      std::reverse(matches.occurrenceNames.begin() + static_cast<std::ptrdiff_t>(first),
+                   matches.occurrenceNames.end());
+      std::reverse(matches.occurrenceAt.begin() + static_cast<std::ptrdiff_t>(first),
+                   matches.occurrenceAt.end());
     }
   }
 }
