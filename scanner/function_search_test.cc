@@ -107,35 +107,27 @@ TEST(FunctionSearch, FindsTheFirstOccurrenceOfEveryNameAsThePlainSearchDoes) {
   for (int c = '!'; c <= 0xFF; ++c) {
     if (c != '(' && (c < 'a' || c > 'z')) kPrintable += static_cast<char>(c);
   }
-  // Names of letters, digits and "_" only: references are looked up word by word.
-  const std::string kWordBytes = "ABCAAB0123_";
   const struct {
     std::size_t names;
     std::size_t maxLength;
     std::string bytes;
     bool automaton;
-    bool wordNames;
   } cases[] = {
-      {1, 1, "A", true, true},              // a single one-character name
-      {5, 3, kOverlapping, true, false},    // few short names: heavy overlap
-      {60, 6, kOverlapping, true, false},   // many short names
-      {500, 8, kOverlapping, true, false},  // a full FunctionNameList
-      {5, 3, kWordBytes, true, true},       // the same of words only
-      {60, 6, kWordBytes, true, true},
-      {500, 8, kWordBytes, true, true},
-      {500, 63, kPrintable, false, false},  // long names of many bytes: too large a table,
-                                            // the plain search is used
+      {1, 1, "A", true},             // a single one-character name
+      {5, 3, kOverlapping, true},    // few short names: heavy overlap
+      {60, 6, kOverlapping, true},   // many short names
+      {500, 8, kOverlapping, true},  // a full FunctionNameList
+      {60, 6, "ABCAAB0123_", true},  // names made as in code
+      {60, 4, "AB B0", true},        // names holding blanks, which may end before "("
+      {500, 63, kPrintable, false},  // long names of many bytes: too large a table, the
+                                     // plain search is used
   };
   std::uint32_t seed = 1;
   for (const auto& c : cases) {
     std::mt19937 rng(seed);
     SCOPED_TRACE("names " + std::to_string(c.names) + " of up to " + std::to_string(c.maxLength) +
                  " of " + c.bytes);
-    const std::vector<std::string> names = makeNames(rng, c.names, c.maxLength, c.bytes);
-    FunctionSearch search;
-    buildFunctionSearch(search, names);
-    EXPECT_EQ(search.wordNames, c.wordNames);
-    expectSameAsPlain(names, seed++, c.automaton);
+    expectSameAsPlain(makeNames(rng, c.names, c.maxLength, c.bytes), seed++, c.automaton);
   }
 }
 
