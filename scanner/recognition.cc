@@ -67,7 +67,7 @@ constexpr std::array<std::uint32_t, kHeadSlots> kOpeningHeads = [] {
 // tests look for, and most statements hold none of it.
 inline void examineOnOnePass(const Scan& scan) {
   const std::string& statement = scan.reading.statement;
-  const StatementMarks marks = markStatement(statement, functionNameEnds(scan));
+  const StatementMarks marks = markStatement(statement, functionSearchOf(scan));
   if (marks.foundNothing() && !mayBeginRoutineDeclaration(statement)) return;
   if (recognizeDeclaration(scan, marks)) return;
   recognizeReferences(scan, marks);
