@@ -70,8 +70,17 @@ void examineStatement(const Scan& scan);
 void examineColumnsOnlyStatement(const Scan& scan);
 
 // A statement by the fixed-form rules (--fixed-form): interface blocks, declarations, ENTRY
-// statements, then calls and function references.
+// statements, then calls and function references. Most statements are tested as
+// examineColumnsOnlyStatement tests them: those outside interface blocks whose text opens with
+// none of the words of the first tests (mayOpenWithFixedFormWord).
 void examineFixedFormStatement(const Scan& scan);
+
+// The same with every test on the statement, whatever it opens with.
+void examineWholeFixedFormStatement(const Scan& scan);
+
+// Whether the statement's text may open with a word that the first tests of --fixed-form look
+// for (INTERFACE, ABSTRACT, a declaration prefix, ENTRY): false when they cannot hold.
+bool mayOpenWithFixedFormWord(const std::string& statement);
 
 // What the finished fixed-form statement in scan.reading declares by the declaration tests of
 // --fixed-form, without storing it: for the function pre-pass, which so takes a FUNCTION name
