@@ -140,6 +140,11 @@ TEST(FunctionPrePassTest, FixedFormHeadsSplitOverLines) {
        {"Q"}},
       {"inside a character constant", {"      X = 'REAL FUNC", "     &TION QC(X)'"}, {}},
       {"small letters", {"      real func", "     &tion lc(x)"}, {"LC"}},
+      {"comment lines that are no comment by column 1",
+       {"      X = 1", "      Y = 2", "   !  REAL FUNCTION NOTME(X)", "      REAL FUNCTION YES(X)",
+        "      Y = 2", "      Z = 3", std::string(72, ' ') + "FUNCTION",
+        "      REAL FUNCTION YES2(X)"},
+       {"YES", "YES2"}},
       {"after a long idle stretch",
        {"      X = 1", "      Y = FULL(2)", "      IF (A) THEN", "      END IF", "      CALL S(",
         "     &  B, C)", "      REAL", "     &FUNCTION LATE(X)"},
@@ -214,7 +219,7 @@ TEST(FunctionPrePassTest, FixedFormRandomFilesAgreeWithTheFullReading) {
       if (next(3) == 0) text += " " + pieces[next(pieces.size())];
       switch (next(8)) {
         case 0:
-          bytes += "C     " + text + end;
+          bytes += (next(2) == 0 ? "C     " : "   !  ") + text + end;
           continue;
         case 1:
           bytes += "      Y = Z + W(1, 2)" + end;

@@ -260,7 +260,11 @@ bool skipIdleStatements(LineReader& reader, std::string_view heldLine, const Wor
   // holds no part of a word. None after `from`: the statement of the held line goes on.
   std::size_t resume = held;
   bool found = false;
-  if (whole) found = beginsWithInitialLine(p, held, end, crs, scratch);
+  if (whole) {
+    const auto* lf = static_cast<const char*>(std::memchr(p + held, '\n', end - held));
+    found = fixedFormLineKind(lineText(p, held, static_cast<std::size_t>(lf - p), crs), scratch) ==
+            CardKind::kInitial;
+  }
   while (!found && resume > from) {
     const std::size_t start = lineStartBefore(p, from, resume - 1);
     found = fixedFormLineKind(lineText(p, start, resume - 1, crs), scratch) == CardKind::kInitial;
