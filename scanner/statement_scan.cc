@@ -11,16 +11,16 @@
 namespace callmap {
 namespace {
 
-// A statement of fewer than 16 bytes copied into 32 zeros, so that 17 bytes can be read.
-inline void copyShort(char* to, const std::string& s) {
-  std::memset(to, 0, 32);
-  const std::size_t n = s.size();
-  if (n >= 8) {  // two overlapping words cover it
-    std::memcpy(to, s.data(), 8);
-    std::memcpy(to + n - 8, s.data() + n - 8, 8);
-  } else {
-    std::memcpy(to, s.data(), n);
-  }
+// A statement of fewer than 16 bytes as one chunk, zeros after it, and the chunk from its second
+// byte on.
+struct ShortChunk {
+  Bytes16 bytes;
+  Bytes16 next;
+};
+
+inline ShortChunk shortChunk(const std::string& s) {
+  const Bytes16 bytes = loadShort16(s.data(), s.size());
+  return {bytes, nextBytes16(bytes)};
 }
 
 // The FUNCTION names that end at `end`, taken as candidates.
@@ -90,22 +90,20 @@ std::size_t verifyFunctionKeyword(const std::string& s, unsigned starts) {
 
 // The same scans over a padded copy of a statement of fewer than 16 bytes: one chunk.
 [[gnu::noinline]] unsigned shortPairBits(const std::string& s, char first, char second) {
-  alignas(16) char copy[32];
-  copyShort(copy, s);
-  return pairMask16(copy, first, second);
+  const ShortChunk chunk = shortChunk(s);
+  return pairMaskOf16(chunk.bytes, chunk.next, first, second);
 }
 
 [[gnu::noinline]] StatementMarks markShortReferences(const std::string& s,
                                                      const FunctionSearch* functions) {
-  alignas(16) char copy[32];
-  copyShort(copy, s);
+  const ShortChunk chunk = shortChunk(s);
   StatementMarks marks;
-  marks.call = verifyCall(s, 0, pairMask16(copy, 'C', 'A'));
+  marks.call = verifyCall(s, 0, pairMaskOf16(chunk.bytes, chunk.next, 'C', 'A'));
   if (functions == nullptr) return marks;
-  if (const unsigned starts = pairMask16(copy, 'F', 'U'); starts != 0) {
+  if (const unsigned starts = pairMaskOf16(chunk.bytes, chunk.next, 'F', 'U'); starts != 0) {
     marks.functionKeyword = verifyFunctionKeyword(s, starts);
   }
-  for (unsigned open = byteMask16(copy, '('); open != 0; open &= open - 1) {
+  for (unsigned open = mask16(equal16(chunk.bytes, '(')); open != 0; open &= open - 1) {
     takeParenthesis(s, static_cast<std::size_t>(std::countr_zero(open)), *functions, marks);
   }
   return marks;
@@ -127,22 +125,21 @@ inline std::size_t findCallFrom(const std::string& s, std::size_t o) {
   return verifyCall(s, t, pairMask16(p + t, 'C', 'A') & (0xFFFFu << (o - t)));
 }
 
-// Both words in the first 16 columns of p, the statement or its padded copy.
-inline StatementMarks markFirstChunk(const std::string& s, const char* p) {
+// Both words in the first 16 columns: the chunk `bytes` and the one from its second byte on.
+inline StatementMarks markFirstChunk(const std::string& s, Bytes16 bytes, Bytes16 next) {
   StatementMarks marks;
-  if (const unsigned starts = pairMask16(p, 'F', 'U'); starts != 0) {
+  if (const unsigned starts = pairMaskOf16(bytes, next, 'F', 'U'); starts != 0) {
     marks.functionKeyword = verifyFunctionKeyword(s, starts);
   }
-  if (const unsigned starts = pairMask16(p, 'C', 'A'); starts != 0) {
+  if (const unsigned starts = pairMaskOf16(bytes, next, 'C', 'A'); starts != 0) {
     marks.call = verifyCall(s, 0, starts);
   }
   return marks;
 }
 
 [[gnu::noinline]] StatementMarks markShortStatement(const std::string& s) {
-  alignas(16) char copy[32];
-  copyShort(copy, s);
-  return markFirstChunk(s, copy);
+  const ShortChunk chunk = shortChunk(s);
+  return markFirstChunk(s, chunk.bytes, chunk.next);
 }
 
 // "FUNCTION " and "CALL " for a statement of 16 bytes or more: the first chunks are looked at
@@ -150,7 +147,7 @@ inline StatementMarks markFirstChunk(const std::string& s, const char* p) {
 StatementMarks markLongStatement(const std::string& s) {
   const std::size_t n = s.size();
   const char* p = s.data();
-  StatementMarks marks = markFirstChunk(s, p);
+  StatementMarks marks = markFirstChunk(s, load16(p), load16(p + 1));
   // The second chunk ends with the statement when that comes before column 33.
   const std::size_t second = std::min<std::size_t>(16, n - 16);
   const unsigned functionStarts = pairMask16(p + second, 'F', 'U') << second;
