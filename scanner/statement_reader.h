@@ -51,6 +51,7 @@ struct ReadingState {
   bool textAtColumn7 = false;  // the statement's text already begins in column 7
   std::string tabLine;         // --fixed-form: the last line read, its tabs expanded
   FreeFormReading freeForm;    // free form: what the file's last line leaves for the next statement
+  BufferMasks bufferMasks;     // free form: of the read buffer's bytes
   std::int32_t fileIndex = 0;  // the file being read: its place in the source file list, from 0
   // Only while sites are logged: where each line of the statement begins in it.
   bool notesLines = false;
