@@ -28,8 +28,9 @@ namespace {
 bool callInsidePair(std::string_view text, std::size_t at, bool doubleQuotes) {
   std::size_t open = kTextStart;
   for (;;) {
-    while (open < text.size() && text[open] != '\'' && !(doubleQuotes && text[open] == '"')) ++open;
-    if (open >= text.size()) return false;
+    // A pair opened after the C of CALL encloses none of it, nor does any after it.
+    while (open < at && text[open] != '\'' && !(doubleQuotes && text[open] == '"')) ++open;
+    if (open >= at) return false;
     const std::size_t close = text.find(text[open], open + 1);
     if (close == npos) return false;
     if (open < at && close > at + 3) return true;
