@@ -303,12 +303,13 @@ void scanCardFile(const Scan& scan) {
   }
 }
 
-// The next free-form statement for the scanning pass. Without -F, outside interface blocks and
-// type definitions, a plain statement says nothing: the reader passes over it.
+// The next free-form statement for the scanning pass. Outside interface blocks and type
+// definitions a plain statement says nothing, with -F unless it may refer to a FUNCTION: the
+// reader passes over it.
 bool readFreeFormStatement(const Scan& scan) {
   ReadingState& r = scan.reading;
-  r.freeForm.passOverPlain =
-      !scan.options.includeFunctions && scan.scopes.interfaceDepth == 0 && scan.scopes.typeOpen < 0;
+  r.freeForm.passOverPlain = scan.scopes.interfaceDepth == 0 && scan.scopes.typeOpen < 0;
+  r.freeForm.functionSearch = scan.options.includeFunctions ? &scan.functions.search : nullptr;
   return nextFreeFormStatement(r, scan.console);
 }
 
