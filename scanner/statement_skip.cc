@@ -114,21 +114,51 @@ bool holdsKeyAt(const char* text, std::size_t n, std::size_t at, const WordPart&
   return holdsKeyLetters(text, at - part.letter, part, 0, 3);
 }
 
+// Whether the letter at `at` may be part of a word: beside a letter of a key it belongs to, at
+// either end of the text (a blank, tab or "!" before or after it, the line's end after it), or
+// in the columns that a tab may move past column 72 or into the text.
+bool mayBelongToWord(const char* card, std::size_t n, std::size_t at, const WordParts& words) {
+  if (at < kTextStart + 1 || at + kTextStart + 6 >= kLastTextColumn || at + 1 >= n) return true;
+  const char c = folded(card[at]);
+  const char before = card[at - 1];
+  const char after = card[at + 1];
+  if (before == ' ' || before == '\t' || after == ' ' || after == '\t' || after == '!') return true;
+  for (std::size_t k = 0; k < words.count; ++k) {
+    const WordPart& part = words.parts[k];
+    if (folded(part.key[part.letter]) != c) continue;
+    if (part.letter > 0 && folded(before) == folded(part.key[part.letter - 1])) return true;
+    if (part.letter < 2 && folded(after) == folded(part.key[part.letter + 1])) return true;
+  }
+  return false;
+}
+
 // The line's text may be read up to 15 bytes past its first 80.
 LineParts linePartsOf(std::string_view line, const WordParts& words, const SplitLetters& s) {
   const char* card = line.data();
   const std::size_t n = std::min(line.size(), kSourceLineWidth);
-  // The letters' places, and whether a tab or "!" stands anywhere.
+  // The letters' places; most lines that hold one hold it amid other letters, and no part of a
+  // word.
   std::uint64_t letters[2] = {0, 0};
+  for (std::size_t i = 0; i < n; i += 16) {
+    const unsigned valid = n - i >= 16 ? 0xFFFFu : (1u << (n - i)) - 1;
+    letters[i / 64] |= std::uint64_t{mask16(letterFlags16(load16(card + i), s)) & valid}
+                       << (i % 64);
+  }
+  LineParts result;
+  bool near = false;
+  for (std::size_t half = 0; half < 2 && !near; ++half) {
+    for (std::uint64_t bits = letters[half]; bits != 0 && !near; bits &= bits - 1) {
+      near = mayBelongToWord(card, n, 64 * half + lowestBit(bits), words);
+    }
+  }
+  if (!near) return result;
+  // Whether a tab or "!" stands anywhere.
   unsigned marks = 0;
   for (std::size_t i = 0; i < n; i += 16) {
     const unsigned valid = n - i >= 16 ? 0xFFFFu : (1u << (n - i)) - 1;
     const Bytes16 v = load16(card + i);
-    letters[i / 64] |= std::uint64_t{mask16(letterFlags16(v, s)) & valid} << (i % 64);
     marks |= mask16(or16(equal16(v, '\t'), equal16(v, '!'))) & valid;
   }
-  LineParts result;
-  if ((letters[0] | letters[1]) == 0) return result;
   if (marks != 0) {
     result.holds = true;
     return result;
@@ -261,7 +291,15 @@ bool skipIdleStatements(LineReader& reader, std::string_view heldLine, const Wor
       }
       if (!isFixedFormCommentMark(p[start])) {
         const std::string_view text = lineText(p, start, lineFeed, crs);
-        const LineParts parts = linePartsOf(text, words, letters);
+        // A line that ends in the block has its letters here: most lines that hold one hold it
+        // amid other letters, and are passed over on that alone.
+        bool near = lineFeed >= base + kBlockSize;
+        const std::size_t n = std::min(text.size(), kSourceLineWidth);
+        for (std::uint64_t bits = near ? 0 : found & firstBytes(lineFeed - base);
+             bits != 0 && !near; bits &= bits - 1) {
+          near = mayBelongToWord(text.data(), n, base + lowestBit(bits) - start, words);
+        }
+        const LineParts parts = near ? linePartsOf(text, words, letters) : LineParts{};
         if (parts.holds ||
             (parts.continuation && fixedFormLineKind(text, scratch) == CardKind::kContinuation) ||
             (parts.ends && !beginsWithInitialLine(p, lineFeed + 1, end, crs, scratch))) {
