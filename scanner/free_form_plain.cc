@@ -109,8 +109,15 @@ bool isPlainFreeFormStatement(std::string_view piece, std::size_t wordLength, bo
   if (length == npos) return false;
   const std::size_t next = skipBlanksAndTabs(piece, length);
   if (next == piece.size() ? goesOn : piece[next] == ':') return false;
+  if (length == 0) return true;
+  // Most first words are of a shape no kept word has: known from the first letter alone.
+  const auto capital = [&](std::size_t i) { return static_cast<char>(piece[i] & ~0x20); };
+  const char initial = capital(0);
+  if (initial < 'A' || initial > 'Z') return true;
+  const bool end = length >= 3 && initial == 'E' && capital(1) == 'N' && capital(2) == 'D';
+  if (!end && kShapes[shapeOf(initial, length)].count == 0) return true;
   const WordKey word = keyAt(piece.data(), length);
-  if (length < 3 || word[0] != 'E' || word[1] != 'N' || word[2] != 'D') {
+  if (!end) {
     if (length == 2 && is(word, kIf)) return !goesOn && !holdsCa(piece);
     return !isKeptWord(word, length);
   }
