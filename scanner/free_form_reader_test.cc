@@ -127,7 +127,7 @@ TEST(FreeFormReaderTest, PassesOverPlainStatements) {
       "end do",                   // 8
       "if (x > 0) then; end if",  // 9
       "if (y) call d",            // 10
-      "outer: do i = 1, n",       // 11
+      "outer: if (z) call e",     // 11
       "en&",                      // 12
       "&d module m",              // 13
       "w = 2 &",                  // 14
@@ -136,7 +136,7 @@ TEST(FreeFormReaderTest, PassesOverPlainStatements) {
             (std::vector<Handed>{{b + "CALL A(X)", 1},
                                  {b + "CALL C", 7},
                                  {b + "IF (Y) CALL D", 10},
-                                 {b + "OUTER: DO I = 1, N", 11},
+                                 {b + "OUTER: IF (Z) CALL E", 11},
                                  {b + "END MODULE M", 13}}));
   // Without it every statement is handed over.
   EXPECT_EQ(statementsOf(sourceText(lines)).size(), 13u);
