@@ -11,6 +11,7 @@
 #include "base/text_field.h"
 #include "scanner/byte_blocks.h"
 #include "scanner/free_form_plain.h"
+#include "scanner/function_search.h"
 #include "scanner/line_reader.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_reader.h"
@@ -218,7 +219,9 @@ bool nextFreeFormStatement(ReadingState& r, LineOutput& console) {
       if (noText) {
         const std::string_view piece = code.substr(from, last - from);
         f.firstWordLength = std::min(leadingNameLength(piece.data()), piece.size());
-        passing = f.passOverPlain && isPlainFreeFormStatement(piece, f.firstWordLength, goesOn);
+        passing = f.passOverPlain && isPlainFreeFormStatement(piece, f.firstWordLength, goesOn) &&
+                  (f.functionSearch == nullptr ||
+                   (!goesOn && !mayHoldFunctionReference(*f.functionSearch, piece)));
         if (r.notesLines && !passing) r.statementLines.clear();
       }
       if (!passing) {

@@ -297,6 +297,8 @@ TEST(FreeFormRecognitionTest, FunctionReferences) {
       {"a name across the join", {"y = to&", "  &tal(u)"}, {"5 TOTAL"}},
       {"CALL first, then list order", {"call plot(g(x), f(y))"}, {"3 PLOT", "5 F", "5 G"}},
       {"in a logical IF's condition", {"if (g(1) > 0) call p"}, {"3 P", "5 G"}},
+      {"as written, a tab before (", {"10 y = 2 * F\t(x); z = Total (y)"}, {"5 F", "5 TOTAL"}},
+      {"only other names before (", {"y = b(i) + c(j)"}, {}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = {"program m"};
@@ -310,6 +312,17 @@ TEST(FreeFormRecognitionTest, FunctionReferences) {
     EXPECT_FALSE(s.stopped) << c.what << s.console;
     EXPECT_EQ(s.entries, expected) << c.what;
   }
+}
+
+TEST(FreeFormRecognitionTest, FunctionReferencesStoredOncePerRoutine) {
+  const ScanResult s = scan(
+      {{"F.f90",
+        {"program m", "  y = f(1)", "  y = f(2) + g(1)", "end program", "subroutine s",
+         "  y = g(f(1))", "  y = f(2) + g(3)", "end", "integer function f(n)", "  f = g(n) + f2(n)",
+         "end function", "integer function g(n)", "  g = f(n)", "end function"}}},
+      {"M", "-F"});
+  EXPECT_EQ(s.entries,
+            (Entries{"1 M", "5 F", "5 G", "2 S", "5 F", "5 G", "4 F", "5 G", "4 G", "5 F"}));
 }
 
 TEST(FreeFormRecognitionTest, FunctionReferencesInDeclarationsAndBodies) {

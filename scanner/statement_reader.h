@@ -73,8 +73,14 @@ void beginStatements(ReadingState& r);
 bool nextStatement(ReadingState& r, LineOutput& console);
 void endFile(const Scan& scan);
 
-// classifyFixedFormLine for a line that column 1 does not mark as a comment.
+// classifyFixedFormLine for a line that column 1 does not mark as a comment. One pass over the
+// line (surveyFixedFormLine) decides most lines; one that holds a tab, a quote or a "!" is
+// classified by classifyFixedFormLineFully.
 LineKind classifyUnmarkedFixedFormLine(ReadingState& r);
+
+// The same by every test of the line: its tabs expanded, the comment tests, its trailing comment
+// cut off.
+LineKind classifyFixedFormLineFully(ReadingState& r);
 
 // classifyLine by the fixed-form rules. Most comment lines are marked in column 1, and are
 // known without a call.
