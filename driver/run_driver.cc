@@ -81,6 +81,8 @@ void runPhases(RunContext& ctx) {
   const RunOptions& o = ctx.options;
   ctx.callGraph = buildCallGraph(ctx.sites, ctx.names, ctx.routines, ctx.sources.fileNames,
                                  names.rootName, o.includeFunctions, o.excluded);
+  // The graph holds all the views read of the sites: the log goes before the views are made.
+  ctx.sites = SiteLog{};
   const ChartBlocks& shown = shownBlocks(ctx.callGraph, o.callers, o.excluded, ctx.derivedBlocks);
 
   // 9. Tree derivation and chart writing, then the DOT file and the views.

@@ -85,9 +85,10 @@ struct GraphCall {
   std::int32_t callee = 0;  // index into names
   CallKind kind = CallKind::kCall;
   SourcePlace place;
-  // A candidate: the callee is one of the procedures that the generic or binding `via` (named
-  // as the chart names its line) may stand for; empty for a call the sources decide.
-  std::string via;
+  // A candidate: the callee is one of the procedures that the generic or binding
+  // CallGraph::vias[via] (named as the chart names its line) may stand for; -1 for a call the
+  // sources decide.
+  std::int32_t via = -1;
 };
 
 // One entry of the chart's blocks: a routine's name at the head of its block, or a name it calls.
@@ -125,6 +126,7 @@ struct CallGraph {
   std::vector<GraphName> names;
   std::vector<GraphRoutine> routines;  // every declaration, in reading order
   std::vector<GraphCall> calls;        // every call site, in reading order (so by caller)
+  std::vector<std::string> vias;       // the lines candidates are of, each once
   ChartBlocks blocks;                  // the calls as the chart walks them, in every run
   std::int32_t root = -1;              // the name charted from, -1 when no site records it
   bool functionReferences = false;     // -F: function references were recorded

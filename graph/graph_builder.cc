@@ -93,8 +93,8 @@ CallGraph buildCallGraph(const SiteLog& log, const NameList& names, const Routin
   graph.functionReferences = functionReferences;
   NameTable table{graph, {}};
   // Names are numbered in the order they appear, the blocks' first; the lookup's keys are views
-  // into the NameList and the log.
-  graph.names.reserve(at(names.nameCount) + log.declarations.size() + log.calls.size() + 1);
+  // into the NameList and the log, so the names may move as they grow. A name stands many times
+  // in the NameList and the log: the names are far fewer than their entries and sites.
   addBlocks(graph.blocks, table, names, routines);
 
   graph.routines.reserve(log.declarations.size());
@@ -131,15 +131,23 @@ CallGraph buildCallGraph(const SiteLog& log, const NameList& names, const Routin
   }
 
   graph.calls.reserve(log.calls.size());
+  std::unordered_map<std::string_view, std::int32_t> vias;
   for (const CallSite& c : log.calls) {
     GraphCall call;
     call.caller = c.declaration;
     call.callee = table.recordedNumberOf(siteName(log, c.site));
     call.kind = c.site.kind == kFunctionReferenceEntry ? CallKind::kReference : CallKind::kCall;
     call.place = {c.site.file, c.site.line};
-    if (c.candidate) call.via = log.text.substr(c.viaStart, c.viaEnd - c.viaStart);
+    if (c.candidate) {
+      const std::string_view via =
+          std::string_view(log.text).substr(c.viaStart, c.viaEnd - c.viaStart);
+      const auto [found, added] = vias.emplace(via, static_cast<std::int32_t>(graph.vias.size()));
+      if (added) graph.vias.emplace_back(via);
+      call.via = found->second;
+    }
     graph.calls.push_back(call);
   }
+  graph.names.shrink_to_fit();
   // The calls of a routine follow one another; a routine without calls has an empty range
   // where its successor's begins.
   std::int32_t c = 0;

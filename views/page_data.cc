@@ -54,7 +54,7 @@ void addCalls(PageData& page, const CallGraph& graph, const std::vector<std::int
       seen[at(callee)] = r;
       const std::uint8_t flags =
           (call.kind == CallKind::kReference ? kFunctionReferenceFlag : std::uint8_t{0}) |
-          (call.via.empty() ? std::uint8_t{0} : kCandidateFlag);
+          (call.via < 0 ? std::uint8_t{0} : kCandidateFlag);
       page.calls[at(r)].push_back({callee, flags});
     }
   }
