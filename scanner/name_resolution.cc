@@ -557,10 +557,10 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites,
                     const std::vector<const ReferenceSite*>& logged, bool unlimited) {
   SiteLog out;
   out.recording = true;
+  out.declarations.reserve(log.declarations.size());
+  out.calls.reserve(log.calls.size());
   const auto named = [&out](NameSite site, std::string_view name) {
-    site.nameStart = static_cast<std::uint32_t>(out.text.size());
-    out.text.append(name);
-    site.nameEnd = static_cast<std::uint32_t>(out.text.size());
+    site.name = siteNameNumber(out.names, name);
     return site;
   };
   std::vector<std::int32_t> routineOf;  // per declaration: its routine, 0 when refused
@@ -577,21 +577,48 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites,
                                        : res.display[at(stored)];
     out.declarations.push_back({named(d.site, name), d.refused});
   }
+  // Routines that some site of the scope table is in: the others' calls are decided by their
+  // names alone, so each name is resolved once (-1 not yet; -2 a generic's or binding's line).
+  std::vector<std::uint8_t> withSites(at(stored) + 1, 0);
+  for (const auto& [key, _] : sites) {
+    if (key.first > 0 && key.first <= stored) withSites[at(key.first)] = 1;
+  }
+  std::vector<std::int32_t> byName(siteNameCount(log.names), -1);
+  std::vector<std::string> targets;
+  std::unordered_set<std::string> done;
   for (std::size_t c = 0; c < log.calls.size(); ++c) {
     const CallSite& call = log.calls[c];
     const std::string_view name = siteName(log, call.site);
     const std::int32_t r = routineOf[at(call.declaration)];
     const auto kind = static_cast<EntryKind>(call.site.kind);
-    std::vector<std::string> targets;
+    const DeclarationSite& holder = out.declarations[at(call.declaration)];
+    targets.clear();
     if (c < logged.size() && logged[c] != nullptr) {
       targets.push_back(res.resolveSite(*logged[c], kind));
-    } else if (auto it = sites.find({r, asStored(name, unlimited)}); r != 0 && it != sites.end()) {
+    } else if (auto it = r != 0 && withSites[at(r)] != 0
+                             ? sites.find({r, asStored(name, unlimited)})
+                             : sites.end();
+               it != sites.end()) {
       for (const ReferenceSite* site : it->second) targets.push_back(res.resolveSite(*site, kind));
     } else {
+      std::int32_t& target = byName[at(call.site.name)];
+      if (target == -1) {
+        const std::string plain = res.plainReference(name);
+        target = res.choiceByKey.count(plain) != 0 ? -2 : siteNameNumber(out.names, plain);
+      }
+      if (target >= 0) {
+        // A free-form FUNCTION statement's own name is no call.
+        if (kind == kFunctionReferenceEntry && holder.site.file == call.site.file &&
+            holder.site.line == call.site.line && holder.site.name == target) {
+          continue;
+        }
+        out.calls.push_back(
+            {{target, call.site.kind, call.site.file, call.site.line}, call.declaration});
+        continue;
+      }
       targets.emplace_back();
     }
-    std::unordered_set<std::string> done;
-    const DeclarationSite& holder = out.declarations[at(call.declaration)];
+    done.clear();
     for (std::string& target : targets) {
       if (target == kDropped) continue;
       if (target.empty()) target = res.plainReference(name);
@@ -600,7 +627,7 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites,
           holder.site.line == call.site.line && siteName(out, holder.site) == target) {
         continue;
       }
-      if (!done.insert(target).second) continue;
+      if (targets.size() > 1 && !done.insert(target).second) continue;
       auto choice = res.choiceByKey.find(target);
       if (choice == res.choiceByKey.end()) {
         out.calls.push_back({named(call.site, target), call.declaration});
@@ -608,10 +635,7 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites,
       }
       for (std::int32_t candidate : res.choices[choice->second].candidates) {
         CallSite one{named(call.site, res.display[at(candidate)]), call.declaration};
-        one.candidate = true;
-        one.viaStart = static_cast<std::uint32_t>(out.text.size());
-        out.text.append(target);
-        one.viaEnd = static_cast<std::uint32_t>(out.text.size());
+        one.via = siteNameNumber(out.names, target);
         out.calls.push_back(one);
       }
     }
