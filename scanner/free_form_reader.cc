@@ -10,6 +10,7 @@
 
 #include "base/text_field.h"
 #include "scanner/byte_blocks.h"
+#include "scanner/free_form_plain.h"
 #include "scanner/line_reader.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_reader.h"
@@ -96,12 +97,6 @@ void appendNormalized(std::string& statement, std::string_view piece) {
   statement.resize(at + n);
 }
 
-// How many name characters, letters of either case, digits and "_", the 16 bytes at p begin
-// with.
-std::size_t leadingNameLength(const char* p) {
-  return static_cast<std::size_t>(std::countr_zero(~nameMask16(p) | 0x10000u));
-}
-
 // Where a statement's text begins: at its first non-blank character `first`, after a label.
 std::size_t afterLabel(std::string_view code, std::size_t first) {
   std::size_t i = first;
@@ -118,6 +113,7 @@ bool nextFreeFormStatement(ReadingState& r, LineOutput& console) {
   std::memcpy(statement.data(), "      ", kTextStart);
   bool continued = false;  // the statement goes on at the next line that is not a comment line
   char delimiter = 0;      // of a character constant open across the join
+  bool passing = false;    // the statement is plain: read to its end, but not kept
   for (;;) {
     std::string_view line;
     const bool freshLine = !f.holdsRest;
@@ -152,25 +148,37 @@ bool nextFreeFormStatement(ReadingState& r, LineOutput& console) {
     // A continuation line goes on after its first "&", or else from its first column; the
     // first piece of a statement after its label.
     std::size_t from = first;
+    const bool noText = statement.size() <= kTextStart && !passing;
     if (!continued) {
       from = afterLabel(code, first);
     } else {
       from = first < last && code[first] == '&' ? first + 1 : 0;
-      if (statement.size() <= kTextStart) from = skipBlanksAndTabs(code, from);
+      if (noText) from = skipBlanksAndTabs(code, from);
     }
     if (from < last) {
-      if (statement.size() <= kTextStart) {
-        f.firstWordLength = std::min(leadingNameLength(code.data() + from), last - from);
-        if (r.notesLines) r.statementLines.clear();
+      if (noText) {
+        const std::string_view piece = code.substr(from, last - from);
+        f.firstWordLength = std::min(leadingNameLength(piece.data()), piece.size());
+        passing = f.passOverPlain && isPlainFreeFormStatement(piece, f.firstWordLength, goesOn);
+        if (r.notesLines && !passing) r.statementLines.clear();
       }
-      if (r.notesLines) r.statementLines.push_back({statement.size(), f.linesRead});
-      appendNormalized(statement, code.substr(from, last - from));
+      if (!passing) {
+        if (r.notesLines) r.statementLines.push_back({statement.size(), f.linesRead});
+        appendNormalized(statement, code.substr(from, last - from));
+      }
     }
     r.currentLineNumber = f.linesRead;
 
     if (goesOn) {
       continued = true;
       delimiter = end.delimiter;
+      continue;
+    }
+    if (passing) {
+      // The next statement begins.
+      passing = false;
+      continued = false;
+      delimiter = 0;
       continue;
     }
     // Only an empty last piece leaves blanks at the end.

@@ -37,6 +37,9 @@ struct FreeFormReading {
   // begins with, at most 16; counted as its first piece is copied, so that recognition need
   // not count them again.
   std::size_t firstWordLength = 0;
+  // Plain statements (free_form_plain.h) are read to their end but not handed over: set by a
+  // reader that finds nothing in them, for the statements that follow.
+  bool passOverPlain = false;
 };
 
 // Assembles the next statement of the open free-form file into scan.reading.statement; false

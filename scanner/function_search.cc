@@ -107,6 +107,24 @@ void buildFunctionSearch(FunctionSearch& search, const std::vector<std::string>&
     const std::size_t target = cell / classes;
     if (search.nameEnding[target] >= 0 || search.suffixName[target] != 0) cell |= kReports;
   }
+
+  // The backward trie: the names from their last byte to their first.
+  search.backwardNext.assign(states * classes, 0);
+  search.backwardName.assign(states, -1);
+  used = 1;
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    std::uint32_t row = 0;
+    for (auto c = names[n].rbegin(); c != names[n].rend(); ++c) {
+      std::uint32_t& child =
+          search.backwardNext[row + search.byteClass[static_cast<unsigned char>(*c)]];
+      if (child == 0) child = used++ * classes;
+      row = child & kRowMask;
+    }
+    search.backwardName[row / classes] = static_cast<std::int32_t>(n);
+  }
+  for (std::uint32_t& cell : search.backwardNext) {
+    if (cell != 0 && search.backwardName[cell / classes] >= 0) cell |= kReports;
+  }
   search.built = true;
 }
 

@@ -24,7 +24,7 @@ void examineColumnsOnlyStatement(const Scan& scan) {
   const ReadingState& reading = scan.reading;
   // One pass over the statement finds what both steps look for.
   const std::string& statement = reading.statement;
-  const StatementMarks marks = markStatement(statement, functionNameEnds(scan));
+  const StatementMarks marks = markStatement(statement, functionSearchOf(scan));
   // Most statements hold none of the words: neither step has anything to do then.
   if (marks.foundNothing() && !mayBeginRoutineDeclaration(statement)) {
     return;

@@ -41,6 +41,9 @@ struct RecognitionState {
   // position where it begins
   std::vector<std::pair<std::int32_t, std::size_t>> referredFunctions;
   FunctionMatches functionMatches;  // -F: what the last search found
+  // -F, fixed-form files: per FUNCTION name, the routine (its count) whose block is known to
+  // hold it and whose own name it is not, so that storing it again would change nothing
+  std::vector<std::int32_t> functionInBlock;
   std::int32_t interfaceDepth = 0;  // --fixed-form: the interface blocks open around the statement
   // A routine's calls of its own name are stored, once, with --prune and not by the columns-only
   // rules (--prune keeps the walk finite); its function references of its own name only in a

@@ -233,6 +233,16 @@ TEST(FunctionReferenceTest, References) {
       {"a CALL of a known FUNCTION", {"      CALL F(1)", "      Y = F(2)"}, {"3 F"}},
       {"no ( in the statement", {"      Y = F"}, {}},
       {"not in the label field", {"F(1)  Y = 2"}, {}},
+      {"a quoted first occurrence", {"      WRITE(6,*) 'G', G(1)"}, {}},
+      {"list order, not the statement's",
+       {"      Y = SUM(1) + G(2) + F(3)"},
+       {"5 F", "5 G", "5 SUM"}},
+      {"more names before ( than the pass keeps",
+       {"      Y = F(1)+F(2)+F(3)+F(4)+F(5)+F(6)+F(7)+F(8)+F(9)+SUM(1)+G(2)"},
+       {"5 F", "5 G", "5 SUM"}},
+      {"the same, a first occurrence elsewhere",
+       {"      Y = FOO(1)+F(2)+F(3)+F(4)+F(5)+F(6)+F(7)+F(8)+F(9)+G(1)"},
+       {"5 G"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = {"      PROGRAM M"};

@@ -263,6 +263,15 @@ void scanCardFile(const Scan& scan) {
   }
 }
 
+// The next free-form statement for the scanning pass. Without -F, outside interface blocks and
+// type definitions, a plain statement says nothing: the reader passes over it.
+bool readFreeFormStatement(const Scan& scan) {
+  ReadingState& r = scan.reading;
+  r.freeForm.passOverPlain =
+      !scan.options.includeFunctions && scan.scopes.interfaceDepth == 0 && scan.scopes.typeOpen < 0;
+  return nextFreeFormStatement(r, scan.console);
+}
+
 }  // namespace
 
 void endFile(const Scan& scan) {
@@ -273,7 +282,6 @@ void endFile(const Scan& scan) {
 
 void scanSources(const Scan& scan) {
   ReadingState& r = scan.reading;
-  LineOutput& console = scan.console;
   r.notesLines = scan.sites.recording;
   r.fileIndex = 0;
   for (const std::string& fileName : scan.fileNames) {
@@ -290,7 +298,7 @@ void scanSources(const Scan& scan) {
         r.notesLines ? scanCardFile<kFixed, true>(scan) : scanCardFile<kFixed, false>(scan);
         break;
       case kFree:
-        while (nextFreeFormStatement(r, console)) examineFreeFormStatement(scan);
+        while (readFreeFormStatement(scan)) examineFreeFormStatement(scan);
         break;
     }
     endFile(scan);
