@@ -42,6 +42,9 @@ bool replaceOutputFile(OutputFile& file) {
 
 bool closeOutputFile(OutputFile& file) {
   const bool delivered = deliverOutput(file.out);
+  // A closed file keeps no buffer (the chart's grows to a megabyte).
+  std::string().swap(file.out.bytes);
+  std::string().swap(file.out.record);
   file.out.fd = -1;
   const bool closed = file.handle.closeFile();
   return delivered && closed;

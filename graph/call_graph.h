@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,11 +126,13 @@ struct CallGraph {
   // the sites hold, in order of appearance.
   std::vector<GraphName> names;
   std::vector<GraphRoutine> routines;  // every declaration, in reading order
-  std::vector<GraphCall> calls;        // every call site, in reading order (so by caller)
-  std::vector<std::string> vias;       // the lines candidates are of, each once
-  ChartBlocks blocks;                  // the calls as the chart walks them, in every run
-  std::int32_t root = -1;              // the name charted from, -1 when no site records it
-  bool functionReferences = false;     // -F: function references were recorded
+  // Every call site, in reading order (so by caller). In blocks, as the site log holds them: the
+  // graph takes them from the log block by block, so the two never hold all of them at once.
+  std::deque<GraphCall> calls;
+  std::vector<std::string> vias;    // the lines candidates are of, each once
+  ChartBlocks blocks;               // the calls as the chart walks them, in every run
+  std::int32_t root = -1;           // the name charted from, -1 when no site records it
+  bool functionReferences = false;  // -F: function references were recorded
 };
 
 // The name of entry p of `blocks`.

@@ -89,7 +89,7 @@ void markReached(CallGraph& graph, std::int32_t rootRoutine) {
 
 }  // namespace
 
-CallGraph buildCallGraph(const SiteLog& log, const NameList& names, const RoutineIndex& routines,
+CallGraph buildCallGraph(SiteLog& log, const NameList& names, const RoutineIndex& routines,
                          const std::vector<std::string>& files, std::string_view root,
                          bool functionReferences, const std::vector<std::string>& excluded) {
   CallGraph graph;
@@ -134,9 +134,10 @@ CallGraph buildCallGraph(const SiteLog& log, const NameList& names, const Routin
     }
   }
 
-  graph.calls.reserve(log.calls.size());
   std::vector<std::int32_t> viaOf(siteNameCount(log.names), -1);  // per name of the log
-  for (const CallSite& c : log.calls) {
+  // Each call leaves the log as it joins the graph, so that the calls are never held twice.
+  for (; !log.calls.empty(); log.calls.pop_front()) {
+    const CallSite& c = log.calls.front();
     GraphCall call;
     call.caller = c.declaration;
     call.callee = table.recordedNumberOf(log, c.site);

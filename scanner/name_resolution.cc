@@ -1,6 +1,7 @@
 #include "scanner/name_resolution.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -558,7 +559,6 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites,
   SiteLog out;
   out.recording = true;
   out.declarations.reserve(log.declarations.size());
-  out.calls.reserve(log.calls.size());
   const auto named = [&out](NameSite site, std::string_view name) {
     site.name = siteNameNumber(out.names, name);
     return site;
@@ -586,8 +586,15 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites,
   std::vector<std::int32_t> byName(siteNameCount(log.names), -1);
   std::vector<std::string> targets;
   std::unordered_set<std::string> done;
-  for (std::size_t c = 0; c < log.calls.size(); ++c) {
-    const CallSite& call = log.calls[c];
+  // The calls are written anew over the old ones, so that the log is never held twice: the
+  // sites of call c go where the calls read before it stood, and wait in `pending` until there
+  // is room (a generic's candidates are several sites of one call).
+  std::deque<CallSite>& calls = log.calls;
+  std::deque<CallSite> pending;
+  std::size_t written = 0;
+  for (std::size_t c = 0; c < calls.size(); ++c) {
+    for (; written < c && !pending.empty(); pending.pop_front()) calls[written++] = pending.front();
+    const CallSite call = calls[c];
     const std::string_view name = siteName(log, call.site);
     const std::int32_t r = routineOf[at(call.declaration)];
     const auto kind = static_cast<EntryKind>(call.site.kind);
@@ -612,7 +619,7 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites,
             holder.site.line == call.site.line && holder.site.name == target) {
           continue;
         }
-        out.calls.push_back(
+        pending.push_back(
             {{target, call.site.kind, call.site.file, call.site.line}, call.declaration});
         continue;
       }
@@ -630,16 +637,19 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites,
       if (targets.size() > 1 && !done.insert(target).second) continue;
       auto choice = res.choiceByKey.find(target);
       if (choice == res.choiceByKey.end()) {
-        out.calls.push_back({named(call.site, target), call.declaration});
+        pending.push_back({named(call.site, target), call.declaration});
         continue;
       }
       for (std::int32_t candidate : res.choices[choice->second].candidates) {
         CallSite one{named(call.site, res.display[at(candidate)]), call.declaration};
         one.via = siteNameNumber(out.names, target);
-        out.calls.push_back(one);
+        pending.push_back(one);
       }
     }
   }
+  calls.resize(written);
+  calls.insert(calls.end(), pending.begin(), pending.end());
+  out.calls = std::move(calls);
   log = std::move(out);
 }
 

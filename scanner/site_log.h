@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +62,9 @@ struct SiteLog {
   bool recording = false;  // set before the scanning pass when a view asks for sites
   SiteNames names;
   std::vector<DeclarationSite> declarations;
-  std::vector<CallSite> calls;
+  // In blocks of a few hundred bytes: it grows without being copied, and the graph builder
+  // gives each block back once it has taken its calls.
+  std::deque<CallSite> calls;
   std::int32_t routine = -1;  // the declaration whose calls follow: the last one not an ENTRY
 };
 
