@@ -102,27 +102,33 @@ inline bool standsAsName(std::string_view text, std::size_t at, bool fixedForm) 
     for (; k > 0 && references[k - 1].name > candidate.name; --k) references[k] = references[k - 1];
     references[k] = candidate;
   }
-  // A name the routine's block already holds is stored once and then known here (unless sites
-  // are logged, which log every reference).
-  std::vector<std::int32_t>& inBlock = scan.recognition.functionInBlock;
-  if (inBlock.size() != names.size()) inBlock.assign(names.size(), 0);
-  const std::int32_t routine = scan.routines.routineCount;
   for (std::size_t k = 0; k < count; ++k) {
     const auto n = static_cast<std::size_t>(references[k].name);
-    if (inBlock[n] == routine && !scan.sites.recording) continue;
-    storeReference(scan, names[n], kFunctionReferenceEntry,
-                   static_cast<std::size_t>(references[k].at));
-    const std::string_view stored = scan.options.unlimited
-                                        ? std::string_view(names[n])
-                                        : std::string_view(names[n]).substr(0, kNameWidth);
-    if (inCurrentBlock(scan.names, scan.routines, stored) &&
-        !isCurrentRoutineName(scan.names, scan.routines, stored)) {
-      inBlock[n] = routine;
-    }
+    if (functionKnownInBlock(scan, n)) continue;
+    storeFunctionReference(scan, n, names[n], static_cast<std::size_t>(references[k].at));
   }
 }
 
 }  // namespace
+
+bool functionKnownInBlock(const Scan& scan, std::size_t n) {
+  const std::vector<std::int32_t>& inBlock = scan.recognition.functionInBlock;
+  return n < inBlock.size() && inBlock[n] == scan.routines.routineCount && !scan.sites.recording;
+}
+
+void storeFunctionReference(const Scan& scan, std::size_t n, std::string_view name,
+                            std::size_t at) {
+  storeReference(scan, name, kFunctionReferenceEntry, at);
+  std::vector<std::int32_t>& inBlock = scan.recognition.functionInBlock;
+  if (inBlock.size() != scan.functions.functionTexts.size()) {
+    inBlock.assign(scan.functions.functionTexts.size(), 0);
+  }
+  const std::string_view stored = scan.options.unlimited ? name : name.substr(0, kNameWidth);
+  if (inCurrentBlock(scan.names, scan.routines, stored) &&
+      !isCurrentRoutineName(scan.names, scan.routines, stored)) {
+    inBlock[n] = scan.routines.routineCount;
+  }
+}
 
 void storeReference(const Scan& scan, std::string_view name, EntryKind kind, std::size_t at) {
   if (!scan.options.unlimited) name = name.substr(0, kNameWidth);

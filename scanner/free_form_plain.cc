@@ -27,47 +27,69 @@ constexpr std::string_view kKeptWords[] = {
     "REAL",      "RECURSIVE",  "SELECT",        "SELECTTYPE",
     "SUBMODULE", "SUBROUTINE", "TYPE",          "USE"};
 
-// Per first letter and length (up to 15), the kept words of that shape (at most two), by their
-// place in kKeptWords plus one.
+// A word as sixteen bytes: its capitals, then zeros.
+using WordKey = std::array<char, 16>;
+
+constexpr WordKey keyOf(std::string_view word) {
+  WordKey key{};
+  for (std::size_t k = 0; k < word.size(); ++k) key[k] = word[k];
+  return key;
+}
+
+// The word of `length` (below 16) name characters at p: sixteen bytes may be read there.
+WordKey keyAt(const char* p, std::size_t length) {
+  // 16 bytes of 0xFF, then 16 of 0: the 16 from 16 - length on keep the first `length`.
+  static constexpr char kFirstBytes[32] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                           -1, -1, -1, -1, -1, -1, -1, -1};
+  WordKey key;
+  store16(key.data(), and16(capitals16(load16(p)), load16(kFirstBytes + 16 - length)));
+  return key;
+}
+
+// Per first letter and length (up to 15), the kept words of that shape (at most two).
 constexpr std::size_t kLongestWord = 15;
 constexpr std::size_t shapeOf(char first, std::size_t length) {
   return static_cast<std::size_t>(first - 'A') * (kLongestWord + 1) + length;
 }
+struct Shape {
+  std::uint8_t count = 0;
+  WordKey words[2]{};
+};
 constexpr auto kShapes = [] {
-  std::array<std::array<std::uint8_t, 2>, 26 * (kLongestWord + 1)> shapes{};
-  for (std::size_t k = 0; k < std::size(kKeptWords); ++k) {
-    const std::string_view word = kKeptWords[k];
+  std::array<Shape, 26 * (kLongestWord + 1)> shapes{};
+  for (const std::string_view word : kKeptWords) {
     if (word.size() > kLongestWord) throw "a kept word is too long";
-    auto& slot = shapes[shapeOf(word[0], word.size())];
-    if (slot[1] != 0) throw "three kept words share a shape";
-    slot[slot[0] == 0 ? 0 : 1] = static_cast<std::uint8_t>(k + 1);
+    Shape& shape = shapes[shapeOf(word[0], word.size())];
+    if (shape.count == 2) throw "three kept words share a shape";
+    shape.words[shape.count++] = keyOf(word);
   }
   return shapes;
 }();
 
-bool isKeptWord(std::string_view word) {
-  if (word.empty() || word.size() > kLongestWord || word[0] < 'A' || word[0] > 'Z') return false;
-  for (const std::uint8_t k : kShapes[shapeOf(word[0], word.size())]) {
-    if (k != 0 && kKeptWords[k - 1] == word) return true;
-  }
-  return false;
+bool is(const WordKey& word, const WordKey& other) {
+  return loadWord(word.data()) == loadWord(other.data()) &&
+         loadWord(word.data() + 8) == loadWord(other.data() + 8);
 }
 
-// The word of `length` name characters at p, in capitals, in `buffer`.
-std::string_view capitalWord(const char* p, std::size_t length, char (&buffer)[16]) {
-  store16(buffer, capitals16(load16(p)));
-  return std::string_view(buffer, length);
+bool isKeptWord(const WordKey& word, std::size_t length) {
+  if (length == 0 || word[0] < 'A' || word[0] > 'Z') return false;
+  const Shape& shape = kShapes[shapeOf(word[0], length)];
+  return (shape.count > 0 && is(word, shape.words[0])) ||
+         (shape.count > 1 && is(word, shape.words[1]));
 }
 
-// How many name characters the piece holds from `i` on, and whether the word they make ends
-// there: a character that is none follows it, or the statement ends with the piece.
-struct PieceWord {
-  std::size_t length;
-  bool whole;
-};
-PieceWord wordIn(std::string_view piece, std::size_t i, std::size_t known, bool goesOn) {
+constexpr WordKey kIf = keyOf("IF");
+constexpr WordKey kDo = keyOf("DO");
+constexpr WordKey kEnd = keyOf("END");
+constexpr WordKey kEndIf = keyOf("ENDIF");
+constexpr WordKey kEndDo = keyOf("ENDDO");
+
+// How many name characters the piece holds from `i` on (`known` of them counted, at most 16),
+// when the word they make ends there: a character that is none follows it, or the statement
+// ends with the piece. npos when it may go on.
+std::size_t wholeWordAt(std::string_view piece, std::size_t i, std::size_t known, bool goesOn) {
   const std::size_t length = std::min(known, piece.size() - i);
-  return {length, length < 16 && (i + length < piece.size() || !goesOn)};
+  return length < 16 && (i + length < piece.size() || !goesOn) ? length : npos;
 }
 
 // Whether the bytes of the piece hold "CA" in either case.
@@ -83,25 +105,23 @@ bool holdsCa(std::string_view piece) {
 }  // namespace
 
 bool isPlainFreeFormStatement(std::string_view piece, std::size_t wordLength, bool goesOn) {
-  const PieceWord first = wordIn(piece, 0, wordLength, goesOn);
-  if (!first.whole) return false;
-  const std::size_t next = skipBlanksAndTabs(piece, first.length);
+  const std::size_t length = wholeWordAt(piece, 0, wordLength, goesOn);
+  if (length == npos) return false;
+  const std::size_t next = skipBlanksAndTabs(piece, length);
   if (next == piece.size() ? goesOn : piece[next] == ':') return false;
-  char buffer[16];
-  const std::string_view word = capitalWord(piece.data(), first.length, buffer);
-  if (word == "IF") return !goesOn && !holdsCa(piece);
-  if (word == "ENDIF" || word == "ENDDO") return true;
-  if (word == "END") {
-    // END IF and END DO, with or without a construct name.
-    if (next == first.length) return false;
-    const PieceWord second = wordIn(piece, next, leadingNameLength(piece.data() + next), goesOn);
-    if (!second.whole) return false;
-    char secondBuffer[16];
-    const std::string_view ended = capitalWord(piece.data() + next, second.length, secondBuffer);
-    return ended == "IF" || ended == "DO";
+  const WordKey word = keyAt(piece.data(), length);
+  if (length < 3 || word[0] != 'E' || word[1] != 'N' || word[2] != 'D') {
+    if (length == 2 && is(word, kIf)) return !goesOn && !holdsCa(piece);
+    return !isKeptWord(word, length);
   }
-  if (word.starts_with("END")) return false;
-  return !isKeptWord(word);
+  if (length == 5) return is(word, kEndIf) || is(word, kEndDo);
+  // END IF and END DO, with or without a construct name; any other END is kept.
+  if (length != 3 || next == length) return false;
+  const std::size_t ended =
+      wholeWordAt(piece, next, leadingNameLength(piece.data() + next), goesOn);
+  if (ended != 2) return false;
+  const WordKey second = keyAt(piece.data() + next, 2);
+  return is(second, kIf) || is(second, kDo);
 }
 
 }  // namespace callmap

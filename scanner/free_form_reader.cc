@@ -37,9 +37,55 @@ struct LineCode {
   std::size_t last;   // one past its last non-blank character (at most `first` when blank)
 };
 
+// The masks of 64 bytes at p: from the buffer's masks where `buffer` is given (p lies in the
+// bytes read), else found there.
+struct CodeMasks {
+  std::uint64_t marks, text;
+};
+
+struct LineMasks {
+  const char* buffer = nullptr;  // the read buffer, or nullptr
+  const std::uint64_t* marks = nullptr;
+  const std::uint64_t* text = nullptr;
+};
+
+CodeMasks masksAt(const LineMasks& m, const char* p) {
+  if (m.buffer == nullptr) return {codeMarks(p), nonBlanks(p)};
+  const auto at = static_cast<std::size_t>(p - m.buffer);
+  const std::size_t k = at / kBlockSize;
+  const std::size_t shift = at % kBlockSize;
+  // The next block's bits above this one's: shifted in two steps, as a shift by 64 is none.
+  const auto join = [&](const std::uint64_t* blocks) {
+    return blocks[k] >> shift | blocks[k + 1] << (kBlockSize - 1 - shift) << 1;
+  };
+  return {join(m.marks), join(m.text)};
+}
+
+// The masks for a line: the buffer's, found again after each fill, when the line lies in it.
+LineMasks lineMasks(ReadingState& r, std::string_view line) {
+  const LineReader& reader = r.file;
+  const char* buffer = reader.buffer.data();
+  const auto from = reinterpret_cast<std::uintptr_t>(line.data());
+  const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
+  if (from < begin || from >= begin + reader.end) return {};
+  BufferMasks& m = r.bufferMasks;
+  if (m.fill != reader.fills) {
+    const std::size_t blocks = (reader.end + kBlockSize - 1) / kBlockSize;
+    m.marks.resize(kReadBufferSize / kBlockSize + 2);
+    m.text.resize(kReadBufferSize / kBlockSize + 2);
+    for (std::size_t k = 0; k < blocks; ++k) {
+      m.marks[k] = codeMarks(buffer + k * kBlockSize);
+      m.text[k] = nonBlanks(buffer + k * kBlockSize);
+    }
+    m.marks[blocks] = m.text[blocks] = 0;
+    m.fill = reader.fills;
+  }
+  return {buffer, m.marks.data(), m.text.data()};
+}
+
 // `delimiter` is that of a character constant the line begins inside, or 0. One pass, a block
 // at a time, finds the marks and the blanks at once.
-LineCode scanCode(std::string_view line, char delimiter) {
+LineCode scanCode(std::string_view line, char delimiter, const LineMasks& lineMasks) {
   const char* p = line.data();
   const std::size_t size = line.size();
   constexpr std::size_t none = npos;
@@ -56,8 +102,9 @@ LineCode scanCode(std::string_view line, char delimiter) {
   }
   while (block < size) {
     const std::uint64_t valid = firstBytes(size - block);
-    const std::uint64_t marks = codeMarks(p + block) & valid;
-    const std::uint64_t text = nonBlanks(p + block) & valid;
+    const CodeMasks masks = masksAt(lineMasks, p + block);
+    const std::uint64_t marks = masks.marks & valid;
+    const std::uint64_t text = masks.text & valid;
     const std::uint64_t before = marks == 0 ? text : text & firstBytes(lowestBit(marks));
     if (before != 0) {
       if (first == none) first = block + lowestBit(before);
@@ -132,7 +179,7 @@ bool nextFreeFormStatement(ReadingState& r, LineOutput& console) {
       if (!line.empty() && line[0] == '#') continue;
     }
 
-    const LineCode lineCode = scanCode(line, delimiter);
+    const LineCode lineCode = scanCode(line, delimiter, lineMasks(r, line));
     const CodeEnd& end = lineCode.end;
     const std::string_view code = line.substr(0, end.at);
     const std::size_t first = lineCode.first;

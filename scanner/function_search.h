@@ -79,4 +79,11 @@ void findFunctionNamesPlain(const std::vector<std::string>& names, std::string_v
 void findFunctionOccurrences(const FunctionSearch& search, const std::vector<std::string>& names,
                              std::string_view text, FunctionMatches& matches);
 
+// The occurrences of findFunctionOccurrences that begin a word (no letter, digit nor "_" in
+// front of them) and are followed by blanks and a "(", in the same order: where a reference
+// may stand. The "(" are found sixteen bytes at a time, and the names that end in front of
+// each (and its blanks) in the backward trie.
+void findFunctionReferenceWords(const FunctionSearch& search, const std::vector<std::string>& names,
+                                std::string_view text, FunctionMatches& matches);
+
 }  // namespace callmap

@@ -28,6 +28,7 @@ bool refill(LineReader& reader) {
     if (n >= 0) {
       reader.next = 0;
       reader.end = static_cast<std::size_t>(n);
+      ++reader.fills;
       if (n == 0) reader.atEndOfFile = true;
       reader.carriageReturns = std::memchr(reader.buffer.data(), '\r', reader.end) != nullptr;
       findBreaksFrom(reader, 0);

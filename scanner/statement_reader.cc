@@ -200,7 +200,7 @@ template <SourceForm kForm, bool kNotesLines>
 
 }  // namespace
 
-LineKind classifyUnmarkedFixedFormLine(ReadingState& r) {
+[[gnu::noinline]] LineKind classifyFixedFormLineFully(ReadingState& r) {
   std::string_view line = r.lineText;
   // Column 1 is looked at before the tabs: it keeps its character when they are expanded.
   if (expandTabs(line, r.tabLine)) line = r.tabLine;
@@ -210,6 +210,20 @@ LineKind classifyUnmarkedFixedFormLine(ReadingState& r) {
   if (kind == LineKind::kInitial) r.openDelimiter = 0;
   r.lineText = line.substr(0, trailingCommentStart(line, r.openDelimiter));
   return kind;
+}
+
+LineKind classifyUnmarkedFixedFormLine(ReadingState& r) {
+  const std::string_view line = r.lineText;
+  // One pass finds most lines plain: no tab moves their columns, no trailing comment begins in
+  // them, and a character constant left open by the line before stays open through them.
+  const LineSurvey survey = surveyFixedFormLine(line);
+  if (survey == LineSurvey::kMarked) return classifyFixedFormLineFully(r);
+  if (survey == LineSurvey::kBlankStart && isFixedFormComment(line)) return LineKind::kComment;
+  if (line.size() >= kContinuationColumn && line[kContinuationColumn - 1] != ' ') {
+    return LineKind::kContinuation;
+  }
+  r.openDelimiter = 0;
+  return LineKind::kInitial;
 }
 
 void beginStatements(ReadingState& r) {
