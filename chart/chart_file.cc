@@ -95,11 +95,7 @@ void writeInPlace(LineOutput& out, char* buffer, std::size_t length) {
 // keeps bytes of an older one. A chart that cannot be cut, written, flushed or closed ends the
 // run: the chart is not complete, and the console says which file failed.
 void beginLine(ChartFile& chart) {
-  if (chart.file.replaced) return;
-  if (!replaceOutputFile(chart.file)) stopWritingFailed(chart.file.name);
-  // Room for a piece and the lines that take it past its size: the bytes never grow by
-  // doubling to twice the piece.
-  chart.file.out.bytes.reserve(kChartDeliverySize + kChartDeliverySize / 8);
+  if (!chart.file.replaced && !replaceOutputFile(chart.file)) stopWritingFailed(chart.file.name);
 }
 
 // Called after every line: the line writer may have delivered a piece to the file.
@@ -131,6 +127,9 @@ void openChart(ChartFile& chart, const RunOptions& options, const std::filesyste
 void writeHeader(ChartFile& chart, std::int32_t maxSublevels) {
   LineOutput& out = chart.file.out;
   beginLine(chart);
+  // Room for a piece and the lines that take it past its size: the bytes never grow by
+  // doubling to twice the piece.
+  out.bytes.reserve(kChartDeliverySize + kChartDeliverySize / 8);
   writeFixed(out, "Maximum sublevels: ", maxSublevels);
   writeFree(out, {});
   writeFree(out, {chart.heading});
