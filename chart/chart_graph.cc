@@ -48,6 +48,8 @@ void startChartGraph(ChartGraph& graph, const ChartBlocks& blocks, std::size_t n
   graph.declared.assign(nameCount, 0);
   graph.isNode.assign(nameCount, 0);
   graph.noted.assign(blocks.entries.size(), 0);
+  // An edge is first shown by some entry of the blocks: room for them all, not twice as many.
+  graph.edges.reserve(blocks.entries.size());
 
   for (std::int32_t k = 1; k <= blocks.count; ++k) {
     graph.declared[at(blocks.entries[at(blocks.start[at(k)])].name)] = 1;

@@ -81,15 +81,15 @@ struct GraphRoutine {
   std::int32_t endCall = 0;
 };
 
+// A call site, in 16 bytes: the caller is the routine whose range of calls holds it.
 struct GraphCall {
-  std::int32_t caller = 0;  // index into routines
   std::int32_t callee = 0;  // index into names
-  CallKind kind = CallKind::kCall;
   SourcePlace place;
   // A candidate: the callee is one of the procedures that the generic or binding
   // CallGraph::vias[via] (named as the chart names its line) may stand for; -1 for a call the
   // sources decide.
-  std::int32_t via = -1;
+  std::int32_t via : 31 = -1;
+  CallKind kind : 1 = CallKind::kCall;
 };
 
 // One entry of the chart's blocks: a routine's name at the head of its block, or a name it calls.

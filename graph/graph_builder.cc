@@ -136,10 +136,11 @@ CallGraph buildCallGraph(SiteLog& log, const NameList& names, const RoutineIndex
 
   std::vector<std::int32_t> viaOf(siteNameCount(log.names), -1);  // per name of the log
   // Each call leaves the log as it joins the graph, so that the calls are never held twice.
+  std::vector<std::int32_t> callCount(graph.routines.size(), 0);
   for (; !log.calls.empty(); log.calls.pop_front()) {
     const CallSite& c = log.calls.front();
+    ++callCount[at(c.declaration)];
     GraphCall call;
-    call.caller = c.declaration;
     call.callee = table.recordedNumberOf(log, c.site);
     call.kind = c.site.kind == kFunctionReferenceEntry ? CallKind::kReference : CallKind::kCall;
     call.place = {c.site.file, c.site.line};
@@ -158,7 +159,7 @@ CallGraph buildCallGraph(SiteLog& log, const NameList& names, const RoutineIndex
   std::int32_t c = 0;
   for (std::size_t r = 0; r < graph.routines.size(); ++r) {
     graph.routines[r].firstCall = c;
-    while (at(c) < graph.calls.size() && at(graph.calls[at(c)].caller) == r) ++c;
+    c += callCount[r];
     graph.routines[r].endCall = c;
   }
 

@@ -541,6 +541,10 @@ struct Resolver {
   }
 };
 
+// The scope table's sites of logged calls, by the call's index in the site log: few of them
+// (a free-form file's CALLs), so a list, not a slot per call.
+using LoggedSites = std::vector<std::pair<std::size_t, const ReferenceSite*>>;
+
 using SiteMap =
     std::map<std::pair<std::int32_t, std::string_view>, std::vector<const ReferenceSite*>>;
 
@@ -554,8 +558,8 @@ std::string_view asStored(std::string_view name, bool unlimited) {
 // shows, each call to what it resolves to; a call of a generic or a binding left open becomes
 // one call of each candidate, marked with the line's name. A CALL resolves by its own site; a
 // function reference, of which the log keeps one per statement, as the chart's entry does.
-void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites,
-                    const std::vector<const ReferenceSite*>& logged, bool unlimited) {
+void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites, const LoggedSites& logged,
+                    bool unlimited) {
   SiteLog out;
   out.recording = true;
   out.declarations.reserve(log.declarations.size());
@@ -592,6 +596,7 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites,
   std::deque<CallSite>& calls = log.calls;
   std::deque<CallSite> pending;
   std::size_t written = 0;
+  std::size_t nextLogged = 0;  // the first of `logged` not before call c
   for (std::size_t c = 0; c < calls.size(); ++c) {
     for (; written < c && !pending.empty(); pending.pop_front()) calls[written++] = pending.front();
     const CallSite call = calls[c];
@@ -600,8 +605,9 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites,
     const auto kind = static_cast<EntryKind>(call.site.kind);
     const DeclarationSite& holder = out.declarations[at(call.declaration)];
     targets.clear();
-    if (c < logged.size() && logged[c] != nullptr) {
-      targets.push_back(res.resolveSite(*logged[c], kind));
+    while (nextLogged < logged.size() && logged[nextLogged].first < c) ++nextLogged;
+    if (nextLogged < logged.size() && logged[nextLogged].first == c) {
+      targets.push_back(res.resolveSite(*logged[nextLogged].second, kind));
     } else if (auto it = r != 0 && withSites[at(r)] != 0
                              ? sites.find({r, asStored(name, unlimited)})
                              : sites.end();
@@ -671,11 +677,19 @@ void resolveNames(const ScopeTable& table, NameList& names, RoutineIndex& routin
 
   // The sites of each routine's reference entries, by the name stored.
   SiteMap sites;
-  std::vector<const ReferenceSite*> logged(siteLog.calls.size(), nullptr);
+  LoggedSites logged;
   for (const ReferenceSite& site : table.sites) {
     sites[{site.routine, asStored(site.stored, unlimited)}].push_back(&site);
-    if (site.logged >= 0 && at(site.logged) < logged.size()) logged[at(site.logged)] = &site;
+    if (site.logged >= 0 && at(site.logged) < siteLog.calls.size()) {
+      logged.emplace_back(at(site.logged), &site);
+    }
   }
+  // By call, the last site noted for a call counting.
+  std::stable_sort(logged.begin(), logged.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto kept = std::unique(logged.rbegin(), logged.rend(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; });
+  logged.erase(logged.begin(), kept.base());
 
   NameList list;
   list.rules = names.rules;

@@ -58,15 +58,16 @@ struct Grouping {
   std::vector<std::int32_t> sites;  // the calls, group after group, each group in list order
 };
 
-// Groups `calls`: by callee (of callers, by caller) , kind and line, in order of their first call.
+// Groups `calls`: by callee (or, given each call's caller, by caller), kind and line, in order
+// of their first call.
 void groupCalls(Grouping& g, const CallGraph& graph, const std::int32_t* calls, std::size_t count,
-                bool byCaller) {
+                const std::vector<std::int32_t>* callerOf) {
   ++g.rounds;
   g.groups.clear();
   g.groupOfSite.clear();
   for (std::size_t i = 0; i < count; ++i) {
     const GraphCall& call = graph.calls[at(calls[i])];
-    const std::int32_t other = byCaller ? call.caller : call.callee;
+    const std::int32_t other = callerOf != nullptr ? (*callerOf)[at(calls[i])] : call.callee;
     std::int32_t found = g.round[at(other)] == g.rounds ? g.lastGroup[at(other)] : -1;
     const std::int32_t last = found;
     while (found >= 0 &&
@@ -123,10 +124,12 @@ void appendSites(std::string& text, const CallGraph& graph, const Grouping& grou
   text += '\n';
 }
 
-// Per name, the calls that name it, in reading order: calls[start[n], start[n + 1]).
+// Per name, the calls that name it, in reading order: calls[start[n], start[n + 1]); and per
+// call the routine it is a call of.
 struct CallsOfNames {
   std::vector<std::int32_t> start;
   std::vector<std::int32_t> calls;
+  std::vector<std::int32_t> callerOf;
 };
 
 CallsOfNames callsOfNames(const CallGraph& graph) {
@@ -138,6 +141,12 @@ CallsOfNames callsOfNames(const CallGraph& graph) {
   of.calls.resize(graph.calls.size());
   for (std::size_t c = 0; c < graph.calls.size(); ++c) {
     of.calls[at(filled[at(graph.calls[c].callee)]++)] = static_cast<std::int32_t>(c);
+  }
+  of.callerOf.resize(graph.calls.size());
+  for (std::size_t r = 0; r < graph.routines.size(); ++r) {
+    for (std::int32_t c = graph.routines[r].firstCall; c < graph.routines[r].endCall; ++c) {
+      of.callerOf[at(c)] = static_cast<std::int32_t>(r);
+    }
   }
   return of;
 }
@@ -155,7 +164,7 @@ void appendCallers(LineOutput& out, Tables& t, std::string_view prefix, std::int
   const CallGraph& graph = t.graph;
   const std::int32_t first = t.callsOfName.start[at(n)];
   groupCalls(t.grouping, graph, t.callsOfName.calls.data() + first,
-             at(t.callsOfName.start[at(n) + 1] - first), true);
+             at(t.callsOfName.start[at(n) + 1] - first), &t.callsOfName.callerOf);
   for (const SiteGroup& g : t.grouping.groups) {
     out.bytes += prefix;
     out.bytes += verb(g, true);
@@ -186,7 +195,7 @@ void appendRoutine(LineOutput& out, Tables& t, std::int32_t r) {
 
   t.ownCalls.clear();
   for (std::int32_t c = routine.firstCall; c < routine.endCall; ++c) t.ownCalls.push_back(c);
-  groupCalls(t.grouping, graph, t.ownCalls.data(), t.ownCalls.size(), false);
+  groupCalls(t.grouping, graph, t.ownCalls.data(), t.ownCalls.size(), nullptr);
   for (const SiteGroup& g : t.grouping.groups) {
     text += name;
     text += verb(g, false);

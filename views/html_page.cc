@@ -27,15 +27,21 @@ void appendRoutine(std::string& out, const PageRoutine& routine) {
   out += routine.reached ? ",1]" : ",0]";
 }
 
-void appendCalls(std::string& out, const std::vector<PageCall>& calls) {
-  out += '[';
-  for (std::size_t i = 0; i < calls.size(); ++i) {
-    if (i != 0) out += ',';
-    appendDecimal(out, calls[i].routine);
-    out += ',';
-    appendDecimal(out, calls[i].flags);
+// Each routine's calls, one list to a line.
+void appendCalls(LineOutput& out, const PageData& page) {
+  out.bytes += ",\n\"calls\":[";
+  for (std::size_t r = 0; r + 1 < page.callStart.size(); ++r) {
+    out.bytes += r == 0 ? "\n[" : ",\n[";
+    for (std::int32_t i = page.callStart[r]; i < page.callStart[r + 1]; ++i) {
+      if (i != page.callStart[r]) out.bytes += ',';
+      appendDecimal(out.bytes, page.calls[static_cast<std::size_t>(i)].routine);
+      out.bytes += ',';
+      appendDecimal(out.bytes, page.calls[static_cast<std::size_t>(i)].flags);
+    }
+    out.bytes += ']';
+    deliverWhenFull(out);
   }
-  out += ']';
+  out.bytes += "]";
 }
 
 // The tree as flat columns (routine, depth, flags, see) of one line each.
@@ -95,7 +101,7 @@ void appendPageData(LineOutput& out, const PageData& page) {
   out.bytes += ",\n\"functionMarker\":";
   appendQuoted(out.bytes, page.functionMarker);
   appendLines(out, "routines", page.routines, appendRoutine);
-  appendLines(out, "calls", page.calls, appendCalls);
+  appendCalls(out, page);
   appendLines(out, "tree", page.tree, appendTreeLine);
   appendLines(out, "declaredTwice", page.declaredTwice, appendDuplicate);
   appendLines(out, "excluded", page.excluded, appendName);
