@@ -152,23 +152,35 @@ inline StatementMarks markFirstChunk(const std::string& s, Bytes16 bytes, Bytes1
   return markFirstChunk(s, chunk.bytes, chunk.next);
 }
 
-// "FUNCTION " and "CALL " for a statement of 16 bytes or more: the first 32 columns are looked
-// at for both with the same loads, the second chunk ending with the statement when that comes
-// before column 33.
-StatementMarks markLongStatement(const std::string& s) {
-  const std::size_t n = s.size();
+// The first 32 columns of a statement of 16 bytes or more, in two chunks, the second one ending
+// with the statement when that comes before column 33; both words are looked for with the same
+// loads, and the chunks are kept for the "(".
+struct FirstColumns {
+  std::size_t second;  // where the second chunk begins
+  Bytes16 first, next;
+};
+
+inline FirstColumns markFirstColumns(const std::string& s, StatementMarks& marks) {
   const char* p = s.data();
-  const std::size_t second = std::min<std::size_t>(16, n - 16);
-  const Bytes16 v0 = load16(p), w0 = load16(p + 1), v1 = load16(p + second),
-                w1 = load16(p + second + 1);
-  const unsigned functionStarts = pairMaskOf16(v0, w0, 'F', 'U') | pairMaskOf16(v1, w1, 'F', 'U')
-                                                                       << second;
-  const unsigned callStarts = pairMaskOf16(v0, w0, 'C', 'A') | pairMaskOf16(v1, w1, 'C', 'A')
-                                                                   << second;
-  StatementMarks marks;
+  FirstColumns c;
+  c.second = std::min<std::size_t>(16, s.size() - 16);
+  c.first = load16(p);
+  c.next = load16(p + c.second);
+  const Bytes16 w0 = load16(p + 1), w1 = load16(p + c.second + 1);
+  const unsigned functionStarts =
+      pairMaskOf16(c.first, w0, 'F', 'U') | pairMaskOf16(c.next, w1, 'F', 'U') << c.second;
+  const unsigned callStarts =
+      pairMaskOf16(c.first, w0, 'C', 'A') | pairMaskOf16(c.next, w1, 'C', 'A') << c.second;
   if (functionStarts != 0) marks.functionKeyword = verifyFunctionKeyword(s, functionStarts);
   if (callStarts != 0) marks.call = verifyCall(s, 0, callStarts);
-  if (marks.call == npos && n > 32) marks.call = findCallFrom(s, 32);
+  return c;
+}
+
+// "FUNCTION " and "CALL " for a statement of 16 bytes or more.
+StatementMarks markLongStatement(const std::string& s) {
+  StatementMarks marks;
+  markFirstColumns(s, marks);
+  if (marks.call == npos && s.size() > 32) marks.call = findCallFrom(s, 32);
   return marks;
 }
 
@@ -185,18 +197,12 @@ inline void takeParentheses(const std::string& s, std::size_t at, unsigned opens
 StatementMarks markCallAndParentheses(const std::string& s, const FunctionSearch& functions) {
   const std::size_t n = s.size();
   const char* p = s.data();
-  const std::size_t second = std::min<std::size_t>(16, n - 16);
-  const Bytes16 v0 = load16(p), w0 = load16(p + 1), v1 = load16(p + second),
-                w1 = load16(p + second + 1);
-  const unsigned functionStarts = pairMaskOf16(v0, w0, 'F', 'U') | pairMaskOf16(v1, w1, 'F', 'U')
-                                                                       << second;
-  const unsigned callStarts = pairMaskOf16(v0, w0, 'C', 'A') | pairMaskOf16(v1, w1, 'C', 'A')
-                                                                   << second;
   StatementMarks marks;
-  if (functionStarts != 0) marks.functionKeyword = verifyFunctionKeyword(s, functionStarts);
-  if (callStarts != 0) marks.call = verifyCall(s, 0, callStarts);
-  takeParentheses(s, 0, mask16(equal16(v0, '(')) | mask16(equal16(v1, '(')) << second, functions,
-                  marks);
+  const FirstColumns columns = markFirstColumns(s, marks);
+  takeParentheses(s, 0,
+                  mask16(equal16(columns.first, '(')) | mask16(equal16(columns.next, '('))
+                                                            << columns.second,
+                  functions, marks);
   const auto take = [&](std::size_t at, unsigned keep) {
     const Bytes16 v = load16(p + at);
     if (marks.call == npos) {
