@@ -24,11 +24,11 @@ namespace {
 // from the text's start on, one after the other: apostrophes, and with --fixed-form double
 // quotes too, each pair closed by the next of its own delimiter (so a doubled delimiter closes
 // one pair and opens the next, and a delimiter left open encloses nothing). CALL stands inside
-// when a pair encloses its four letters.
+// when a pair encloses its four letters; a pair that opens after its "C" encloses nothing of
+// it, nor does any later one, so the text after it is not looked at.
 bool callInsidePair(std::string_view text, std::size_t at, bool doubleQuotes) {
   std::size_t open = kTextStart;
   for (;;) {
-    // A pair opened after the C of CALL encloses none of it, nor does any after it.
     while (open < at && text[open] != '\'' && !(doubleQuotes && text[open] == '"')) ++open;
     if (open >= at) return false;
     const std::size_t close = text.find(text[open], open + 1);

@@ -267,7 +267,13 @@ bool mayHoldFunctionReference(const FunctionSearch& search, std::string_view cod
   const std::uint32_t* next = search.backwardNext.data();
   const std::uint8_t* foldedClass = search.foldedClass.data();
   for (std::size_t block = 0; block < code.size(); block += 16) {
-    for (unsigned bits = parenthesisMask(code, block); bits != 0; bits &= bits - 1) {
+    // Sixteen bytes are read at the start; a later block short of 16 ends where the code ends.
+    const std::size_t left = code.size() - block;
+    unsigned bits =
+        left >= 16 || block == 0
+            ? byteMask16(code.data() + block, '(') & ((1u << std::min<std::size_t>(left, 16)) - 1)
+            : byteMask16(code.data() + code.size() - 16, '(') >> (16 - left);
+    for (; bits != 0; bits &= bits - 1) {
       std::size_t end = block + static_cast<std::size_t>(std::countr_zero(bits));
       while (end > 0 && (code[end - 1] == ' ' || code[end - 1] == '\t')) --end;
       std::uint32_t row = 0;

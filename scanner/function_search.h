@@ -93,7 +93,7 @@ void findFunctionReferenceWords(const FunctionSearch& search, const std::vector<
 // Whether free-form code as read (small letters, tabs), of one statement, may hold a reference
 // of a name of the search: false when no name ends in front of a "(" and the blanks and tabs
 // before it, in capitals. True whenever that cannot be told (no automaton, or names that hold
-// small letters, blanks or tabs).
+// small letters, blanks or tabs). At least 16 bytes must be readable from the code's start.
 bool mayHoldFunctionReference(const FunctionSearch& search, std::string_view code);
 
 }  // namespace callmap

@@ -164,14 +164,20 @@ TEST(FunctionSearch, TellsCodeAsReadThatMayHoldAReference) {
       {"y = fx(1) + a(2) + b(3) + c(4) + gg(5)", false},
       {"", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(mayHoldFunctionReference(search, c.code), c.may) << c.code;
+  for (const auto& c : cases) {
+    // Readable bytes after the code, which a "(" there does not change.
+    const std::string padded = std::string(c.code) + std::string(16, '(');
+    const std::string_view code = std::string_view(padded).substr(0, c.code.size());
+    EXPECT_EQ(mayHoldFunctionReference(search, code), c.may) << c.code;
+  }
 
   // Names that hold small letters or blanks, or none at all.
   FunctionSearch small, none;
   buildFunctionSearch(small, {"f"});
-  EXPECT_TRUE(mayHoldFunctionReference(small, "x = b(1)"));
+  const std::string code = "x = b(1)" + std::string(16, ' ');
+  EXPECT_TRUE(mayHoldFunctionReference(small, std::string_view(code).substr(0, 8)));
   buildFunctionSearch(none, {});
-  EXPECT_FALSE(mayHoldFunctionReference(none, "x = f(1)"));
+  EXPECT_FALSE(mayHoldFunctionReference(none, std::string_view(code).substr(0, 8)));
 }
 
 }  // namespace
