@@ -276,6 +276,7 @@ void scanSources(const Scan& scan) {
   LineOutput& console = scan.console;
   r.notesLines = scan.sites.recording;
   r.fileIndex = 0;
+  const LineReadAhead ahead(r.file, scan.workDir, scan.fileNames);
   for (const std::string& fileName : scan.fileNames) {
     beginFile(scan, fileName);
     // Each form's reading and recognition in a loop of its own: the form, and whether the
