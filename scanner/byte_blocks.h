@@ -211,6 +211,11 @@ inline unsigned nameMask16(const char* p) {
                      or16(within16(v, '0', 10), equal16(v, '_'))));
 }
 
+// How many name characters the 16 bytes at p begin with (16 when all of them are).
+inline std::size_t leadingNameLength(const char* p) {
+  return static_cast<std::size_t>(std::countr_zero(~nameMask16(p) | 0x10000u));
+}
+
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
 
 inline std::uint64_t loadWord(const char* p) {

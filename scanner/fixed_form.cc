@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "scanner/byte_blocks.h"
 #include "scanner/statement_text.h"
@@ -39,7 +40,60 @@ std::size_t findQuoteOrBang(std::string_view text, std::size_t from) {
       [](char c) { return c == '\'' || c == '"' || c == '!'; });
 }
 
+// A line of fewer than 16 bytes, and blanks after it up to 16: two words that overlap cover it.
+inline Bytes16 loadShortLine(std::string_view line) {
+  alignas(16) char copy[16];
+  store16(copy, every16(' '));
+  const std::size_t n = line.size();
+  const char* p = line.data();
+  if (n >= 8) {
+    std::memcpy(copy, p, 8);
+    std::memcpy(copy + n - 8, p + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(copy, p, 4);
+    std::memcpy(copy + n - 4, p + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) copy[i] = p[i];
+  }
+  return load16(copy);
+}
+
+// A tab, a quote, an apostrophe or a "!".
+inline Bytes16 markBytes(Bytes16 v) {
+  return or16(or16(equal16(v, '\t'), equal16(v, '!')), or16(equal16(v, '\''), equal16(v, '"')));
+}
+
+// The same, and "#", "$", "%" and "&", which lie between "!" and "'": one range test where four
+// comparisons would be. A line holding one of these, rare after column 6, is only classified the
+// long way; column 6, where "$" and "&" mark continuation lines, is tested by markBytes.
+inline Bytes16 markBytesOrNeighbours(Bytes16 v) {
+  return or16(equal16(v, '\t'), within16(v, '!', '\'' - '!' + 1));
+}
+
 }  // namespace
+
+LineSurvey surveyFixedFormLine(std::string_view line) {
+  const std::size_t size = line.size();
+  const char* p = line.data();
+  if (size < 16) {
+    const Bytes16 whole = loadShortLine(line);
+    if (mask16(markBytes(whole)) != 0) return LineSurvey::kMarked;
+    return mask16(equal16(whole, ' ')) != 0xFFFFu ? LineSurvey::kText : LineSurvey::kBlankStart;
+  }
+  const Bytes16 first = load16(p);
+  // The last step ends with the line; it holds column 6 when the line is shorter than 22.
+  const Bytes16 last = load16(p + size - 16);
+  Bytes16 any =
+      or16(markBytes(first),
+           size < kContinuationColumn + 16 ? markBytes(last) : markBytesOrNeighbours(last));
+  // The flags of every step gathered, and looked at once: the usual line holds none of the bytes,
+  // and a branch per step would be taken for nothing.
+  for (std::size_t i = 16; i + 16 < size; i += 16) {
+    any = or16(any, markBytesOrNeighbours(load16(p + i)));
+  }
+  if (mask16(any) != 0) return LineSurvey::kMarked;
+  return mask16(equal16(first, ' ')) != 0xFFFFu ? LineSurvey::kText : LineSurvey::kBlankStart;
+}
 
 bool isFixedFormComment(std::string_view line) {
   if (!line.empty() && isFixedFormCommentMark(line[0])) return true;

@@ -22,6 +22,16 @@ inline bool isFixedFormCommentMark(char column1) {
   return column1 == 'C' || column1 == 'c' || column1 == '*' || column1 == '!' || column1 == '#';
 }
 
+// What one pass over the whole line finds. A line that holds no tab, quote, apostrophe nor "!"
+// (most lines) has its columns as read and no trailing comment, and is a comment line only when
+// columns 1 to 72 are blank, which a non-blank character in columns 1 to 16 rules out.
+enum class LineSurvey {
+  kMarked,      // a tab, a quote, an apostrophe or a "!" stands in the line
+  kText,        // none, and columns 1 to 16 hold a non-blank character
+  kBlankStart,  // none, and columns 1 to 16 (all the line holds of them) are blank
+};
+LineSurvey surveyFixedFormLine(std::string_view line);
+
 // Whether the line is a comment line by the standard rules. `line` is its text, or the whole
 // 80-column line: the columns after the text count as blanks.
 bool isFixedFormComment(std::string_view line);

@@ -108,6 +108,8 @@ TEST(FixedFormTest, MarksFoundInEveryColumnOfLinesOfEveryLength) {
     EXPECT_FALSE(expandTabs(std::string(length, 'X'), unchanged)) << length;
     char open = 0;
     EXPECT_EQ(trailingCommentStart(std::string(length, 'X'), open), length) << length;
+    EXPECT_EQ(surveyFixedFormLine(std::string(length, 'X')), LineSurvey::kText) << length;
+    EXPECT_EQ(surveyFixedFormLine(std::string(length, ' ')), LineSurvey::kBlankStart) << length;
     for (std::size_t at = 0; at < length; ++at) {
       const std::string where = std::to_string(length) + " bytes, column " + std::to_string(at + 1);
       std::string line(length, 'X');
@@ -122,9 +124,15 @@ TEST(FixedFormTest, MarksFoundInEveryColumnOfLinesOfEveryLength) {
       line[at] = '\t';
       std::string out;
       EXPECT_TRUE(expandTabs(line, out)) << where;
+      for (const char mark : {'\t', '!', '\'', '"'}) {
+        line[at] = mark;
+        EXPECT_EQ(surveyFixedFormLine(line), LineSurvey::kMarked) << where << " " << mark;
+      }
       std::string blanks(length, ' ');
       blanks[at] = 'X';
       EXPECT_EQ(isFixedFormComment(blanks), at >= kLastTextColumn) << where;
+      EXPECT_EQ(surveyFixedFormLine(blanks), at < 16 ? LineSurvey::kText : LineSurvey::kBlankStart)
+          << where;
     }
   }
 }

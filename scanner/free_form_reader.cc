@@ -10,6 +10,7 @@
 
 #include "base/text_field.h"
 #include "scanner/byte_blocks.h"
+#include "scanner/free_form_plain.h"
 #include "scanner/line_reader.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_reader.h"
@@ -36,9 +37,55 @@ struct LineCode {
   std::size_t last;   // one past its last non-blank character (at most `first` when blank)
 };
 
+// The masks of 64 bytes at p: from the buffer's masks where `buffer` is given (p lies in the
+// bytes read), else found there.
+struct CodeMasks {
+  std::uint64_t marks, text;
+};
+
+struct LineMasks {
+  const char* buffer = nullptr;  // the read buffer, or nullptr
+  const std::uint64_t* marks = nullptr;
+  const std::uint64_t* text = nullptr;
+};
+
+CodeMasks masksAt(const LineMasks& m, const char* p) {
+  if (m.buffer == nullptr) return {codeMarks(p), nonBlanks(p)};
+  const auto at = static_cast<std::size_t>(p - m.buffer);
+  const std::size_t k = at / kBlockSize;
+  const std::size_t shift = at % kBlockSize;
+  // The next block's bits above this one's: shifted in two steps, as a shift by 64 is none.
+  const auto join = [&](const std::uint64_t* blocks) {
+    return blocks[k] >> shift | blocks[k + 1] << (kBlockSize - 1 - shift) << 1;
+  };
+  return {join(m.marks), join(m.text)};
+}
+
+// The masks for a line: the buffer's, found again after each fill, when the line lies in it.
+LineMasks lineMasks(ReadingState& r, std::string_view line) {
+  const LineReader& reader = r.file;
+  const char* buffer = reader.buffer.data();
+  const auto from = reinterpret_cast<std::uintptr_t>(line.data());
+  const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
+  if (from < begin || from >= begin + reader.end) return {};
+  BufferMasks& m = r.bufferMasks;
+  if (m.fill != reader.fills) {
+    const std::size_t blocks = (reader.end + kBlockSize - 1) / kBlockSize;
+    m.marks.resize(kReadBufferSize / kBlockSize + 2);
+    m.text.resize(kReadBufferSize / kBlockSize + 2);
+    for (std::size_t k = 0; k < blocks; ++k) {
+      m.marks[k] = codeMarks(buffer + k * kBlockSize);
+      m.text[k] = nonBlanks(buffer + k * kBlockSize);
+    }
+    m.marks[blocks] = m.text[blocks] = 0;
+    m.fill = reader.fills;
+  }
+  return {buffer, m.marks.data(), m.text.data()};
+}
+
 // `delimiter` is that of a character constant the line begins inside, or 0. One pass, a block
 // at a time, finds the marks and the blanks at once.
-LineCode scanCode(std::string_view line, char delimiter) {
+LineCode scanCode(std::string_view line, char delimiter, const LineMasks& lineMasks) {
   const char* p = line.data();
   const std::size_t size = line.size();
   constexpr std::size_t none = npos;
@@ -55,8 +102,9 @@ LineCode scanCode(std::string_view line, char delimiter) {
   }
   while (block < size) {
     const std::uint64_t valid = firstBytes(size - block);
-    const std::uint64_t marks = codeMarks(p + block) & valid;
-    const std::uint64_t text = nonBlanks(p + block) & valid;
+    const CodeMasks masks = masksAt(lineMasks, p + block);
+    const std::uint64_t marks = masks.marks & valid;
+    const std::uint64_t text = masks.text & valid;
     const std::uint64_t before = marks == 0 ? text : text & firstBytes(lowestBit(marks));
     if (before != 0) {
       if (first == none) first = block + lowestBit(before);
@@ -96,12 +144,6 @@ void appendNormalized(std::string& statement, std::string_view piece) {
   statement.resize(at + n);
 }
 
-// How many name characters, letters of either case, digits and "_", the 16 bytes at p begin
-// with.
-std::size_t leadingNameLength(const char* p) {
-  return static_cast<std::size_t>(std::countr_zero(~nameMask16(p) | 0x10000u));
-}
-
 // Where a statement's text begins: at its first non-blank character `first`, after a label.
 std::size_t afterLabel(std::string_view code, std::size_t first) {
   std::size_t i = first;
@@ -118,6 +160,7 @@ bool nextFreeFormStatement(ReadingState& r, LineOutput& console) {
   std::memcpy(statement.data(), "      ", kTextStart);
   bool continued = false;  // the statement goes on at the next line that is not a comment line
   char delimiter = 0;      // of a character constant open across the join
+  bool passing = false;    // the statement is plain: read to its end, but not kept
   for (;;) {
     std::string_view line;
     const bool freshLine = !f.holdsRest;
@@ -136,7 +179,7 @@ bool nextFreeFormStatement(ReadingState& r, LineOutput& console) {
       if (!line.empty() && line[0] == '#') continue;
     }
 
-    const LineCode lineCode = scanCode(line, delimiter);
+    const LineCode lineCode = scanCode(line, delimiter, lineMasks(r, line));
     const CodeEnd& end = lineCode.end;
     const std::string_view code = line.substr(0, end.at);
     const std::size_t first = lineCode.first;
@@ -152,25 +195,37 @@ bool nextFreeFormStatement(ReadingState& r, LineOutput& console) {
     // A continuation line goes on after its first "&", or else from its first column; the
     // first piece of a statement after its label.
     std::size_t from = first;
+    const bool noText = statement.size() <= kTextStart && !passing;
     if (!continued) {
       from = afterLabel(code, first);
     } else {
       from = first < last && code[first] == '&' ? first + 1 : 0;
-      if (statement.size() <= kTextStart) from = skipBlanksAndTabs(code, from);
+      if (noText) from = skipBlanksAndTabs(code, from);
     }
     if (from < last) {
-      if (statement.size() <= kTextStart) {
-        f.firstWordLength = std::min(leadingNameLength(code.data() + from), last - from);
-        if (r.notesLines) r.statementLines.clear();
+      if (noText) {
+        const std::string_view piece = code.substr(from, last - from);
+        f.firstWordLength = std::min(leadingNameLength(piece.data()), piece.size());
+        passing = f.passOverPlain && isPlainFreeFormStatement(piece, f.firstWordLength, goesOn);
+        if (r.notesLines && !passing) r.statementLines.clear();
       }
-      if (r.notesLines) r.statementLines.push_back({statement.size(), f.linesRead});
-      appendNormalized(statement, code.substr(from, last - from));
+      if (!passing) {
+        if (r.notesLines) r.statementLines.push_back({statement.size(), f.linesRead});
+        appendNormalized(statement, code.substr(from, last - from));
+      }
     }
     r.currentLineNumber = f.linesRead;
 
     if (goesOn) {
       continued = true;
       delimiter = end.delimiter;
+      continue;
+    }
+    if (passing) {
+      // The next statement begins.
+      passing = false;
+      continued = false;
+      delimiter = 0;
       continue;
     }
     // Only an empty last piece leaves blanks at the end.

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace callmap {
 
@@ -37,6 +38,17 @@ struct FreeFormReading {
   // begins with, at most 16; counted as its first piece is copied, so that recognition need
   // not count them again.
   std::size_t firstWordLength = 0;
+  // Plain statements (free_form_plain.h) are read to their end but not handed over: set by a
+  // reader that finds nothing in them, for the statements that follow.
+  bool passOverPlain = false;
+};
+
+// The code marks and the non-blanks of the read buffer, a 64-bit mask per 64-byte block (one
+// more block of zeros at the end), found once per buffer fill: a line, most often shorter than
+// a block, takes its masks from them by two shifts instead of a pass of its own.
+struct BufferMasks {
+  std::uint64_t fill = 0;  // the line reader's fill they are of; 0: none
+  std::vector<std::uint64_t> marks, text;
 };
 
 // Assembles the next statement of the open free-form file into scan.reading.statement; false

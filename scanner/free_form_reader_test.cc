@@ -28,12 +28,13 @@ std::ostream& operator<<(std::ostream& os, const Handed& h) {
 }
 
 // The statements the reader hands over for one free-form file holding these bytes.
-std::vector<Handed> statementsOf(const std::string& bytes) {
+std::vector<Handed> statementsOf(const std::string& bytes, bool passOverPlain = false) {
   TempDir dir;
   dir.write("F.f90", bytes);
   PhaseRun run(dir.path, {"F"});
   std::vector<Handed> handed;
   beginFile(scanOf(run.ctx), "F.f90");
+  run.ctx.reading.freeForm.passOverPlain = passOverPlain;
   while (nextStatement(run.ctx.reading, run.ctx.console)) {
     handed.push_back({run.ctx.reading.statement, run.ctx.reading.currentLineNumber});
   }
@@ -109,6 +110,36 @@ TEST(FreeFormReaderTest, Statements) {
   for (const Case& c : cases) {
     EXPECT_EQ(statementsOf(sourceText(c.lines)), c.expected) << c.what;
   }
+}
+
+TEST(FreeFormReaderTest, PassesOverPlainStatements) {
+  // Plain statements are read to their end, continuation lines, ";" and constants included,
+  // and the next statement is handed over with its own line number.
+  const std::string b = "      ";
+  const std::vector<std::string> lines = {
+      "x = 1; call a(x)",         // 1
+      "y = 'it''s; &",            // 2
+      "  &call b' ; z = f(y, &",  // 3
+      "! comment",                // 4
+      "      & 2)",               // 5
+      "10 do i = 1, n",           // 6
+      "  call c",                 // 7
+      "end do",                   // 8
+      "if (x > 0) then; end if",  // 9
+      "if (y) call d",            // 10
+      "outer: do i = 1, n",       // 11
+      "en&",                      // 12
+      "&d module m",              // 13
+      "w = 2 &",                  // 14
+  };
+  EXPECT_EQ(statementsOf(sourceText(lines), true),
+            (std::vector<Handed>{{b + "CALL A(X)", 1},
+                                 {b + "CALL C", 7},
+                                 {b + "IF (Y) CALL D", 10},
+                                 {b + "OUTER: DO I = 1, N", 11},
+                                 {b + "END MODULE M", 13}}));
+  // Without it every statement is handed over.
+  EXPECT_EQ(statementsOf(sourceText(lines)).size(), 13u);
 }
 
 TEST(FreeFormReaderTest, LineEnds) {

@@ -28,15 +28,17 @@ bool nameOrNothing(std::string_view text, std::size_t i) {
 // INTERFACE.
 bool opensInterface(std::string_view text) {
   std::size_t i = 0;
-  if (wordIs(text, 0, "ABSTRACT")) {
-    i = skipBlanks(text, 8);
-    if (i == 8 || !wordIs(text, i, "INTERFACE")) return false;
-    return i + 9 == text.size();
+  constexpr std::size_t kAbstract = kAbstractKeyword.size();
+  constexpr std::size_t kInterface = kInterfaceKeyword.size();
+  if (wordIs(text, 0, kAbstractKeyword)) {
+    i = skipBlanks(text, kAbstract);
+    if (i == kAbstract || !wordIs(text, i, kInterfaceKeyword)) return false;
+    return i + kInterface == text.size();
   }
-  if (!wordIs(text, i, "INTERFACE")) return false;
-  if (text.size() == 9) return true;
-  const std::size_t next = skipBlanks(text, 9);
-  return next > 9 && next < text.size() && isCapitalLetter(text[next]);
+  if (!wordIs(text, i, kInterfaceKeyword)) return false;
+  if (text.size() == kInterface) return true;
+  const std::size_t next = skipBlanks(text, kInterface);
+  return next > kInterface && next < text.size() && isCapitalLetter(text[next]);
 }
 
 // The word after a leading END, with or without a blank between them (END IF, ENDIF), or
@@ -67,8 +69,9 @@ bool withinInterfaceBlock(std::string_view text, std::int32_t& depth) {
 }
 
 std::string_view entryName(std::string_view text) {
-  if (!wordIs(text, 0, "ENTRY") || text.size() < 7 || text[5] != ' ') return {};
-  const std::size_t name = skipBlanks(text, 5);
+  constexpr std::size_t kEntry = kEntryKeyword.size();
+  if (!wordIs(text, 0, kEntryKeyword) || text.size() < kEntry + 2 || text[kEntry] != ' ') return {};
+  const std::size_t name = skipBlanks(text, kEntry);
   return name < text.size() && isCapitalLetter(text[name]) ? wordAt(text, name)
                                                            : std::string_view{};
 }

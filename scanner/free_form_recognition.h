@@ -44,6 +44,11 @@ struct DeclarationHead {
 // The PROGRAM, SUBROUTINE or FUNCTION that a statement text (from column 7) declares.
 DeclarationHead declarationHead(std::string_view text);
 
+// The words that open an interface block, and the ENTRY keyword.
+constexpr std::string_view kAbstractKeyword = "ABSTRACT";
+constexpr std::string_view kInterfaceKeyword = "INTERFACE";
+constexpr std::string_view kEntryKeyword = "ENTRY";
+
 // Follows the interface blocks around a statement text (in capitals, from column 7), `depth`
 // being those open before it: true when the statement opens one (INTERFACE, with a generic
 // name, OPERATOR(...) and the like, or ABSTRACT INTERFACE), closes one (END INTERFACE,

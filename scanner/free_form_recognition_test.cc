@@ -312,6 +312,17 @@ TEST(FreeFormRecognitionTest, FunctionReferences) {
   }
 }
 
+TEST(FreeFormRecognitionTest, FunctionReferencesStoredOncePerRoutine) {
+  const ScanResult s = scan(
+      {{"F.f90",
+        {"program m", "  y = f(1)", "  y = f(2) + g(1)", "end program", "subroutine s",
+         "  y = g(f(1))", "  y = f(2) + g(3)", "end", "integer function f(n)", "  f = g(n) + f2(n)",
+         "end function", "integer function g(n)", "  g = f(n)", "end function"}}},
+      {"M", "-F"});
+  EXPECT_EQ(s.entries,
+            (Entries{"1 M", "5 F", "5 G", "2 S", "5 F", "5 G", "4 F", "5 G", "4 G", "5 F"}));
+}
+
 TEST(FreeFormRecognitionTest, FunctionReferencesInDeclarationsAndBodies) {
   const ScanResult s = scan(
       {{"F.f90",

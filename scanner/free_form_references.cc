@@ -13,6 +13,7 @@
 // once per routine.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,13 @@ bool afterPercent(std::string_view text, std::size_t at) {
 std::size_t designatorPartEnd(std::string_view text, std::size_t i) {
   while (i < text.size() && text[i] != ' ' && text[i] != '(' && text[i] != '%') ++i;
   return i;
+}
+
+// The position of the first `c` in the text, or text.size().
+std::size_t firstOf(std::string_view text, char c) {
+  const void* found = std::memchr(text.data(), c, text.size());
+  return found == nullptr ? text.size()
+                          : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
 }
 
 // Where the CALL keyword would stand: after a logical IF's condition.
@@ -112,40 +120,27 @@ void recognizeFreeFormCall(const Scan& scan, std::string_view text, std::size_t 
   storeReference(scan, name, kCallEntry, kTextStart + nameStart);
 }
 
-namespace {
-
-// Whether the occurrence of a function name at `at` is a reference.
-bool isReference(std::string_view text, std::size_t at, std::size_t length) {
-  if (at > 0 && isNameCharacter(text[at - 1])) return false;
-  const std::size_t next = skipBlanks(text, at + length);
-  if (next >= text.size() || text[next] != '(') return false;
-  return !insideConstant(text, at);
-}
-
-}  // namespace
-
 void recognizeFreeFormFunctionReferences(const Scan& scan, std::string_view text) {
   if (!scan.options.includeFunctions) return;
-  // A reference is followed by a "(": only the text in front of the last one can hold it.
-  const std::size_t lastParenthesis = text.rfind('(');
-  if (lastParenthesis == npos) return;
   const FunctionNameList& functions = scan.functions;
   FunctionMatches& matches = scan.recognition.functionMatches;
-  findFunctionOccurrences(functions.search, functions.functionTexts,
-                          text.substr(0, lastParenthesis), matches);
+  // A reference begins a word and is followed by a "(" (blanks allowed), outside constants.
+  findFunctionReferenceWords(functions.search, functions.functionTexts, text, matches);
   auto& referred = scan.recognition.referredFunctions;
   referred.clear();
+  if (matches.occurrenceNames.empty()) return;
+  // No position in front of the first delimiter is inside a constant.
+  const std::size_t firstDelimiter = std::min(firstOf(text, '\''), firstOf(text, '"'));
   for (std::size_t k = 0; k < matches.occurrenceNames.size(); ++k) {
     const std::int32_t n = matches.occurrenceNames[k];
     const auto at = static_cast<std::size_t>(matches.occurrenceAt[k]);
     const std::size_t length = functions.functionTexts[static_cast<std::size_t>(n)].size();
-    if (!isReference(text, at, length)) continue;
+    if (at > firstDelimiter && insideConstant(text, at)) continue;
     // Each reference is a site of its own (C%AREA() and S%AREA() may resolve apart); the
     // name is stored once, at its first reference.
     if (!scan.recognition.skipCalls) {
       noteFunctionSite(scan.scopes, text, at, length, scan.routines.routineCount,
-                       withoutTrailingBlanks(functions.functionNames[static_cast<std::size_t>(n)]),
-                       n);
+                       functions.functionNames[static_cast<std::size_t>(n)], n);
     }
     const auto seen = [n](const auto& r) { return r.first == n; };
     if (std::find_if(referred.begin(), referred.end(), seen) == referred.end()) {
@@ -154,12 +149,14 @@ void recognizeFreeFormFunctionReferences(const Scan& scan, std::string_view text
   }
   std::sort(referred.begin(), referred.end());
   for (const auto& [n, at] : referred) {
-    const std::string& name = functions.functionNames[static_cast<std::size_t>(n)];
+    const auto f = static_cast<std::size_t>(n);
+    if (functionKnownInBlock(scan, f)) continue;  // storing it would change nothing
+    const std::string& name = functions.functionNames[f];
     if (!afterPercent(text, at - kTextStart) &&
         passesOverOwnName(scan, withoutTrailingBlanks(name), kFunctionReferenceEntry, at)) {
       continue;
     }
-    storeReference(scan, name, kFunctionReferenceEntry, at);
+    storeFunctionReference(scan, f, name, at);
   }
 }
 

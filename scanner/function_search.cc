@@ -1,6 +1,11 @@
 #include "scanner/function_search.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "scanner/byte_blocks.h"
+#include "scanner/statement_text.h"
 
 namespace callmap {
 namespace {
@@ -107,6 +112,24 @@ void buildFunctionSearch(FunctionSearch& search, const std::vector<std::string>&
     const std::size_t target = cell / classes;
     if (search.nameEnding[target] >= 0 || search.suffixName[target] != 0) cell |= kReports;
   }
+
+  // The backward trie: the names from their last byte to their first.
+  search.backwardNext.assign(states * classes, 0);
+  search.backwardName.assign(states, -1);
+  used = 1;
+  for (std::size_t n = 0; n < names.size(); ++n) {
+    std::uint32_t row = 0;
+    for (auto c = names[n].rbegin(); c != names[n].rend(); ++c) {
+      std::uint32_t& child =
+          search.backwardNext[row + search.byteClass[static_cast<unsigned char>(*c)]];
+      if (child == 0) child = used++ * classes;
+      row = child & kRowMask;
+    }
+    search.backwardName[row / classes] = static_cast<std::int32_t>(n);
+  }
+  for (std::uint32_t& cell : search.backwardNext) {
+    if (cell != 0 && search.backwardName[cell / classes] >= 0) cell |= kReports;
+  }
   search.built = true;
 }
 
@@ -158,6 +181,72 @@ void findFunctionOccurrences(const FunctionSearch& search, const std::vector<std
   walkNameEnds(search, text, [&](std::size_t n, std::size_t i) {
     note(n, i + 1 - static_cast<std::size_t>(search.nameLengths[n]));
   });
+}
+
+namespace {
+
+// The "(" among the 16 bytes from `block` on (fewer at the end of the text), as a mask.
+unsigned parenthesisMask(std::string_view text, std::size_t block) {
+  const std::size_t left = text.size() - block;
+  if (left >= 16) return byteMask16(text.data() + block, '(');
+  if (text.size() >= 16) return byteMask16(text.data() + text.size() - 16, '(') >> (16 - left);
+  // A text shorter than 16 bytes: one library search per "(".
+  unsigned bits = 0;
+  const char* const from = text.data() + block;
+  const char* const end = from + left;
+  for (const char* p = from; p < end; ++p) {
+    p = static_cast<const char*>(std::memchr(p, '(', static_cast<std::size_t>(end - p)));
+    if (p == nullptr) break;
+    bits |= 1u << (p - from);
+  }
+  return bits;
+}
+
+}  // namespace
+
+void findFunctionReferenceWords(const FunctionSearch& search, const std::vector<std::string>& names,
+                                std::string_view text, FunctionMatches& matches) {
+  const auto beginsWord = [&](std::size_t begin) {
+    return begin == 0 || !isNameCharacter(text[begin - 1]);
+  };
+  // A name that holds a blank may end in front of the blanks before a "(": every occurrence
+  // is looked at.
+  if (!search.built || search.byteClass[' '] != 0) {
+    findFunctionOccurrences(search, names, text, matches);
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < matches.occurrenceAt.size(); ++k) {
+      const auto at = static_cast<std::size_t>(matches.occurrenceAt[k]);
+      std::size_t next = at + names[static_cast<std::size_t>(matches.occurrenceNames[k])].size();
+      while (next < text.size() && text[next] == ' ') ++next;
+      if (!beginsWord(at) || next >= text.size() || text[next] != '(') continue;
+      matches.occurrenceNames[kept] = matches.occurrenceNames[k];
+      matches.occurrenceAt[kept++] = matches.occurrenceAt[k];
+    }
+    matches.occurrenceNames.resize(kept);
+    matches.occurrenceAt.resize(kept);
+    return;
+  }
+  matches.occurrenceNames.clear();
+  matches.occurrenceAt.clear();
+  const auto note = [&](std::int32_t n, std::size_t begin) {
+    if (!beginsWord(begin)) return;
+    matches.occurrenceNames.push_back(n);
+    matches.occurrenceAt.push_back(static_cast<std::int32_t>(begin));
+  };
+  // The names that end in front of one "(" come shorter first; the automaton gives those that
+  // end at one byte longer first.
+  for (std::size_t block = 0; block < text.size(); block += 16) {
+    for (unsigned bits = parenthesisMask(text, block); bits != 0; bits &= bits - 1) {
+      std::size_t end = block + static_cast<std::size_t>(std::countr_zero(bits));
+      while (end > 0 && text[end - 1] == ' ') --end;
+      const std::size_t first = matches.occurrenceNames.size();
+      forNamesEndingAt(search, text.data(), end, note);
+      std::reverse(matches.occurrenceNames.begin() + static_cast<std::ptrdiff_t>(first),
+                   matches.occurrenceNames.end());
+      std::reverse(matches.occurrenceAt.begin() + static_cast<std::ptrdiff_t>(first),
+                   matches.occurrenceAt.end());
+    }
+  }
 }
 
 }  // namespace callmap

@@ -23,8 +23,30 @@ struct FunctionSearch {
                                          // spells a name, or 0
   std::vector<std::int32_t> nameLengths;
   std::array<std::uint8_t, 256> nameEndBytes{};  // per byte value: 1 when some name ends in it
-  bool built = false;  // false: too large a table; the plain search is used
+  // The names read from their last byte back, for the names that end at a given byte: the
+  // rows of a trie (no failure edges), in the same byte classes; a cell is 0 where no name
+  // goes on, and holds in its high bit whether the next state spells a whole name.
+  std::vector<std::uint32_t> backwardNext;
+  std::vector<std::int32_t> backwardName;  // per state of that trie: the name it spells, or -1
+  bool built = false;                      // false: too large a table; the plain search is used
 };
+
+// The names that end just before text[end], each with the position where it begins, the
+// longer ones after the shorter: calls note(name, begin) for each. The search must be built.
+template <typename Note>
+inline void forNamesEndingAt(const FunctionSearch& search, const char* text, std::size_t end,
+                             Note note) {
+  const std::uint32_t* next = search.backwardNext.data();
+  const std::uint8_t* byteClass = search.byteClass.data();
+  std::uint32_t row = 0;
+  while (end > 0) {
+    --end;
+    const std::uint32_t cell = next[row + byteClass[static_cast<unsigned char>(text[end])]];
+    if (cell == 0) return;
+    row = cell & ~(std::uint32_t{1} << 31);
+    if ((cell >> 31) != 0) note(search.backwardName[row / search.classCount], end);
+  }
+}
 
 // What the last search over a text found.
 struct FunctionMatches {
@@ -56,5 +78,12 @@ void findFunctionNamesPlain(const std::vector<std::string>& names, std::string_v
 // matches.occurrenceAt.
 void findFunctionOccurrences(const FunctionSearch& search, const std::vector<std::string>& names,
                              std::string_view text, FunctionMatches& matches);
+
+// The occurrences of findFunctionOccurrences that begin a word (no letter, digit nor "_" in
+// front of them) and are followed by blanks and a "(", in the same order: where a reference
+// may stand. The "(" are found sixteen bytes at a time, and the names that end in front of
+// each (and its blanks) in the backward trie.
+void findFunctionReferenceWords(const FunctionSearch& search, const std::vector<std::string>& names,
+                                std::string_view text, FunctionMatches& matches);
 
 }  // namespace callmap

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "scanner/statement_text.h"
+
 namespace callmap {
 namespace {
 
@@ -77,6 +79,23 @@ void expectSameAsPlain(const std::vector<std::string>& names, std::uint32_t seed
       found.emplace(fastMatches.occurrenceNames[k], fastMatches.occurrenceAt[k]);
     }
     ASSERT_EQ(found, everyOccurrence(names, text)) << "statement: " << text;
+
+    // The occurrences that begin a word in front of a "(", in the automaton's order.
+    std::vector<std::pair<std::int32_t, std::int32_t>> expected, words;
+    for (std::size_t k = 0; k < fastMatches.occurrenceNames.size(); ++k) {
+      const auto at = static_cast<std::size_t>(fastMatches.occurrenceAt[k]);
+      const std::string& name = names[static_cast<std::size_t>(fastMatches.occurrenceNames[k])];
+      const std::size_t open = text.find_first_not_of(' ', at + name.size());
+      if ((at == 0 || !isNameCharacter(text[at - 1])) && open != std::string::npos &&
+          text[open] == '(') {
+        expected.emplace_back(fastMatches.occurrenceNames[k], fastMatches.occurrenceAt[k]);
+      }
+    }
+    findFunctionReferenceWords(fast, names, text, fastMatches);
+    for (std::size_t k = 0; k < fastMatches.occurrenceNames.size(); ++k) {
+      words.emplace_back(fastMatches.occurrenceNames[k], fastMatches.occurrenceAt[k]);
+    }
+    ASSERT_EQ(words, expected) << "statement: " << text;
   }
 }
 
@@ -98,13 +117,16 @@ TEST(FunctionSearch, FindsTheFirstOccurrenceOfEveryNameAsThePlainSearchDoes) {
       {5, 3, kOverlapping, true},    // few short names: heavy overlap
       {60, 6, kOverlapping, true},   // many short names
       {500, 8, kOverlapping, true},  // a full FunctionNameList
+      {60, 6, "ABCAAB0123_", true},  // names made as in code
+      {60, 4, "AB B0", true},        // names holding blanks, which may end before "("
       {500, 63, kPrintable, false},  // long names of many bytes: too large a table, the
                                      // plain search is used
   };
   std::uint32_t seed = 1;
   for (const auto& c : cases) {
     std::mt19937 rng(seed);
-    SCOPED_TRACE("names " + std::to_string(c.names) + " of up to " + std::to_string(c.maxLength));
+    SCOPED_TRACE("names " + std::to_string(c.names) + " of up to " + std::to_string(c.maxLength) +
+                 " of " + c.bytes);
     expectSameAsPlain(makeNames(rng, c.names, c.maxLength, c.bytes), seed++, c.automaton);
   }
 }

@@ -52,6 +52,7 @@ bool refill(LineReader& reader) {
   if (n < 0) return false;
   reader.next = 0;
   reader.end = static_cast<std::size_t>(n);
+  ++reader.fills;
   if (n == 0) reader.atEndOfFile = true;
   reader.carriageReturns = std::memchr(reader.buffer.data(), '\r', reader.end) != nullptr;
   findBreaksFrom(reader, 0);
@@ -65,10 +66,32 @@ std::size_t skipLinesWithoutPair(LineReader& reader, char first, char second) {
   // Where the first pair begins, or the end of the bytes read: lines end before it.
   std::size_t stop = reader.next;
   std::size_t lines = 0;
-  // Sixteen bytes at a time (and the byte after them, which the buffer's slack holds): the pair's
-  // places, and the line feeds counted in byte counters, which hold up to 255 each.
+  // 64 bytes at a time, then sixteen (and the byte after them, which the buffer's slack holds):
+  // the pair's places, and the line feeds counted in byte counters, which hold up to 255 each.
   Bytes16 counters = every16(0);
   unsigned counted = 0;
+  const Bytes16 caseBit = every16(0x20);
+  const char small = static_cast<char>(first | 0x20);
+  const char smallNext = static_cast<char>(second | 0x20);
+  for (; stop + 64 <= reader.end; stop += 64) {
+    Bytes16 pairs = every16(0);
+    for (std::size_t k = stop; k < stop + 64; k += 16) {
+      pairs = or16(pairs, and16(equal16(or16(load16(p + k), caseBit), small),
+                                equal16(or16(load16(p + k + 1), caseBit), smallNext)));
+    }
+    if (mask16(pairs) != 0) break;
+    for (std::size_t k = stop; k < stop + 64; k += 16) {
+      counters = count16(counters, equal16(load16(p + k), '\n'));
+    }
+    if (++counted == 63) {  // up to 4 a byte each time
+      lines += sum16(counters);
+      counters = every16(0);
+      counted = 0;
+    }
+  }
+  lines += sum16(counters);
+  counters = every16(0);
+  counted = 0;
   for (; stop + 16 <= reader.end; stop += 16) {
     if (foldedPairMask16(p + stop, first, second) != 0) break;
     counters = count16(counters, equal16(load16(p + stop), '\n'));

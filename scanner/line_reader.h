@@ -43,6 +43,7 @@ struct LineReader {
   std::size_t breakBase = 0;
   std::uint64_t breaks = 0;
   bool carriageReturns = false;  // the bytes read hold a CR (else only LFs are looked for)
+  std::uint64_t fills = 0;       // how many times the buffer was filled: the fill's number
   // While a pass reads its files ahead (LineReadAhead): the pool, and the file whose pieces
   // fill the buffer in place of reads, or kNoPiece when the file is read directly.
   ReadAhead* ahead = nullptr;

@@ -41,6 +41,9 @@ struct RecognitionState {
   // position where it begins
   std::vector<std::pair<std::int32_t, std::size_t>> referredFunctions;
   FunctionMatches functionMatches;  // -F: what the last search found
+  // -F: per FUNCTION name, the routine (its count) whose block is known to hold it and whose
+  // own name it is not, so that storing it again would change nothing
+  std::vector<std::int32_t> functionInBlock;
   std::int32_t interfaceDepth = 0;  // --fixed-form: the interface blocks open around the statement
   // A routine's calls of its own name are stored, once, with --prune and not by the columns-only
   // rules (--prune keeps the walk finite); its function references of its own name only in a
@@ -67,8 +70,17 @@ void examineStatement(const Scan& scan);
 void examineColumnsOnlyStatement(const Scan& scan);
 
 // A statement by the fixed-form rules (--fixed-form): interface blocks, declarations, ENTRY
-// statements, then calls and function references.
+// statements, then calls and function references. Most statements are tested as
+// examineColumnsOnlyStatement tests them: those outside interface blocks whose text opens with
+// none of the words of the first tests (mayOpenWithFixedFormWord).
 void examineFixedFormStatement(const Scan& scan);
+
+// The same with every test on the statement, whatever it opens with.
+void examineWholeFixedFormStatement(const Scan& scan);
+
+// Whether the statement's text may open with a word that the first tests of --fixed-form look
+// for (INTERFACE, ABSTRACT, a declaration prefix, ENTRY): false when they cannot hold.
+bool mayOpenWithFixedFormWord(const std::string& statement);
 
 // What the finished fixed-form statement in scan.reading declares by the declaration tests of
 // --fixed-form, without storing it: for the function pre-pass, which so takes a FUNCTION name
@@ -95,6 +107,15 @@ void declareEntry(const Scan& scan, std::string_view name);
 // name as RecognitionState says. The name is cut to 20 characters first, unless --unlimited
 // keeps it whole. `at` is the statement position where the name begins, for the site log.
 void storeReference(const Scan& scan, std::string_view name, EntryKind kind, std::size_t at);
+
+// -F: whether the current routine's block is known to hold FUNCTION name n (of the
+// FunctionNameList), not being the routine's own name, so that storing it again would change
+// nothing; never while sites are logged, which log every reference.
+bool functionKnownInBlock(const Scan& scan, std::size_t n);
+
+// Stores a reference of FUNCTION name n, `name` being its text as storeReference takes it, and
+// notes whether the block holds it now.
+void storeFunctionReference(const Scan& scan, std::size_t n, std::string_view name, std::size_t at);
 
 // Whether column 7 of the statement holds the first letter of SUBROUTINE or PROGRAM, the
 // declarations that begin there (a FUNCTION declaration needs its keyword by column 24).

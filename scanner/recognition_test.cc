@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "base/text_field.h"
 #include "driver/run_context.h"
 #include "scanner/function_names.h"
+#include "scanner/function_search.h"
 #include "scanner/name_list.h"
+#include "scanner/scan.h"
 #include "scanner/statement_reader.h"
 #include "tests/test_support.h"
 
@@ -233,6 +236,16 @@ TEST(FunctionReferenceTest, References) {
       {"a CALL of a known FUNCTION", {"      CALL F(1)", "      Y = F(2)"}, {"3 F"}},
       {"no ( in the statement", {"      Y = F"}, {}},
       {"not in the label field", {"F(1)  Y = 2"}, {}},
+      {"a quoted first occurrence", {"      WRITE(6,*) 'G', G(1)"}, {}},
+      {"list order, not the statement's",
+       {"      Y = SUM(1) + G(2) + F(3)"},
+       {"5 F", "5 G", "5 SUM"}},
+      {"more names before ( than the pass keeps",
+       {"      Y = F(1)+F(2)+F(3)+F(4)+F(5)+F(6)+F(7)+F(8)+F(9)+SUM(1)+G(2)"},
+       {"5 F", "5 G", "5 SUM"}},
+      {"the same, a first occurrence elsewhere",
+       {"      Y = FOO(1)+F(2)+F(3)+F(4)+F(5)+F(6)+F(7)+F(8)+F(9)+G(1)"},
+       {"5 G"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = {"      PROGRAM M"};
@@ -287,6 +300,146 @@ TEST(FunctionReferenceTest, NothingAfterARefusedDeclaration) {
             {"Z.FOR", {"      FUNCTION G(X)"}}},
            {"M", "-F"});
   EXPECT_EQ(s.entries, (Entries{"1 M", "4 F", "2 S", "5 G", "4 G"}));
+}
+
+// --fixed-form recognition over statements in their normal form, handed one after the other to
+// examineFixedFormStatement, which passes over most of them on their first word, or to
+// examineWholeFixedFormStatement, which runs every test on each: what the run stores (the
+// NameList as "kind NAME", then the entry points) and writes, with -F and the FUNCTIONs FN and F known.
+struct Recognised {
+  Entries entries;
+  std::string console;
+  bool stopped = false;
+  bool operator==(const Recognised&) const = default;
+};
+
+Recognised recogniseFixedForm(const std::vector<std::string>& statements, bool everyTest) {
+  testing::TempDir dir;
+  testing::PhaseRun run(dir.path, {"M", "--fixed-form", "-F"});
+  const std::size_t reportSize = run.console().size();
+  run.ctx.functions.functionTexts = {"FN", "F"};
+  buildFunctionSearch(run.ctx.functions.search, run.ctx.functions.functionTexts);
+  resetNameList(run.ctx.names, run.ctx.routines, nameRulesOf(run.ctx.options));
+  run.ctx.reading.form = SourceForm::kFixed;
+  Recognised r;
+  r.stopped = run.stops([&] {
+    for (const std::string& statement : statements) {
+      run.ctx.reading.statement = statement;
+      everyTest ? examineWholeFixedFormStatement(scanOf(run.ctx))
+                : examineFixedFormStatement(scanOf(run.ctx));
+    }
+  });
+  for (int p = 1; p <= run.ctx.names.nameCount; ++p) {
+    r.entries.push_back(std::to_string(run.ctx.names.kinds[p]) + " " +
+                        std::string(nameAt(run.ctx.names, p)));
+  }
+  for (const EntryPoint& e : run.ctx.routines.entryPoints) {
+    r.entries.push_back("ENTRY " + e.name + " of " + std::to_string(e.routine));
+  }
+  r.console = run.console().substr(reportSize);
+  return r;
+}
+
+// One statement per form that the tests of --fixed-form take, each word they look for at the
+// start of a text among them: each is taken with the first-word skip as with every test. A word
+// left out of the skip's list passes its statement over, and its case fails.
+TEST(FixedFormRecognitionTest, EveryFormIsTakenWithTheSkip) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> texts;  // from column 7, after SUBROUTINE S
+    Entries expected;                // after 2 S
+  } cases[] = {
+      {"CALL", {"CALL X(1)"}, {"3 X"}},
+      {"a FUNCTION reference", {"Y = FN(1)"}, {"5 FN"}},
+      {"SUBROUTINE", {"SUBROUTINE T"}, {"2 T"}},
+      {"PROGRAM", {"PROGRAM P"}, {"1 P"}},
+      {"FUNCTION", {"FUNCTION G(X)"}, {"4 G"}},
+      {"a typed FUNCTION", {"DOUBLE PRECISION FUNCTION G(X)"}, {"4 G"}},
+      {"ENTRY", {"ENTRY E(X)"}, {"ENTRY E of 1"}},
+      {"RECURSIVE", {"RECURSIVE SUBROUTINE T"}, {"2 T"}},
+      {"PURE", {"PURE SUBROUTINE T"}, {"2 T"}},
+      {"IMPURE", {"IMPURE SUBROUTINE T"}, {"2 T"}},
+      {"ELEMENTAL", {"ELEMENTAL FUNCTION G(X)"}, {"4 G"}},
+      {"NON_RECURSIVE", {"NON_RECURSIVE FUNCTION G(X)"}, {"4 G"}},
+      {"MODULE", {"MODULE SUBROUTINE T"}, {"2 T"}},
+      {"prefixes before a type word", {"PURE ELEMENTAL REAL FUNCTION G(X)"}, {"4 G"}},
+      {"INTERFACE", {"INTERFACE", "SUBROUTINE T", "END INTERFACE", "CALL X"}, {"3 X"}},
+      {"a generic INTERFACE", {"INTERFACE GEN", "SUBROUTINE T", "ENDINTERFACE", "CALL X"}, {"3 X"}},
+      {"ABSTRACT INTERFACE",
+       {"ABSTRACT INTERFACE", "SUBROUTINE T", "END INTERFACE", "CALL X"},
+       {"3 X"}},
+      {"nested interface blocks",
+       {"INTERFACE", "INTERFACE", "END INTERFACE", "CALL Y", "END INTERFACE", "CALL X"},
+       {"3 X"}},
+      {"words that only begin like them", {"INTEGER I", "ENTRYX = 1", "PUREST = FN(2)"}, {"5 FN"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> statements = {"      SUBROUTINE S"};
+    for (const std::string& text : c.texts) statements.push_back("      " + text);
+    Entries expected = {"2 S"};
+    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    const Recognised skipping = recogniseFixedForm(statements, false);
+    EXPECT_EQ(skipping.entries, expected) << c.what << skipping.console;
+    EXPECT_EQ(skipping, recogniseFixedForm(statements, true)) << c.what;
+  }
+}
+
+// Random statements made of the words the tests look for, of names, blanks, parentheses and
+// quotes, in random runs: the skip never changes what is stored or written, stops included.
+TEST(FixedFormRecognitionTest, SkipChangesNothingOnRandomStatements) {
+  const std::vector<std::string> words = {"RECURSIVE",
+                                          "PURE",
+                                          "IMPURE",
+                                          "ELEMENTAL",
+                                          "NON_RECURSIVE",
+                                          "MODULE",
+                                          "ABSTRACT",
+                                          "INTERFACE",
+                                          "ENTRY",
+                                          "END",
+                                          "ENDINTERFACE",
+                                          "SUBROUTINE",
+                                          "PROGRAM",
+                                          "FUNCTION",
+                                          "REAL",
+                                          "INTEGER",
+                                          "DOUBLE PRECISION",
+                                          "CHARACTER*8",
+                                          "CALL",
+                                          "FN",
+                                          "F",
+                                          "X",
+                                          "INTE",
+                                          "ENTR",
+                                          "PROCEDURE",
+                                          "BLOCK DATA",
+                                          "(",
+                                          ")",
+                                          "=",
+                                          "'",
+                                          "\"",
+                                          ",",
+                                          "1"};
+  const std::vector<std::string> labels = {"      ", "      ", "      ", "10    ",
+                                           "X     ", "     1", "FN(1) "};
+  std::mt19937 random(26);
+  const auto pick = [&](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
+  };
+  for (int run = 0; run < 300; ++run) {
+    std::vector<std::string> statements;
+    for (int n = 0; n < 12; ++n) {
+      std::string statement = pick(labels);
+      const int count = std::uniform_int_distribution<int>(1, 6)(random);
+      for (int w = 0; w < count; ++w) {
+        if (w > 0) statement.append(std::uniform_int_distribution<std::size_t>(0, 2)(random), ' ');
+        statement += pick(words);
+      }
+      statements.push_back(statement);
+    }
+    const Recognised skipping = recogniseFixedForm(statements, false);
+    ASSERT_EQ(skipping, recogniseFixedForm(statements, true)) << statements[0];
+  }
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ struct Scan {
   ScopeTable& scopes;  // free form: what the name resolution reads
 };
 
-// The bytes that end a FUNCTION name, for the one pass over a statement: with -F only.
-inline const std::array<std::uint8_t, 256>* functionNameEnds(const Scan& scan) {
-  return scan.options.includeFunctions ? &scan.functions.search.nameEndBytes : nullptr;
+// The FUNCTION names' search, for the one pass over a statement: with -F only.
+inline const FunctionSearch* functionSearchOf(const Scan& scan) {
+  return scan.options.includeFunctions ? &scan.functions.search : nullptr;
 }
 
 // A source file's name as the console shows it: as listed, or, in a run with a long option

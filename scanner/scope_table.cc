@@ -905,16 +905,30 @@ void noteFunctionSite(ScopeTable& t, std::string_view text, std::size_t at, std:
   std::size_t start = at;
   while (start > 0 && text[start - 1] == ' ') --start;
   const bool plain = start == 0 || text[start - 1] != '%';
-  const bool alias = plain && t.aliasNames.contains(std::string(stored));
-  if (plain && !alias && t.declaring < 0) {
+  const auto f = static_cast<std::size_t>(function);
+  if (f >= t.functionIsAlias.size()) {
+    t.functionIsAlias.resize(f + 1, -1);
+    t.plainNotedLast.resize(f + 1, ~std::uint64_t{0});  // no routine is numbered -1
+  }
+  if (plain && t.functionIsAlias[f] < 0) {
+    t.functionIsAlias[f] = t.aliasNames.contains(std::string(withoutTrailingBlanks(stored)));
+  }
+  if (plain && t.functionIsAlias[f] == 0 && t.declaring < 0) {
+    const std::int32_t scope = innermost(t);
+    const std::uint64_t last = static_cast<std::uint64_t>(static_cast<std::uint32_t>(routine))
+                                   << 32 |
+                               static_cast<std::uint32_t>(scope);
+    if (t.plainNotedLast[f] == last) return;  // noted in plainNoted since
+    t.plainNotedLast[f] = last;
     if (routine != t.plainNotedRoutine) {
       t.plainNoted.clear();
       t.plainNotedRoutine = routine;
     }
-    const auto key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(innermost(t))) << 32 |
+    const auto key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(scope)) << 32 |
                      static_cast<std::uint32_t>(function);
     if (!t.plainNoted.insert(key).second) return;
   }
+  stored = withoutTrailingBlanks(stored);
   ReferenceSite site;
   site.routine = routine;
   site.scope = innermost(t);

@@ -132,6 +132,11 @@ struct ScopeTable {
   std::unordered_set<std::string> aliasNames;
   std::unordered_set<std::uint64_t> plainNoted;
   std::int32_t plainNotedRoutine = -1;
+  // Per FUNCTION name of the pre-pass, the quick tests in front of those two: whether it is in
+  // aliasNames (1 or 0, -1 until first asked), and the routine and scope (routine << 32 |
+  // scope) of its plain reference noted last.
+  std::vector<std::int8_t> functionIsAlias;
+  std::vector<std::uint64_t> plainNotedLast;
 };
 
 // A free-form file begins outside every scope.
@@ -153,8 +158,8 @@ void noteRoutineStored(ScopeTable& table, std::int32_t routine);
 void noteCallSite(ScopeTable& table, std::string_view text, std::size_t call, std::int32_t routine,
                   std::string_view stored, std::int32_t logged);
 
-// A function reference's site: the name at `at` in the text, stored as `stored`, the FUNCTION
-// name `function` of the pre-pass.
+// A function reference's site: the name at `at` in the text, stored as `stored` (trailing
+// blanks are not part of it), the FUNCTION name `function` of the pre-pass.
 void noteFunctionSite(ScopeTable& table, std::string_view text, std::size_t at, std::size_t length,
                       std::int32_t routine, std::string_view stored, std::int32_t function);
 

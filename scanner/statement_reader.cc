@@ -200,7 +200,7 @@ template <SourceForm kForm, bool kNotesLines>
 
 }  // namespace
 
-LineKind classifyUnmarkedFixedFormLine(ReadingState& r) {
+[[gnu::noinline]] LineKind classifyFixedFormLineFully(ReadingState& r) {
   std::string_view line = r.lineText;
   // Column 1 is looked at before the tabs: it keeps its character when they are expanded.
   if (expandTabs(line, r.tabLine)) line = r.tabLine;
@@ -210,6 +210,20 @@ LineKind classifyUnmarkedFixedFormLine(ReadingState& r) {
   if (kind == LineKind::kInitial) r.openDelimiter = 0;
   r.lineText = line.substr(0, trailingCommentStart(line, r.openDelimiter));
   return kind;
+}
+
+LineKind classifyUnmarkedFixedFormLine(ReadingState& r) {
+  const std::string_view line = r.lineText;
+  // One pass finds most lines plain: no tab moves their columns, no trailing comment begins in
+  // them, and a character constant left open by the line before stays open through them.
+  const LineSurvey survey = surveyFixedFormLine(line);
+  if (survey == LineSurvey::kMarked) return classifyFixedFormLineFully(r);
+  if (survey == LineSurvey::kBlankStart && isFixedFormComment(line)) return LineKind::kComment;
+  if (line.size() >= kContinuationColumn && line[kContinuationColumn - 1] != ' ') {
+    return LineKind::kContinuation;
+  }
+  r.openDelimiter = 0;
+  return LineKind::kInitial;
 }
 
 void beginStatements(ReadingState& r) {
@@ -263,6 +277,15 @@ void scanCardFile(const Scan& scan) {
   }
 }
 
+// The next free-form statement for the scanning pass. Without -F, outside interface blocks and
+// type definitions, a plain statement says nothing: the reader passes over it.
+bool readFreeFormStatement(const Scan& scan) {
+  ReadingState& r = scan.reading;
+  r.freeForm.passOverPlain =
+      !scan.options.includeFunctions && scan.scopes.interfaceDepth == 0 && scan.scopes.typeOpen < 0;
+  return nextFreeFormStatement(r, scan.console);
+}
+
 }  // namespace
 
 void endFile(const Scan& scan) {
@@ -273,7 +296,6 @@ void endFile(const Scan& scan) {
 
 void scanSources(const Scan& scan) {
   ReadingState& r = scan.reading;
-  LineOutput& console = scan.console;
   r.notesLines = scan.sites.recording;
   r.fileIndex = 0;
   const LineReadAhead ahead(r.file, scan.workDir, scan.fileNames);
@@ -291,7 +313,7 @@ void scanSources(const Scan& scan) {
         r.notesLines ? scanCardFile<kFixed, true>(scan) : scanCardFile<kFixed, false>(scan);
         break;
       case kFree:
-        while (nextFreeFormStatement(r, console)) examineFreeFormStatement(scan);
+        while (readFreeFormStatement(scan)) examineFreeFormStatement(scan);
         break;
     }
     endFile(scan);

@@ -51,6 +51,7 @@ struct ReadingState {
   bool textAtColumn7 = false;  // the statement's text already begins in column 7
   std::string tabLine;         // --fixed-form: the last line read, its tabs expanded
   FreeFormReading freeForm;    // free form: what the file's last line leaves for the next statement
+  BufferMasks bufferMasks;     // free form: of the read buffer's bytes
   std::int32_t fileIndex = 0;  // the file being read: its place in the source file list, from 0
   // Only while sites are logged: where each line of the statement begins in it.
   bool notesLines = false;
@@ -72,8 +73,14 @@ void beginStatements(ReadingState& r);
 bool nextStatement(ReadingState& r, LineOutput& console);
 void endFile(const Scan& scan);
 
-// classifyFixedFormLine for a line that column 1 does not mark as a comment.
+// classifyFixedFormLine for a line that column 1 does not mark as a comment. One pass over the
+// line (surveyFixedFormLine) decides most lines; one that holds a tab, a quote or a "!" is
+// classified by classifyFixedFormLineFully.
 LineKind classifyUnmarkedFixedFormLine(ReadingState& r);
+
+// The same by every test of the line: its tabs expanded, the comment tests, its trailing comment
+// cut off.
+LineKind classifyFixedFormLineFully(ReadingState& r);
 
 // classifyLine by the fixed-form rules. Most comment lines are marked in column 1, and are
 // known without a call.

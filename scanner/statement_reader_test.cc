@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,39 @@ TEST(StatementReaderTest, ReadFailureStops) {
   EXPECT_EQ(run.console(),
             consoleLines(withReport({"BAD.FOR     ", "Error reading file BAD.FOR             ",
                                      "Stop - Program terminated.", ""})));
+}
+
+// Random lines of every length up to 90, of blanks, letters, digits, tabs, quotes, "!" and the
+// continuation marks, with and without a constant left open: the one-pass classification gives
+// each the kind, the text and the open constant that every test gives.
+TEST(StatementReaderTest, OnePassClassificationAgreesWithEveryTest) {
+  const std::string bytes = "    Xx1$&\t!'\"C";
+  std::mt19937 random(26);
+  std::uniform_int_distribution<std::size_t> byte(0, bytes.size() - 1);
+  for (int n = 0; n < 20000; ++n) {
+    std::string line(std::uniform_int_distribution<std::size_t>(0, 90)(random), ' ');
+    const int marks = std::uniform_int_distribution<int>(0, 4)(random);
+    // Mostly blanks and letters, with a few other bytes: the lines most code holds, and the
+    // others.
+    for (char& c : line) c = byte(random) < 5 ? ' ' : 'X';
+    const std::size_t indent = std::uniform_int_distribution<std::size_t>(0, 80)(random);
+    line.replace(0, std::min(indent, line.size()), std::min(indent, line.size()), ' ');
+    for (int m = 0; m < marks && !line.empty(); ++m) {
+      line[std::uniform_int_distribution<std::size_t>(0, line.size() - 1)(random)] =
+          bytes[byte(random)];
+    }
+    if (!line.empty() && isFixedFormCommentMark(line[0])) continue;  // known before the call
+    for (const char open : {'\0', '\'', '"'}) {
+      ReadingState onePass;
+      ReadingState everyTest;
+      onePass.lineText = everyTest.lineText = line;
+      onePass.openDelimiter = everyTest.openDelimiter = open;
+      const LineKind kind = classifyUnmarkedFixedFormLine(onePass);
+      EXPECT_EQ(kind, classifyFixedFormLineFully(everyTest)) << line;
+      EXPECT_EQ(onePass.lineText, everyTest.lineText) << line;
+      EXPECT_EQ(onePass.openDelimiter, everyTest.openDelimiter) << line;
+    }
+  }
 }
 
 }  // namespace

@@ -23,16 +23,31 @@ inline void copyShort(char* to, const std::string& s) {
   }
 }
 
-// A "(" at offset q: the name it follows (blanks allowed) ends before the blanks. True when a
-// name may end there.
-inline bool takeParenthesis(const std::string& s, std::size_t q,
-                            const std::array<std::uint8_t, 256>& nameEndBytes,
+// The FUNCTION names that end at `end`, taken as candidates.
+[[gnu::noinline]] void takeNamesEndingAt(const std::string& s, std::size_t end,
+                                         const FunctionSearch& functions, StatementMarks& marks) {
+  if (!functions.built) {  // no backward trie: a name may end there
+    marks.referencePrefix = end;
+    marks.candidatesComplete = false;
+    return;
+  }
+  forNamesEndingAt(functions, s.data(), end, [&](std::int32_t name, std::size_t begin) {
+    marks.referencePrefix = end;
+    if (marks.candidateCount == kFunctionCandidateRoom) {
+      marks.candidatesComplete = false;
+      return;
+    }
+    marks.candidates[marks.candidateCount++] = {name, static_cast<std::int32_t>(begin)};
+  });
+}
+
+// A "(" at offset q: the name it follows (blanks allowed) ends before the blanks.
+inline void takeParenthesis(const std::string& s, std::size_t q, const FunctionSearch& functions,
                             StatementMarks& marks) {
   std::size_t end = q;
   while (end > 0 && s[end - 1] == ' ') --end;
-  if (end == 0 || nameEndBytes[static_cast<unsigned char>(s[end - 1])] == 0) return false;
-  marks.referencePrefix = end;
-  return true;
+  if (end == 0 || functions.nameEndBytes[static_cast<unsigned char>(s[end - 1])] == 0) return;
+  takeNamesEndingAt(s, end, functions, marks);
 }
 
 // Whether s[i, i + word.size()) holds the word; word.size() is 5 or 9, and the bytes lie in s.
@@ -80,18 +95,18 @@ std::size_t verifyFunctionKeyword(const std::string& s, unsigned starts) {
   return pairMask16(copy, first, second);
 }
 
-[[gnu::noinline]] StatementMarks markShortReferences(
-    const std::string& s, const std::array<std::uint8_t, 256>* nameEndBytes) {
+[[gnu::noinline]] StatementMarks markShortReferences(const std::string& s,
+                                                     const FunctionSearch* functions) {
   alignas(16) char copy[32];
   copyShort(copy, s);
   StatementMarks marks;
   marks.call = verifyCall(s, 0, pairMask16(copy, 'C', 'A'));
-  if (nameEndBytes == nullptr) return marks;
+  if (functions == nullptr) return marks;
   if (const unsigned starts = pairMask16(copy, 'F', 'U'); starts != 0) {
     marks.functionKeyword = verifyFunctionKeyword(s, starts);
   }
   for (unsigned open = byteMask16(copy, '('); open != 0; open &= open - 1) {
-    takeParenthesis(s, static_cast<std::size_t>(std::countr_zero(open)), *nameEndBytes, marks);
+    takeParenthesis(s, static_cast<std::size_t>(std::countr_zero(open)), *functions, marks);
   }
   return marks;
 }
@@ -150,8 +165,7 @@ StatementMarks markLongStatement(const std::string& s) {
 }
 
 // The first "CALL ", "FUNCTION " by column 24, and every "(".
-StatementMarks markCallAndParentheses(const std::string& s,
-                                      const std::array<std::uint8_t, 256>& nameEndBytes) {
+StatementMarks markCallAndParentheses(const std::string& s, const FunctionSearch& functions) {
   StatementMarks marks;
   const std::size_t n = s.size();
   const char* p = s.data();
@@ -164,8 +178,7 @@ StatementMarks markCallAndParentheses(const std::string& s,
       }
     }
     for (unsigned open = byteMask16(p + at, '(') & keep; open != 0; open &= open - 1) {
-      takeParenthesis(s, at + static_cast<std::size_t>(std::countr_zero(open)), nameEndBytes,
-                      marks);
+      takeParenthesis(s, at + static_cast<std::size_t>(std::countr_zero(open)), functions, marks);
     }
   };
   std::size_t o = 0;
@@ -193,20 +206,18 @@ std::size_t findEarlyFunctionKeyword(const std::string& statement) {
   return starts == 0 ? npos : verifyFunctionKeyword(statement, starts);
 }
 
-StatementMarks markReferences(const std::string& statement,
-                              const std::array<std::uint8_t, 256>* nameEndBytes) {
+StatementMarks markReferences(const std::string& statement, const FunctionSearch* functions) {
   // Chunks of 16 columns; the last one ends with the statement, and a short statement is one
   // chunk of a padded copy.
-  if (statement.size() < 16) return markShortReferences(statement, nameEndBytes);
-  if (nameEndBytes != nullptr) return markCallAndParentheses(statement, *nameEndBytes);
+  if (statement.size() < 16) return markShortReferences(statement, functions);
+  if (functions != nullptr) return markCallAndParentheses(statement, *functions);
   StatementMarks marks;
   marks.call = findCallFrom(statement, 0);
   return marks;
 }
 
-StatementMarks markStatement(const std::string& statement,
-                             const std::array<std::uint8_t, 256>* nameEndBytes) {
-  if (nameEndBytes != nullptr) return markReferences(statement, nameEndBytes);
+StatementMarks markStatement(const std::string& statement, const FunctionSearch* functions) {
+  if (functions != nullptr) return markReferences(statement, functions);
   return statement.size() < 16 ? markShortStatement(statement) : markLongStatement(statement);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "scanner/function_search.h"
 #include "scanner/statement_text.h"
 
 namespace callmap {
@@ -17,25 +18,37 @@ namespace callmap {
 // columns 1 to 24, else npos. Only the first 32 columns are looked at.
 std::size_t findEarlyFunctionKeyword(const std::string& statement);
 
+// A FUNCTION name that ends where a reference may end: its number in the list and the position
+// where this occurrence begins.
+struct FunctionCandidate {
+  std::int32_t name;
+  std::int32_t at;
+};
+constexpr std::size_t kFunctionCandidateRoom = 8;
+
 struct StatementMarks {
   std::size_t functionKeyword = npos;  // findEarlyFunctionKeyword, where the pass finds it
   std::size_t call = npos;             // the position of the first "CALL ", or npos
   // How many columns from the first hold every FUNCTION reference: the last column before the
-  // blanks in front of a "(" that holds a byte ending a name, or 0 when there is none.
+  // blanks in front of a "(" where a FUNCTION name ends (where a byte that ends a name stands,
+  // when the search is not built), or 0 when there is none.
   std::size_t referencePrefix = 0;
+  // The names that end there, in the order of their ends; when they are not all here
+  // (candidatesComplete false), recognition searches the prefix instead.
+  std::size_t candidateCount = 0;
+  bool candidatesComplete = true;
+  std::array<FunctionCandidate, kFunctionCandidateRoom> candidates;
 
   // Whether the pass found none of the words (most statements hold none). npos has every bit
   // set, so two positions are both npos exactly when the complement of their AND is 0.
   bool foundNothing() const { return (~(functionKeyword & call) | referencePrefix) == 0; }
 };
 
-// One pass for the first "CALL " and, given the bytes that end a FUNCTION name (one flag per
-// byte value), where a function reference may end. Without them it stops at the first "CALL ".
-StatementMarks markReferences(const std::string& statement,
-                              const std::array<std::uint8_t, 256>* nameEndBytes);
+// One pass for the first "CALL " and, given the FUNCTION names' search, where function
+// references may end and the names that end there. Without it it stops at the first "CALL ".
+StatementMarks markReferences(const std::string& statement, const FunctionSearch* functions);
 
 // Both passes in one, sharing their loads: findEarlyFunctionKeyword and markReferences.
-StatementMarks markStatement(const std::string& statement,
-                             const std::array<std::uint8_t, 256>* nameEndBytes);
+StatementMarks markStatement(const std::string& statement, const FunctionSearch* functions);
 
 }  // namespace callmap

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace callmap {
 namespace {
@@ -14,62 +17,95 @@ std::size_t plainFunctionKeyword(const std::string& s) {
   return p < 24 ? p : npos;
 }
 
-StatementMarks plainMarks(const std::string& s, const std::array<std::uint8_t, 256>* ends) {
+struct PlainMarks {
   StatementMarks marks;
-  const std::size_t call = s.find("CALL ");
-  marks.call = call;
-  if (ends == nullptr) return marks;
+  std::vector<std::pair<std::int32_t, std::int32_t>> candidates;  // name, where it begins
+};
+
+// Every name that ends before blanks and a "(", by comparing each name at each "(".
+PlainMarks plainMarks(const std::string& s, const std::vector<std::string>* names) {
+  PlainMarks plain;
+  plain.marks.call = s.find("CALL ");
+  if (names == nullptr) return plain;
   for (std::size_t q = 0; q < s.size(); ++q) {
     if (s[q] != '(') continue;
     std::size_t end = q;
     while (end > 0 && s[end - 1] == ' ') --end;
-    if (end > 0 && (*ends)[static_cast<unsigned char>(s[end - 1])] != 0) {
-      marks.referencePrefix = end;
+    std::vector<std::pair<std::int32_t, std::int32_t>> here;
+    for (std::size_t n = 0; n < names->size(); ++n) {
+      const std::string& name = (*names)[n];
+      if (name.size() <= end && s.compare(end - name.size(), name.size(), name) == 0) {
+        here.emplace_back(static_cast<std::int32_t>(n),
+                          static_cast<std::int32_t>(end - name.size()));
+      }
     }
+    if (here.empty()) continue;
+    plain.marks.referencePrefix = end;
+    // The shorter names first.
+    std::sort(here.begin(), here.end(),
+              [](const auto& a, const auto& b) { return a.second > b.second; });
+    plain.candidates.insert(plain.candidates.end(), here.begin(), here.end());
   }
-  return marks;
+  return plain;
 }
 
-std::array<std::uint8_t, 256> endBytes(const std::string& bytes) {
-  std::array<std::uint8_t, 256> ends{};
-  for (char c : bytes) ends[static_cast<unsigned char>(c)] = 1;
-  return ends;
+void expectCandidates(const StatementMarks& marks, const PlainMarks& plain, const std::string& s) {
+  EXPECT_EQ(marks.referencePrefix, plain.marks.referencePrefix) << '"' << s << '"';
+  EXPECT_EQ(marks.candidatesComplete, plain.candidates.size() <= kFunctionCandidateRoom)
+      << '"' << s << '"';
+  if (!marks.candidatesComplete) return;
+  std::vector<std::pair<std::int32_t, std::int32_t>> found;
+  for (std::size_t c = 0; c < marks.candidateCount; ++c) {
+    found.emplace_back(marks.candidates[c].name, marks.candidates[c].at);
+  }
+  EXPECT_EQ(found, plain.candidates) << '"' << s << '"';
 }
 
-void expectPlain(const std::string& s, const std::array<std::uint8_t, 256>& ends) {
+FunctionSearch searchFor(const std::vector<std::string>& names) {
+  FunctionSearch search;
+  buildFunctionSearch(search, names);
+  return search;
+}
+
+void expectPlain(const std::string& s, const std::vector<std::string>& names) {
+  const FunctionSearch search = searchFor(names);
   EXPECT_EQ(findEarlyFunctionKeyword(s), plainFunctionKeyword(s)) << '"' << s << '"';
-  const StatementMarks withNames = markReferences(s, &ends);
-  const StatementMarks expected = plainMarks(s, &ends);
-  EXPECT_EQ(withNames.call, expected.call) << '"' << s << '"';
-  EXPECT_EQ(withNames.referencePrefix, expected.referencePrefix) << '"' << s << '"';
-  EXPECT_EQ(markReferences(s, nullptr).call, expected.call) << '"' << s << '"';
+  const StatementMarks withNames = markReferences(s, &search);
+  const PlainMarks expected = plainMarks(s, &names);
+  EXPECT_EQ(withNames.call, expected.marks.call) << '"' << s << '"';
+  expectCandidates(withNames, expected, s);
+  EXPECT_EQ(markReferences(s, nullptr).call, expected.marks.call) << '"' << s << '"';
   // The pass of both steps at once.
-  for (const auto* names : {&ends, static_cast<const std::array<std::uint8_t, 256>*>(nullptr)}) {
-    const StatementMarks both = markStatement(s, names);
+  for (const FunctionSearch* functions : {&search, static_cast<const FunctionSearch*>(nullptr)}) {
+    const StatementMarks both = markStatement(s, functions);
     EXPECT_EQ(both.functionKeyword, plainFunctionKeyword(s)) << '"' << s << '"';
-    EXPECT_EQ(both.call, expected.call) << '"' << s << '"';
-    EXPECT_EQ(both.referencePrefix, names != nullptr ? expected.referencePrefix : 0)
-        << '"' << s << '"';
+    EXPECT_EQ(both.call, expected.marks.call) << '"' << s << '"';
+    if (functions != nullptr) {
+      expectCandidates(both, expected, s);
+    } else {
+      EXPECT_EQ(both.referencePrefix, 0u) << '"' << s << '"';
+    }
   }
 }
 
 // The passes take 16 columns at a time and end on an overlapping chunk: every word is placed at
 // every column of statements of every length around the chunk edges.
 TEST(StatementScanTest, FindsEachWordAtEveryColumnOfEveryLength) {
-  const auto ends = endBytes("X2");
+  const std::vector<std::string> names = {"X2", "QX2", "Q"};
   for (const std::string word : {"CALL X", "FUNCTION F(X)", "X2(", "X2  (", "CALL", "FUNCTION"}) {
     for (std::size_t length = 0; length <= 50; ++length) {
       for (std::size_t at = 0; at + word.size() <= length; ++at) {
         std::string s(length, 'Q');
         s.replace(at, word.size(), word);
-        expectPlain(s, ends);
+        expectPlain(s, names);
       }
     }
   }
 }
 
 TEST(StatementScanTest, Statements) {
-  const auto ends = endBytes("12");
+  const std::vector<std::string> names = {"A1", "REA12", "G2", "F1"};
+  const FunctionSearch search = searchFor(names);
   struct Case {
     const char* what;
     std::string statement;
@@ -83,17 +119,18 @@ TEST(StatementScanTest, Statements) {
       {"keyword in column 24", "      DOUBLE PRECISION FUNCTION G(X)", 23, npos, 0},
       {"keyword in column 25 is too late", "      DOUBLE PRECISION  FUNCTION G(X)", npos, npos, 0},
       {"FUNCTION without its blank", "      FUNCTIONX(1)", npos, npos, 0},
-      {"a name ending in 1 or 2 before a (", "      Y = AREA12 (X) + B(1)", npos, npos, 16},
+      {"a name's tail before a (", "      Y = AREA12 (X) + B(1)", npos, npos, 16},
       {"the last such ( counts", "      Y = F1(X) + G2  (Y) + Z(2)", npos, npos, 20},
+      {"no name ends before the (", "      Y = F1(X) + Z2(Y)", npos, npos, 12},
       {"a ( in column 1", "(     X = 1", npos, npos, 0},
       {"a ( as the last column", "      Y = A1(", npos, npos, 12},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(findEarlyFunctionKeyword(c.statement), c.functionKeyword) << c.what;
-    const StatementMarks marks = markReferences(c.statement, &ends);
+    const StatementMarks marks = markReferences(c.statement, &search);
     EXPECT_EQ(marks.call, c.call) << c.what;
     EXPECT_EQ(marks.referencePrefix, c.referencePrefix) << c.what;
-    expectPlain(c.statement, ends);
+    expectPlain(c.statement, names);
   }
 }
 
@@ -101,11 +138,12 @@ TEST(StatementScanTest, Statements) {
 TEST(StatementScanTest, AgreesWithThePlainSearchesOnRandomStatements) {
   std::mt19937 rng(16);
   const std::string kBytes = "CALFUNTIO (X2Q'";
-  const auto ends = endBytes("X2");
+  // Names that are tails of one another, so that several end at one "(".
+  const std::vector<std::string> names = {"X2", "2", "QX2", "2X2", "X", "LX", "ALX", "CALX", "T"};
   for (int i = 0; i < 20000; ++i) {
     std::string s(rng() % 101, ' ');
     for (char& c : s) c = kBytes[rng() % kBytes.size()];
-    expectPlain(s, ends);
+    expectPlain(s, names);
     if (HasFailure()) return;
   }
 }

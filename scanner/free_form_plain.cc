@@ -1,0 +1,127 @@
+#include "scanner/free_form_plain.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+
+#include "scanner/byte_blocks.h"
+#include "scanner/statement_text.h"
+
+namespace callmap {
+namespace {
+
+// The first words that recognition (free_form_recognition.cc) and the scope notes
+// (scope_table.cc) look at, besides the words that begin with END: a word added to either
+// belongs here too.
+constexpr std::string_view kKeptWords[] = {
+    "ABSTRACT",  "ASSOCIATE",  "BLOCK",         "BLOCKDATA",
+    "CALL",      "CHARACTER",  "CLASS",         "COMPLEX",
+    "CONTAINS",  "DOUBLE",     "DOUBLECOMPLEX", "DOUBLEPRECISION",
+    "ELEMENTAL", "ENTRY",      "EXTERNAL",      "FUNCTION",
+    "IF",        "IMPURE",     "INTEGER",       "INTERFACE",
+    "LOGICAL",   "MODULE",     "NON_RECURSIVE", "PRIVATE",
+    "PROCEDURE", "PROGRAM",    "PUBLIC",        "PURE",
+    "REAL",      "RECURSIVE",  "SELECT",        "SELECTTYPE",
+    "SUBMODULE", "SUBROUTINE", "TYPE",          "USE"};
+
+// A word as sixteen bytes: its capitals, then zeros.
+using WordKey = std::array<char, 16>;
+
+constexpr WordKey keyOf(std::string_view word) {
+  WordKey key{};
+  for (std::size_t k = 0; k < word.size(); ++k) key[k] = word[k];
+  return key;
+}
+
+// The word of `length` (below 16) name characters at p: sixteen bytes may be read there.
+WordKey keyAt(const char* p, std::size_t length) {
+  // 16 bytes of 0xFF, then 16 of 0: the 16 from 16 - length on keep the first `length`.
+  static constexpr char kFirstBytes[32] = {-1, -1, -1, -1, -1, -1, -1, -1,
+                                           -1, -1, -1, -1, -1, -1, -1, -1};
+  WordKey key;
+  store16(key.data(), and16(capitals16(load16(p)), load16(kFirstBytes + 16 - length)));
+  return key;
+}
+
+// Per first letter and length (up to 15), the kept words of that shape (at most two).
+constexpr std::size_t kLongestWord = 15;
+constexpr std::size_t shapeOf(char first, std::size_t length) {
+  return static_cast<std::size_t>(first - 'A') * (kLongestWord + 1) + length;
+}
+struct Shape {
+  std::uint8_t count = 0;
+  WordKey words[2]{};
+};
+constexpr auto kShapes = [] {
+  std::array<Shape, 26 * (kLongestWord + 1)> shapes{};
+  for (const std::string_view word : kKeptWords) {
+    if (word.size() > kLongestWord) throw "a kept word is too long";
+    Shape& shape = shapes[shapeOf(word[0], word.size())];
+    if (shape.count == 2) throw "three kept words share a shape";
+    shape.words[shape.count++] = keyOf(word);
+  }
+  return shapes;
+}();
+
+bool is(const WordKey& word, const WordKey& other) {
+  return loadWord(word.data()) == loadWord(other.data()) &&
+         loadWord(word.data() + 8) == loadWord(other.data() + 8);
+}
+
+bool isKeptWord(const WordKey& word, std::size_t length) {
+  if (length == 0 || word[0] < 'A' || word[0] > 'Z') return false;
+  const Shape& shape = kShapes[shapeOf(word[0], length)];
+  return (shape.count > 0 && is(word, shape.words[0])) ||
+         (shape.count > 1 && is(word, shape.words[1]));
+}
+
+constexpr WordKey kIf = keyOf("IF");
+constexpr WordKey kDo = keyOf("DO");
+constexpr WordKey kEnd = keyOf("END");
+constexpr WordKey kEndIf = keyOf("ENDIF");
+constexpr WordKey kEndDo = keyOf("ENDDO");
+
+// How many name characters the piece holds from `i` on (`known` of them counted, at most 16),
+// when the word they make ends there: a character that is none follows it, or the statement
+// ends with the piece. npos when it may go on.
+std::size_t wholeWordAt(std::string_view piece, std::size_t i, std::size_t known, bool goesOn) {
+  const std::size_t length = std::min(known, piece.size() - i);
+  return length < 16 && (i + length < piece.size() || !goesOn) ? length : npos;
+}
+
+// Whether the bytes of the piece hold "CA" in either case.
+bool holdsCa(std::string_view piece) {
+  for (std::size_t i = 0; i + 1 < piece.size(); i += 16) {
+    unsigned pairs = foldedPairMask16(piece.data() + i, 'C', 'A');
+    if (piece.size() - 1 - i < 16) pairs &= (1u << (piece.size() - 1 - i)) - 1;
+    if (pairs != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool isPlainFreeFormStatement(std::string_view piece, std::size_t wordLength, bool goesOn) {
+  const std::size_t length = wholeWordAt(piece, 0, wordLength, goesOn);
+  if (length == npos) return false;
+  const std::size_t next = skipBlanksAndTabs(piece, length);
+  if (next == piece.size() ? goesOn : piece[next] == ':') return false;
+  const WordKey word = keyAt(piece.data(), length);
+  if (length < 3 || word[0] != 'E' || word[1] != 'N' || word[2] != 'D') {
+    if (length == 2 && is(word, kIf)) return !goesOn && !holdsCa(piece);
+    return !isKeptWord(word, length);
+  }
+  if (length == 5) return is(word, kEndIf) || is(word, kEndDo);
+  // END IF and END DO, with or without a construct name; any other END is kept.
+  if (length != 3 || next == length) return false;
+  const std::size_t ended =
+      wholeWordAt(piece, next, leadingNameLength(piece.data() + next), goesOn);
+  if (ended != 2) return false;
+  const WordKey second = keyAt(piece.data() + next, 2);
+  return is(second, kIf) || is(second, kDo);
+}
+
+}  // namespace callmap
