@@ -257,13 +257,13 @@ void closeLineReader(LineReader& reader) {
 
 LineReadAhead::LineReadAhead(LineReader& lineReader, const std::filesystem::path& workDir,
                              const std::vector<std::string>& fileNames)
-    : LineReadAhead(lineReader, workDir, fileNames, worthReadingAhead(fileNames.size())) {}
+    : LineReadAhead(lineReader, workDir, fileNames, readingThreads(fileNames.size())) {}
 
 LineReadAhead::LineReadAhead(LineReader& lineReader, const std::filesystem::path& workDir,
-                             const std::vector<std::string>& fileNames, bool readAhead)
+                             const std::vector<std::string>& fileNames, std::size_t threads)
     : reader(lineReader) {
-  if (!readAhead) return;
-  startReadAhead(pool, workDir, fileNames);
+  if (threads == 0) return;
+  startReadAhead(pool, workDir, fileNames, threads);
   reader.ahead = &pool;
 }
 

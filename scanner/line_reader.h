@@ -110,9 +110,9 @@ void closeLineReader(LineReader& reader);
 struct LineReadAhead {
   LineReadAhead(LineReader& reader, const std::filesystem::path& workDir,
                 const std::vector<std::string>& fileNames);
-  // With `readAhead` false the files are read directly, as on one core.
+  // With `threads` reading threads; with none the files are read directly, as on one core.
   LineReadAhead(LineReader& reader, const std::filesystem::path& workDir,
-                const std::vector<std::string>& fileNames, bool readAhead);
+                const std::vector<std::string>& fileNames, std::size_t threads);
   LineReadAhead(const LineReadAhead&) = delete;
   LineReadAhead& operator=(const LineReadAhead&) = delete;
   ~LineReadAhead();

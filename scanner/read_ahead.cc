@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <system_error>
 
 #include "scanner/line_reader.h"
@@ -27,21 +29,40 @@ std::size_t usableCores() {
   return std::thread::hardware_concurrency();
 }
 
-// Every wake-up costs the system, so the reading thread, once the pieces are all full, is woken
+// Every wake-up costs the system, so the reading threads, once the pieces are all full, are woken
 // when three quarters of them are free again.
 constexpr std::size_t kWakeFree = kReadAheadPieces * 3 / 4;
+
+// How long the scanning thread spins while an open or a read of the file it needs is under way
+// (they take a few microseconds), before it sleeps: being woken costs more than that, and on a
+// loaded machine may take a scheduler tick.
+constexpr auto kSpinTime = std::chrono::microseconds(200);
+
+bool isBusy(const ReadAhead& ahead, std::size_t file) {
+  for (const std::atomic<std::size_t>& busy : ahead.busyFile) {
+    if (busy.load(std::memory_order_acquire) == file) return true;
+  }
+  return false;
+}
 
 // The scanning thread waits for `file` until `ready` holds: for an open or a read under way.
 template <typename Ready>
 void awaitFile(ReadAhead& ahead, std::unique_lock<std::mutex>& guard, std::size_t file,
                Ready ready) {
   if (ready()) return;
+  guard.unlock();
+  const auto until = std::chrono::steady_clock::now() + kSpinTime;
+  for (unsigned n = 1; isBusy(ahead, file); ++n) {
+    if (n % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+  }
+  guard.lock();
+  if (ready()) return;
   ahead.awaited = file;
   ahead.pieceReady.wait(guard, ready);
   ahead.awaited = kNoPiece;
 }
 
-// The reading thread has changed what `file` holds.
+// A reading thread has changed what `file` holds.
 void noteFileChanged(ReadAhead& ahead, std::size_t file) {
   if (ahead.awaited == file) ahead.pieceReady.notify_one();
 }
@@ -69,7 +90,8 @@ int openRegular(const ReadAhead& ahead, const std::filesystem::path& path, bool&
 
 // Reads the pieces of an open file until its end, a failed read, the scanning thread taking it
 // over or closing it, or the stop.
-void readPieces(ReadAhead& ahead, std::size_t file, std::unique_lock<std::mutex>& guard) {
+void readPieces(ReadAhead& ahead, std::size_t self, std::size_t file,
+                std::unique_lock<std::mutex>& guard) {
   AheadFile& f = ahead.files[file];
   for (;;) {
     ahead.pieceFree.wait(guard, [&] {
@@ -79,14 +101,14 @@ void readPieces(ReadAhead& ahead, std::size_t file, std::unique_lock<std::mutex>
     const std::size_t p = ahead.freePieces.back();
     ahead.freePieces.pop_back();
     ReadAheadPiece& piece = ahead.pieces[p];
-    f.busy = true;
+    ahead.busyFile[self].store(file, std::memory_order_release);
     guard.unlock();
     ssize_t n;
     do {
       n = ::read(f.fd, piece.bytes.data(), kReadBufferSize);
     } while (n < 0 && errno == EINTR);
     guard.lock();
-    f.busy = false;
+    ahead.busyFile[self].store(kNoPiece, std::memory_order_release);
     if (f.state == AheadState::kAbandoned) {  // closed meanwhile by the scanning thread
       ahead.freePieces.push_back(p);
       closeDescriptor(f);
@@ -111,14 +133,15 @@ void readPieces(ReadAhead& ahead, std::size_t file, std::unique_lock<std::mutex>
   }
 }
 
-// The reading thread: opens each file of the list in turn and reads it, unless the scanning
-// thread has reached it first.
-void readFiles(ReadAhead& ahead) {
+// A reading thread: takes up the next file of the list, opens it and reads it, unless the
+// scanning thread has reached it first; then the next.
+void readFiles(ReadAhead& ahead, std::size_t self) {
   std::unique_lock guard(ahead.lock);
-  for (std::size_t file = 0; file < ahead.files.size() && !ahead.stopping; ++file) {
+  while (!ahead.stopping && ahead.nextClaimed < ahead.files.size()) {
+    const std::size_t file = ahead.nextClaimed++;
     AheadFile& f = ahead.files[file];
     if (f.state != AheadState::kWaiting) continue;
-    f.busy = true;
+    ahead.busyFile[self].store(file, std::memory_order_release);
     guard.unlock();
     int fd = -1;
     bool written = false;
@@ -130,7 +153,7 @@ void readFiles(ReadAhead& ahead) {
       written = true;
     }
     guard.lock();
-    f.busy = false;
+    ahead.busyFile[self].store(kNoPiece, std::memory_order_release);
     if (fd < 0 && !written) {
       f.state = AheadState::kOpenFailed;
     } else if (written) {
@@ -141,20 +164,21 @@ void readFiles(ReadAhead& ahead) {
       f.state = AheadState::kReading;
     }
     noteFileChanged(ahead, file);
-    if (f.state == AheadState::kReading) readPieces(ahead, file, guard);
+    if (f.state == AheadState::kReading) readPieces(ahead, self, file, guard);
   }
-  ahead.reading = false;
-  ahead.pieceReady.notify_one();
 }
 
 }  // namespace
 
-bool worthReadingAhead(std::size_t fileCount) {
-  return fileCount >= 2 && usableCores() >= 2;
+std::size_t readingThreads(std::size_t fileCount) {
+  const std::size_t cores = usableCores();  // One: more were measured to gain nothing (a scan costs
+                                            // more than its reading) and to cost
+  // the system more in wake-ups.
+  return fileCount >= 2 && cores >= 2 ? 1 : 0;
 }
 
 void startReadAhead(ReadAhead& ahead, const std::filesystem::path& workDir,
-                    const std::vector<std::string>& fileNames,
+                    const std::vector<std::string>& fileNames, std::size_t threadCount,
                     const std::vector<int>& writtenDescriptors) {
   ahead.workDir = workDir;
   ahead.fileNames = &fileNames;
@@ -168,6 +192,8 @@ void startReadAhead(ReadAhead& ahead, const std::filesystem::path& workDir,
     ahead.freePieces.push_back(p);
   }
   ahead.nextTaken = 0;
+  ahead.nextClaimed = 0;
+  for (std::atomic<std::size_t>& busy : ahead.busyFile) busy = kNoPiece;
   ahead.stopping = false;
   ahead.writtenFiles.clear();
   for (const int fd : writtenDescriptors) {
@@ -177,11 +203,12 @@ void startReadAhead(ReadAhead& ahead, const std::filesystem::path& workDir,
     }
   }
   std::lock_guard guard(ahead.lock);
-  try {
-    ahead.thread = std::thread(readFiles, std::ref(ahead));
-    ahead.reading = true;
-  } catch (const std::system_error&) {
-    // No thread: the scanning thread reads every file itself.
+  for (std::size_t t = 0; t < std::min(threadCount, kMaxReadingThreads); ++t) {
+    try {
+      ahead.threads.emplace_back(readFiles, std::ref(ahead), t);
+    } catch (const std::system_error&) {
+      break;  // fewer threads, or none: the scanning thread reads what they do not
+    }
   }
 }
 
@@ -190,8 +217,9 @@ void stopReadAhead(ReadAhead& ahead) {
     std::lock_guard guard(ahead.lock);
     ahead.stopping = true;
   }
-  ahead.pieceFree.notify_one();
-  if (ahead.thread.joinable()) ahead.thread.join();
+  ahead.pieceFree.notify_all();
+  for (std::thread& thread : ahead.threads) thread.join();
+  ahead.threads.clear();
   for (AheadFile& f : ahead.files) closeDescriptor(f);
 }
 
@@ -204,7 +232,8 @@ AheadOpen openAheadFile(ReadAhead& ahead, const std::filesystem::path& path, std
   std::unique_lock guard(ahead.lock);
   file = ahead.nextTaken++;
   AheadFile& f = ahead.files[file];
-  awaitFile(ahead, guard, file, [&] { return !f.busy; });
+  awaitFile(ahead, guard, file,
+            [&] { return f.state != AheadState::kWaiting || !isBusy(ahead, file); });
   switch (f.state) {
     case AheadState::kWaiting:  // not reached yet: read here from its beginning
       f.state = AheadState::kLeft;
@@ -226,7 +255,7 @@ AheadRead takeAheadPiece(ReadAhead& ahead, std::size_t file, std::vector<char>& 
                          std::size_t& size, int& fd) {
   std::unique_lock guard(ahead.lock);
   AheadFile& f = ahead.files[file];
-  awaitFile(ahead, guard, file, [&] { return f.first != kNoPiece || !f.busy; });
+  awaitFile(ahead, guard, file, [&] { return f.first != kNoPiece || !isBusy(ahead, file); });
   if (f.first == kNoPiece) {
     switch (f.state) {
       case AheadState::kEnded:
@@ -247,7 +276,7 @@ AheadRead takeAheadPiece(ReadAhead& ahead, std::size_t file, std::vector<char>& 
   buffer.swap(piece.bytes);
   size = piece.size;
   ahead.freePieces.push_back(p);
-  if (ahead.freePieces.size() == kWakeFree) ahead.pieceFree.notify_one();
+  if (ahead.freePieces.size() == kWakeFree) ahead.pieceFree.notify_all();
   return AheadRead::kPiece;
 }
 
@@ -261,9 +290,10 @@ void closeAheadFile(ReadAhead& ahead, std::size_t file) {
   f.first = f.last = kNoPiece;
   if (f.state == AheadState::kReading) {
     f.state = AheadState::kAbandoned;
-    if (!f.busy) closeDescriptor(f);  // else the reading thread closes it after its read
+    // Else its reading thread closes it after its read.
+    if (!isBusy(ahead, file)) closeDescriptor(f);
   }
-  ahead.pieceFree.notify_one();
+  ahead.pieceFree.notify_all();
 }
 
 }  // namespace callmap

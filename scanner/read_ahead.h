@@ -1,17 +1,14 @@
-// Reading ahead: while a pass scans a file, one other thread reads the files after it, in list
+// Reading ahead: while a pass scans a file, another thread reads the files after it, in list
 // order, into a bounded set of pieces, and the scanning thread takes each file's pieces in
 // order. A piece holds the bytes of one read of kReadBufferSize bytes, as the scanning thread
 // would have read them itself, and the end of a file or a failed read is kept in its place after
 // the last piece; so what the scan sees, and what it reports, does not change. Only the reading
 // moves: everything the scan does stays on its own thread, in its own order.
 //
-// The scanning thread never waits for the reading thread to be given a core: when a file holds
-// no piece and no read of it is under way, it reads the rest of that file itself (as it does
-// when the reading thread has not reached a file yet), and the reading thread goes on with the
-// next. It waits only for a read or an open already under way.
-//
-// One reading thread: the scan costs more than the reading, and more readers were measured to
-// cost the system more in wake-ups than they saved.
+// The scanning thread never waits for a reading thread to be given a core: when a file holds no
+// piece and no read of it is under way, it reads the rest of that file itself (as it does when
+// no reading thread has reached a file yet), and the reading threads go on with the next files.
+// It waits only for a read or an open already under way, a few microseconds.
 //
 // A file that cannot be opened is noted as such (the scanning thread reports it when it reaches
 // it). A file that the run writes to (the console's or the error stream's own file) is left to
@@ -19,6 +16,8 @@
 // then.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +33,7 @@ namespace callmap {
 // The pieces one pass may hold, each the size of the line layer's read buffer: 1 MB.
 constexpr std::size_t kReadAheadPieces = 16;
 constexpr std::size_t kNoPiece = static_cast<std::size_t>(-1);
+constexpr std::size_t kMaxReadingThreads = 4;
 
 struct ReadAheadPiece {
   std::vector<char> bytes;      // the read buffer's size, with its slack
@@ -53,7 +53,6 @@ enum class AheadState : std::uint8_t {
 
 struct AheadFile {
   AheadState state = AheadState::kWaiting;
-  bool busy = false;             // an open or a read of it is under way
   int fd = -1;                   // while open and read by the reading thread
   std::size_t first = kNoPiece;  // the pieces read and not yet taken, in order
   std::size_t last = kNoPiece;
@@ -67,28 +66,31 @@ struct ReadAhead {
   std::vector<std::size_t> freePieces;
   std::size_t nextTaken = 0;       // the file the scanning thread opens next
   std::size_t awaited = kNoPiece;  // the file the scanning thread waits for
-  bool reading = false;            // the reading thread is at work
+  std::size_t nextClaimed = 0;     // the first file no reading thread has taken up
+  // Per reading thread, the file whose open or read is under way, or kNoPiece. Set and cleared
+  // under the lock; read without it by the scanning thread while it waits.
+  std::array<std::atomic<std::size_t>, kMaxReadingThreads> busyFile;
   bool stopping = false;
   // The files the run writes while it reads: device and inode.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> writtenFiles;
   std::mutex lock;
   std::condition_variable pieceReady;  // the scanning thread waits on it
-  std::condition_variable pieceFree;   // the reading thread waits on it
-  std::thread thread;
+  std::condition_variable pieceFree;   // the reading threads wait on it
+  std::vector<std::thread> threads;
 };
 
-// Whether a pass over `fileCount` files is worth reading ahead: not on one core (the cores the
-// process may run on), nor for one file.
-bool worthReadingAhead(std::size_t fileCount);
+// The reading threads worth starting for a pass over `fileCount` files: none on one core (the
+// cores the process may run on) or for one file, else one.
+std::size_t readingThreads(std::size_t fileCount);
 
-// Starts the thread reading the files workDir / fileNames[i] in list order (the names must
-// outlive the pass). `writtenDescriptors` are the descriptors of the files the run writes
-// meanwhile.
+// Starts `threadCount` threads (at most kMaxReadingThreads) reading the files
+// workDir / fileNames[i] in list order (the names must outlive the pass). `writtenDescriptors`
+// are the descriptors of the files the run writes meanwhile.
 void startReadAhead(ReadAhead& ahead, const std::filesystem::path& workDir,
-                    const std::vector<std::string>& fileNames,
+                    const std::vector<std::string>& fileNames, std::size_t threadCount,
                     const std::vector<int>& writtenDescriptors = {1, 2});
 
-// Stops the thread and waits for it; the files left open are closed.
+// Stops the threads and waits for them; the files left open are closed.
 void stopReadAhead(ReadAhead& ahead);
 
 // The scanning thread's side, file by file in list order.

@@ -11,7 +11,7 @@ namespace callmap {
 namespace {
 
 // The line layer over 50 files of about 200 KB, the scan case's files, read directly (0) or
-// ahead by another thread (1); in wall time, which is what reading ahead changes.
+// ahead by that many threads; in wall time, which is what reading ahead changes.
 void BM_ReadFilesAhead(benchmark::State& state) {
   testing::TempDir dir;
   const std::string text = testing::sourceText(perftest::sampleLines(2500));
@@ -24,7 +24,7 @@ void BM_ReadFilesAhead(benchmark::State& state) {
   std::string_view line;
   std::int64_t lines = 0;
   for (auto _ : state) {
-    const LineReadAhead ahead(reader, dir.path, names, state.range(0) != 0);
+    const LineReadAhead ahead(reader, dir.path, names, static_cast<std::size_t>(state.range(0)));
     for (const std::string& name : names) {
       openLineReader(reader, dir.path / name);
       while (readLine(reader, line) == ReadOutcome::kLine) ++lines;
@@ -35,7 +35,7 @@ void BM_ReadFilesAhead(benchmark::State& state) {
   state.SetBytesProcessed(
       static_cast<std::int64_t>(state.iterations() * names.size() * text.size()));
 }
-BENCHMARK(BM_ReadFilesAhead)->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_ReadFilesAhead)->Arg(0)->Arg(1)->Arg(2)->UseRealTime();
 
 }  // namespace
 }  // namespace callmap

@@ -20,11 +20,12 @@ using testing::TempDir;
 
 // What a pass sees of its files through the line layer, in list order: each file's lines, then
 // how it ended; at most `linesPerFile` lines of each (the file closed after them).
-std::string transcript(const TempDir& dir, const std::vector<std::string>& names, bool readAhead,
+std::string transcript(const TempDir& dir, const std::vector<std::string>& names,
+                       std::size_t threads,
                        std::size_t linesPerFile = static_cast<std::size_t>(-1)) {
   LineReader reader;
-  const LineReadAhead ahead(reader, dir.path, names, readAhead);
-  EXPECT_EQ(reader.ahead != nullptr, readAhead);
+  const LineReadAhead ahead(reader, dir.path, names, threads);
+  EXPECT_EQ(reader.ahead != nullptr, threads != 0);
   std::string seen;
   for (const std::string& name : names) {
     seen += "[" + name + "] ";
@@ -82,18 +83,23 @@ TEST(ReadAheadTest, SameLinesAsReadingDirectly) {
     add("MANY" + std::to_string(i) + ".FOR", numberedLines(1200 + 37 * i, 60 + i % 13));
   }
   add("LAST.FOR", "END\n");
-  const std::string direct = transcript(dir, names, false);
+  const std::string direct = transcript(dir, names, 0);
   ASSERT_NE(direct.find("[MISSING.FOR] cannot be opened\n[DIR.FOR] cannot be opened\n"),
             std::string::npos);
-  for (int round = 0; round < 5; ++round) EXPECT_EQ(transcript(dir, names, true), direct);
-  // Each file closed after a few lines, in its first piece or later: what follows is unchanged.
-  for (const std::size_t lines : {std::size_t{0}, std::size_t{1}, std::size_t{1500}}) {
-    EXPECT_EQ(transcript(dir, names, true, lines), transcript(dir, names, false, lines));
+  for (const std::size_t threads : {1, 2, 4}) {
+    for (int round = 0; round < 3; ++round) {
+      EXPECT_EQ(transcript(dir, names, threads), direct) << threads << " threads";
+    }
+    // Each file closed after a few lines, in its first piece or later: what follows is the same.
+    for (const std::size_t lines : {0, 1, 1500}) {
+      EXPECT_EQ(transcript(dir, names, threads, lines), transcript(dir, names, 0, lines))
+          << threads << " threads, " << lines << " lines a file";
+    }
   }
 }
 
-// A stop in the middle of a file (the pass unwinding) stops the reading thread and joins it,
-// the pool full and the thread waiting for a free piece; the reader keeps the file's bytes read.
+// A stop in the middle of a file (the pass unwinding) stops the reading threads and joins them,
+// the pool full and the threads waiting for a free piece; the reader keeps the file's bytes read.
 TEST(ReadAheadTest, StopInTheMiddleOfAFile) {
   TempDir dir;
   std::vector<std::string> names;
@@ -104,7 +110,7 @@ TEST(ReadAheadTest, StopInTheMiddleOfAFile) {
   LineReader reader;
   std::string_view text;
   try {
-    const LineReadAhead ahead(reader, dir.path, names, true);
+    const LineReadAhead ahead(reader, dir.path, names, 2);
     ASSERT_TRUE(openLineReader(reader, dir.path / names[0]));
     for (int n = 0; n < 2000; ++n) ASSERT_EQ(readLine(reader, text), ReadOutcome::kLine);
     throw std::runtime_error("stop");
@@ -130,7 +136,7 @@ TEST(ReadAheadTest, FileTheRunWritesIsReadInItsTurn) {
   FileHandle out(::open((dir.path / "OUT.FOR").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
   ASSERT_TRUE(out.isOpen());
   ReadAhead ahead;
-  startReadAhead(ahead, dir.path, names, {out.fd});
+  startReadAhead(ahead, dir.path, names, 2, {out.fd});
   LineReader reader;
   reader.ahead = &ahead;
   std::string_view text;
@@ -158,7 +164,7 @@ TEST(ReadAheadTest, FileOutOfOrderIsReadDirectly) {
   dir.write("B.FOR", "B\n");
   dir.write("C.FOR", "C\n");
   LineReader reader;
-  const LineReadAhead ahead(reader, dir.path, names, true);
+  const LineReadAhead ahead(reader, dir.path, names, 1);
   std::string_view text;
   ASSERT_TRUE(openLineReader(reader, dir.path / "C.FOR"));
   EXPECT_EQ(reader.aheadFile, kNoPiece);
