@@ -3,7 +3,9 @@
 // --fixed-form (and with both and --prune, which stores a routine's calls of itself), and as a
 // free-form .f90 file with and without -F (and with -F and --prune). Each
 // finished statement must be in its normal form; after the scanning pass the name tables
-// must hold their invariants; the console must be framed as the line writer frames it.
+// must hold their invariants; the console must be framed as the line writer frames it. The
+// function pre-pass, which passes over statements that cannot matter to it, must find what
+// reading every statement finds, under --fixed-form and in free form.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -55,6 +57,31 @@ void scanOnce(const std::filesystem::path& dir, const std::vector<std::string>& 
   FUZZ_CHECK(readFile(dir / fileName) == bytes);
 }
 
+// The pre-pass that passes over statements finds what reading every statement finds: the same
+// FUNCTION names, the same console, the same stop.
+void comparePrePassReadings(const std::filesystem::path& dir,
+                            const std::vector<std::string>& arguments, const char* fileName) {
+  struct Outcome {
+    std::vector<std::string> texts;
+    std::string console;
+    bool stopped = false;
+  };
+  const auto prePass = [&](PrePassReading reading) {
+    testing::PhaseRun run(dir, arguments);
+    run.ctx.sources.fileNames = {fileName};
+    Outcome o;
+    o.stopped = run.stops([&] { listFunctionNames(scanOf(run.ctx), reading); });
+    o.texts = run.ctx.functions.functionTexts;
+    o.console = run.console();
+    return o;
+  };
+  const Outcome fast = prePass(PrePassReading::kPassingOver);
+  const Outcome full = prePass(PrePassReading::kEveryStatement);
+  FUZZ_CHECK(fast.stopped == full.stopped);
+  FUZZ_CHECK(fast.texts == full.texts);
+  FUZZ_CHECK(fast.console == full.console);
+}
+
 }  // namespace
 }  // namespace callmap::fuzz
 
@@ -75,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::string>{"FUZZ", "-F", "--fixed-form", "--prune"}}) {
     scanOnce(dir, arguments, kFileName, bytes);
   }
+  comparePrePassReadings(dir, {"FUZZ", "-F", "--fixed-form"}, kFileName);
+  comparePrePassReadings(dir, {"FUZZ", "-F"}, kFreeFormFileName);
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"FUZZ"}, std::vector<std::string>{"FUZZ", "-F"},
         std::vector<std::string>{"FUZZ", "-F", "--prune"}}) {

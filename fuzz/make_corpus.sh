@@ -18,6 +18,7 @@ fixture errors '      SUBROUTINE\n      CALL\n      FUNCTION F\n      SUBROUTINE
 fixture duplicates '      SUBROUTINE A\n      CALL B\n      SUBROUTINE A\n      CALL C\n      CALL A\n      CALL B\n      CALL B\n'
 fixture free_form 'module m ! a module\n  interface\n    function g(x)\n    end function\n  end interface\ncontains\n  recursive real(kind=8) function f(x) result(y); y = g(x)\n  end function\n  subroutine s\n10  if (f(1) > 0) call t%%u(2)%%v(3)\n    print *, '"'"'call no &\n      &more!'"'"', "f(2)" ; call w\n#ifdef X\n    call a(b, &\n           c)\n#endif\n  end subroutine\nend module m\nsubmodule (m) n\ncontains\n  module procedure f\n    call x\n  end procedure\nend submodule\n'
 fixture fixed_form_rules '\tPROGRAM MAIN\n#if X\n      CALL\n     $  SPLIT(1)\n#endif\n      INTERFACE\n        LOGICAL FUNCTION SEL(X)\n        END FUNCTION\n      END INTERFACE\n      X = AREA(1) + VOL(2)\n      END\n      RECURSIVE REAL FUNCTION AREA(R) RESULT(A)\n      A = AREA(R)\n      CALL AREA\n      ENTRY VOL(R)\n10\tCALL SEL\n\t1 (2)\n      END\n'
+fixture split_heads '      REAL\n     &FUNCTION F(X)\n      END IF\n      X = FULL(1)\n      INTE\n     &R\n     &F\n     &ACE\n      REAL F\n*\n     &UNCTION G(X)\n      END INTERFACE\n\tREAL FU\n\t1NCTION H(X) ! note\n      EN\n     &TRY E\n      SU\n     &B\n     &ROUTINE S\n      ENTRY NOT\n'
 for f in "$src"/example/*; do
   cp "$f" "$out/source/$(basename "$f")"
 done

@@ -64,6 +64,31 @@ inline std::size_t sum16(Bytes16 counters) {
   return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
          static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
 }
+// The bytes moved down by one: byte i holds byte i + 1, byte 15 is 0.
+inline Bytes16 nextBytes16(Bytes16 v) {
+  return _mm_srli_si128(v, 1);
+}
+// The n bytes at p, n below 16, and zeros after them; only those n bytes are read. (The
+// 8-byte words are put together in registers: a 16-byte load from a copy just stored in
+// smaller pieces would wait on the stores.)
+inline Bytes16 loadShort16(const char* p, std::size_t n) {
+  std::uint64_t low = 0, high = 0;
+  if (n >= 8) {
+    std::memcpy(&low, p, 8);
+    std::memcpy(&high, p + n - 8, 8);
+    high = n == 8 ? 0 : high >> (8 * (16 - n));  // its bytes 8 to n - 1, as the high half
+  } else if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    low = first | std::uint64_t{last} << (8 * (n - 4));
+  } else {
+    for (std::size_t k = 0; k < n; ++k)
+      low |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * k);
+  }
+  return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+}
+
 #else
 struct Bytes16 {
   unsigned char b[16];
@@ -124,6 +149,14 @@ inline std::size_t sum16(Bytes16 counters) {
   for (int k = 0; k < 16; ++k) sum += counters.b[k];
   return sum;
 }
+inline Bytes16 nextBytes16(Bytes16 v) {
+  return bytes16_detail::each([&](int k) { return k < 15 ? v.b[k + 1] : 0; });
+}
+inline Bytes16 loadShort16(const char* p, std::size_t n) {
+  Bytes16 r{};
+  std::memcpy(r.b, p, n);
+  return r;
+}
 #endif
 
 // --- Masks of sixteen bytes ---
@@ -136,6 +169,11 @@ inline unsigned byteMask16(const char* p, char c) {
 // The bytes at p[0, 16) equal to `first` where the next byte is `second`. Reads p[0, 17).
 inline unsigned pairMask16(const char* p, char first, char second) {
   return mask16(and16(equal16(load16(p), first), equal16(load16(p + 1), second)));
+}
+
+// pairMask16 of the bytes v, given w = nextBytes16(v) or the bytes from the next position on.
+inline unsigned pairMaskOf16(Bytes16 v, Bytes16 w, char first, char second) {
+  return mask16(and16(equal16(v, first), equal16(w, second)));
 }
 
 // The same for two letters in either case: a byte with its 0x20 bit set is the small letter

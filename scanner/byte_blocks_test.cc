@@ -119,5 +119,22 @@ TEST(ByteBlocksTest, ByteCountersSumWhatTheyCounted) {
   EXPECT_EQ(sum16(counters), 3u * 255u);
 }
 
+// A short text's chunk holds its bytes and zeros after them, whatever lies past it; the next
+// chunk is the same moved down by one.
+TEST(ByteBlocksTest, ShortChunkOfEveryLength) {
+  for (std::size_t n = 0; n < 16; ++n) {
+    std::string bytes(32, '\xFF');
+    for (std::size_t k = 0; k < n; ++k) bytes[k] = static_cast<char>('a' + k);
+    char chunk[16], next[16];
+    const Bytes16 v = loadShort16(bytes.data(), n);
+    store16(chunk, v);
+    store16(next, nextBytes16(v));
+    std::string expected(16, '\0');
+    expected.replace(0, n, bytes, 0, n);
+    EXPECT_EQ(std::string(chunk, 16), expected) << n;
+    EXPECT_EQ(std::string(next, 16), expected.substr(1) + '\0') << n;
+  }
+}
+
 }  // namespace
 }  // namespace callmap

@@ -24,12 +24,13 @@ namespace {
 // from the text's start on, one after the other: apostrophes, and with --fixed-form double
 // quotes too, each pair closed by the next of its own delimiter (so a doubled delimiter closes
 // one pair and opens the next, and a delimiter left open encloses nothing). CALL stands inside
-// when a pair encloses its four letters.
+// when a pair encloses its four letters; a pair that opens after its "C" encloses nothing of
+// it, nor does any later one, so the text after it is not looked at.
 bool callInsidePair(std::string_view text, std::size_t at, bool doubleQuotes) {
   std::size_t open = kTextStart;
   for (;;) {
-    while (open < text.size() && text[open] != '\'' && !(doubleQuotes && text[open] == '"')) ++open;
-    if (open >= text.size()) return false;
+    while (open < at && text[open] != '\'' && !(doubleQuotes && text[open] == '"')) ++open;
+    if (open >= at) return false;
     const std::size_t close = text.find(text[open], open + 1);
     if (close == npos) return false;
     if (open < at && close > at + 3) return true;

@@ -10,6 +10,7 @@
 //   passed over.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -18,8 +19,13 @@ namespace callmap {
 
 // Whether a line whose column 1 holds `column1` is a comment line by that column alone: a line
 // marked so in column 1 needs no further look, tabs included (column 1 keeps its character).
+inline constexpr std::array<bool, 256> kFixedFormCommentMarks = [] {
+  std::array<bool, 256> marks{};
+  for (const char c : {'C', 'c', '*', '!', '#'}) marks[static_cast<unsigned char>(c)] = true;
+  return marks;
+}();
 inline bool isFixedFormCommentMark(char column1) {
-  return column1 == 'C' || column1 == 'c' || column1 == '*' || column1 == '!' || column1 == '#';
+  return kFixedFormCommentMarks[static_cast<unsigned char>(column1)];
 }
 
 // What one pass over the whole line finds. A line that holds no tab, quote, apostrophe nor "!"

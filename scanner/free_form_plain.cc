@@ -102,15 +102,19 @@ bool holdsCa(std::string_view piece) {
   return false;
 }
 
-}  // namespace
-
-bool isPlainFreeFormStatement(std::string_view piece, std::size_t wordLength, bool goesOn) {
-  const std::size_t length = wholeWordAt(piece, 0, wordLength, goesOn);
-  if (length == npos) return false;
-  const std::size_t next = skipBlanksAndTabs(piece, length);
-  if (next == piece.size() ? goesOn : piece[next] == ':') return false;
+// Whether the first word, `length` characters followed by a blank at `next` or by the end of the
+// piece, begins a plain statement.
+[[gnu::always_inline]] inline bool isPlainWord(std::string_view piece, std::size_t length,
+                                               std::size_t next, bool goesOn) {
+  if (length == 0) return true;
+  // Most first words are of a shape no kept word has: known from the first letter alone.
+  const auto capital = [&](std::size_t i) { return static_cast<char>(piece[i] & ~0x20); };
+  const char initial = capital(0);
+  if (initial < 'A' || initial > 'Z') return true;
+  const bool end = length >= 3 && initial == 'E' && capital(1) == 'N' && capital(2) == 'D';
+  if (!end && kShapes[shapeOf(initial, length)].count == 0) return true;
   const WordKey word = keyAt(piece.data(), length);
-  if (length < 3 || word[0] != 'E' || word[1] != 'N' || word[2] != 'D') {
+  if (!end) {
     if (length == 2 && is(word, kIf)) return !goesOn && !holdsCa(piece);
     return !isKeptWord(word, length);
   }
@@ -122,6 +126,35 @@ bool isPlainFreeFormStatement(std::string_view piece, std::size_t wordLength, bo
   if (ended != 2) return false;
   const WordKey second = keyAt(piece.data() + next, 2);
   return is(second, kIf) || is(second, kDo);
+}
+
+// After a construct name, itself a plain word of `length` characters followed by a ":" at
+// `colon`: the statement after it decides.
+[[gnu::noinline]] bool isPlainAfterConstructName(std::string_view piece, std::size_t length,
+                                                 std::size_t colon, bool goesOn) {
+  if (length == 0 || (colon + 1 < piece.size() && piece[colon + 1] == ':') ||
+      !isPlainWord(piece, length, colon, goesOn)) {
+    return false;
+  }
+  const std::size_t at = skipBlanksAndTabs(piece, colon + 1);
+  if (at == piece.size()) return false;
+  const std::string_view rest = piece.substr(at);
+  const std::size_t word = wholeWordAt(rest, 0, leadingNameLength(rest.data()), goesOn);
+  if (word == npos) return false;
+  const std::size_t next = skipBlanksAndTabs(rest, word);
+  if (next == rest.size() ? goesOn : rest[next] == ':') return false;
+  return isPlainWord(rest, word, next, goesOn);
+}
+
+}  // namespace
+
+bool isPlainFreeFormStatement(std::string_view piece, std::size_t wordLength, bool goesOn) {
+  const std::size_t length = wholeWordAt(piece, 0, wordLength, goesOn);
+  if (length == npos) return false;
+  const std::size_t next = skipBlanksAndTabs(piece, length);
+  if (next == piece.size()) return !goesOn && isPlainWord(piece, length, next, goesOn);
+  if (piece[next] == ':') return isPlainAfterConstructName(piece, length, next, goesOn);
+  return isPlainWord(piece, length, next, goesOn);
 }
 
 }  // namespace callmap

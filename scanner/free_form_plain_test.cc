@@ -69,10 +69,19 @@ TEST(FreeFormPlainTest, FirstWords) {
       {"endmodule", false, false},
       {"end i", true, false},
       {"end ifx", false, false},
-      // A construct name, or a word that goes on past the piece.
-      {"outer: do i = 1, n", false, false},
-      {"outer : do", false, false},
+      // After a construct name, the statement decides.
+      {"outer: do i = 1, n", false, true},
+      {"outer :\tend do", false, true},
+      {"outer: if (x) call f", false, false},
+      {"outer: select type (a)", false, false},
+      {"outer: block", false, false},
+      {"a: b: do", false, false},
+      {"type: do", false, false},
+      {"outer:", false, false},
+      {"outer: ", true, false},
       {"x :: y", false, false},
+      {": x", false, false},
+      // A word that goes on past the piece.
       {"outer", true, false},
       {"outer  ", true, false},
       {"ca", true, false},

@@ -11,6 +11,7 @@
 #include "base/text_field.h"
 #include "scanner/byte_blocks.h"
 #include "scanner/free_form_plain.h"
+#include "scanner/function_search.h"
 #include "scanner/line_reader.h"
 #include "scanner/source_form.h"
 #include "scanner/statement_reader.h"
@@ -37,8 +38,8 @@ struct LineCode {
   std::size_t last;   // one past its last non-blank character (at most `first` when blank)
 };
 
-// The masks of 64 bytes at p: from the buffer's masks where `buffer` is given (p lies in the
-// bytes read), else found there.
+// The masks of the bytes at p: from the buffer's masks where `buffer` is given (p lies in the
+// bytes read), else found there. `bits` of them hold: 64 found there, 56 from the buffer's.
 struct CodeMasks {
   std::uint64_t marks, text;
 };
@@ -47,11 +48,22 @@ struct LineMasks {
   const char* buffer = nullptr;  // the read buffer, or nullptr
   const std::uint64_t* marks = nullptr;
   const std::uint64_t* text = nullptr;
+  std::size_t bits = kBlockSize;
 };
 
-CodeMasks masksAt(const LineMasks& m, const char* p) {
+[[gnu::always_inline]] inline CodeMasks masksAt(const LineMasks& m, const char* p) {
   if (m.buffer == nullptr) return {codeMarks(p), nonBlanks(p)};
   const auto at = static_cast<std::size_t>(p - m.buffer);
+  if constexpr (std::endian::native == std::endian::little) {
+    // The masks as one string of bits, bit i of byte i / 8 standing for byte i: the eight
+    // bytes from at / 8 hold at least 57 bits from `at` on.
+    const auto from = [&](const std::uint64_t* blocks) {
+      std::uint64_t w;
+      std::memcpy(&w, reinterpret_cast<const char*>(blocks) + at / 8, sizeof w);
+      return w >> (at % 8);
+    };
+    return {from(m.marks), from(m.text)};
+  }
   const std::size_t k = at / kBlockSize;
   const std::size_t shift = at % kBlockSize;
   // The next block's bits above this one's: shifted in two steps, as a shift by 64 is none.
@@ -80,12 +92,13 @@ LineMasks lineMasks(ReadingState& r, std::string_view line) {
     m.marks[blocks] = m.text[blocks] = 0;
     m.fill = reader.fills;
   }
-  return {buffer, m.marks.data(), m.text.data()};
+  return {buffer, m.marks.data(), m.text.data(), kBlockSize - 8};
 }
 
 // `delimiter` is that of a character constant the line begins inside, or 0. One pass, a block
 // at a time, finds the marks and the blanks at once.
-LineCode scanCode(std::string_view line, char delimiter, const LineMasks& lineMasks) {
+[[gnu::always_inline]] inline LineCode scanCode(std::string_view line, char delimiter,
+                                                const LineMasks& lineMasks) {
   const char* p = line.data();
   const std::size_t size = line.size();
   constexpr std::size_t none = npos;
@@ -101,7 +114,7 @@ LineCode scanCode(std::string_view line, char delimiter, const LineMasks& lineMa
     block = close;
   }
   while (block < size) {
-    const std::uint64_t valid = firstBytes(size - block);
+    const std::uint64_t valid = firstBytes(std::min(size - block, lineMasks.bits));
     const CodeMasks masks = masksAt(lineMasks, p + block);
     const std::uint64_t marks = masks.marks & valid;
     const std::uint64_t text = masks.text & valid;
@@ -111,7 +124,7 @@ LineCode scanCode(std::string_view line, char delimiter, const LineMasks& lineMa
       last = block + pastHighestBit(before);
     }
     if (marks == 0) {
-      block += kBlockSize;
+      block += lineMasks.bits;
       continue;
     }
     const std::size_t at = block + lowestBit(marks);
@@ -206,7 +219,9 @@ bool nextFreeFormStatement(ReadingState& r, LineOutput& console) {
       if (noText) {
         const std::string_view piece = code.substr(from, last - from);
         f.firstWordLength = std::min(leadingNameLength(piece.data()), piece.size());
-        passing = f.passOverPlain && isPlainFreeFormStatement(piece, f.firstWordLength, goesOn);
+        passing = f.passOverPlain && isPlainFreeFormStatement(piece, f.firstWordLength, goesOn) &&
+                  (f.functionSearch == nullptr ||
+                   (!goesOn && !mayHoldFunctionReference(*f.functionSearch, piece)));
         if (r.notesLines && !passing) r.statementLines.clear();
       }
       if (!passing) {

@@ -25,6 +25,7 @@
 
 namespace callmap {
 
+struct FunctionSearch;
 struct LineOutput;
 struct ReadingState;
 
@@ -41,6 +42,9 @@ struct FreeFormReading {
   // Plain statements (free_form_plain.h) are read to their end but not handed over: set by a
   // reader that finds nothing in them, for the statements that follow.
   bool passOverPlain = false;
+  // With -F, the FUNCTION names' search: a plain statement is passed over only when it is one
+  // line that holds none of them in front of a "(".
+  const FunctionSearch* functionSearch = nullptr;
 };
 
 // The code marks and the non-blanks of the read buffer, a 64-bit mask per 64-byte block (one

@@ -103,6 +103,9 @@ TEST(FreeFormReaderTest, Statements) {
        {"x = 1", "call f(a, &", "! end"},
        {{b + "X = 1", 1}, {b + "CALL F(A,", 2}}},
       {"only comments", {"! a", "", "#define X"}, {}},
+      {"marks past the first 56 and 64 bytes of a line",
+       {"s = '" + std::string(60, 'a') + "' // \"" + std::string(70, 'b') + "\" ! c; d"},
+       {{b + "S = '" + std::string(60, 'A') + "' // \"" + std::string(70, 'B') + "\"", 1}}},
       {"a line of any length",
        {"call long(" + std::string(200, 'a') + ")"},
        {{b + "CALL LONG(" + std::string(200, 'A') + ")", 1}}},
@@ -127,7 +130,7 @@ TEST(FreeFormReaderTest, PassesOverPlainStatements) {
       "end do",                   // 8
       "if (x > 0) then; end if",  // 9
       "if (y) call d",            // 10
-      "outer: do i = 1, n",       // 11
+      "outer: if (z) call e",     // 11
       "en&",                      // 12
       "&d module m",              // 13
       "w = 2 &",                  // 14
@@ -136,7 +139,7 @@ TEST(FreeFormReaderTest, PassesOverPlainStatements) {
             (std::vector<Handed>{{b + "CALL A(X)", 1},
                                  {b + "CALL C", 7},
                                  {b + "IF (Y) CALL D", 10},
-                                 {b + "OUTER: DO I = 1, N", 11},
+                                 {b + "OUTER: IF (Z) CALL E", 11},
                                  {b + "END MODULE M", 13}}));
   // Without it every statement is handed over.
   EXPECT_EQ(statementsOf(sourceText(lines)).size(), 13u);

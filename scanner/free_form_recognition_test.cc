@@ -297,6 +297,8 @@ TEST(FreeFormRecognitionTest, FunctionReferences) {
       {"a name across the join", {"y = to&", "  &tal(u)"}, {"5 TOTAL"}},
       {"CALL first, then list order", {"call plot(g(x), f(y))"}, {"3 PLOT", "5 F", "5 G"}},
       {"in a logical IF's condition", {"if (g(1) > 0) call p"}, {"3 P", "5 G"}},
+      {"as written, a tab before (", {"10 y = 2 * F\t(x); z = Total (y)"}, {"5 F", "5 TOTAL"}},
+      {"only other names before (", {"y = b(i) + c(j)"}, {}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = {"program m"};

@@ -30,6 +30,7 @@
 #include "scanner/source_form.h"
 #include "scanner/statement_error.h"
 #include "scanner/statement_reader.h"
+#include "scanner/statement_skip.h"
 #include "scanner/statement_text.h"
 #include "scanner/type_names.h"
 
@@ -143,33 +144,86 @@ void noteStatement(const Scan& scan, const DeclarationHead& head, std::string_vi
   }
 }
 
+// The words of the statements that may change the fixed-form pre-pass's list or state:
+// FUNCTION and INTERFACE (which opens and closes an interface block); after a FUNCTION's head
+// also ENTRY, SUBROUTINE and PROGRAM (which end the FUNCTION). Each by three of its letters
+// (statement_skip.h): FUN, RFA, TRY, UBR, OGR.
+constexpr WordParts kHeadWords = {{{{{'F', 'U', 'N'}, 0}, {{'R', 'F', 'A'}, 1}}}, 2};
+constexpr WordParts kHeadAndEntryWords = {{{{{'F', 'U', 'N'}, 0},
+                                            {{'R', 'F', 'A'}, 1},
+                                            {{'T', 'R', 'Y'}, 2},
+                                            {{'U', 'B', 'R'}, 1},
+                                            {{'O', 'G', 'R'}, 1}}},
+                                          5};
+
 // By the fixed-form rules the statements are read whole, as the scanning pass reads them, and
 // a FUNCTION name is taken wherever the scanning pass declares a FUNCTION (the head may then
 // run over continuation lines, and nothing past column 72 counts); nothing inside an interface
 // block counts, and an ENTRY statement after a FUNCTION's declaration declares a FUNCTION name.
-void listFixedFormFunctionNames(const Scan& scan) {
-  beginStatements(scan.reading);
+void listFixedFormFunctionNames(const Scan& scan, PrePassReading reading) {
+  ReadingState& r = scan.reading;
+  beginStatements(r);
   std::int32_t interfaceDepth = 0;
   bool inFunction = false;
-  while (nextStatement(scan.reading, scan.console)) {
-    const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
-    if (withinInterfaceBlock(text, interfaceDepth)) continue;
-    noteStatement(scan, fixedFormDeclarationHead(scan), text, inFunction);
+  std::string scratch;
+  while (nextStatement(r, scan.console)) {
+    const std::string_view text = std::string_view(r.statement).substr(kTextStart);
+    if (!withinInterfaceBlock(text, interfaceDepth)) {
+      noteStatement(scan, fixedFormDeclarationHead(scan), text, inFunction);
+    }
+    // The statements ahead that hold none of the words that could change the list or the
+    // state (the interface depth, a FUNCTION's ENTRY statements) are passed over unread.
+    const WordParts& words = inFunction ? kHeadAndEntryWords : kHeadWords;
+    std::int32_t lines = 0;
+    if (reading == PrePassReading::kEveryStatement || !r.holdsInitialLine ||
+        !skipIdleStatements(r.file, r.lineText, words, scratch, lines)) {
+      continue;
+    }
+    // The first line of the next statement that may hold one, read as nextStatement reads it.
+    if (!readSourceLine(r, scan.console, r.lineText)) break;
+    if (r.lineText.size() > kSourceLineWidth)
+      r.lineText.remove_suffix(r.lineText.size() - kSourceLineWidth);
+    r.currentLineNumber += lines + 1;
+    classifyFixedFormLine(r);
   }
 }
 
+// Free form: FUNCTION, INTERFACE and TYPE (a derived type's bindings and generic names stand
+// for FUNCTIONs too); after a FUNCTION's head also ENTRY, SUBROUTINE and PROGRAM.
+constexpr WordParts kFreeFormHeadWords = {
+    {{{{'F', 'U', 'N'}, 0}, {{'R', 'F', 'A'}, 1}, {{'T', 'Y', 'P'}, 1}}}, 3};
+constexpr WordParts kFreeFormHeadAndEntryWords = {{{{{'F', 'U', 'N'}, 0},
+                                                    {{'R', 'F', 'A'}, 1},
+                                                    {{'T', 'Y', 'P'}, 1},
+                                                    {{'T', 'R', 'Y'}, 2},
+                                                    {{'U', 'B', 'R'}, 1},
+                                                    {{'O', 'G', 'R'}, 1}}},
+                                                  6};
+
 // Every FUNCTION declaration counts, and an ENTRY statement after a FUNCTION's declaration.
-void listFreeFormFunctionNames(const Scan& scan, FunctionAliases& aliases) {
-  scan.reading.freeForm = FreeFormReading{};
+void listFreeFormFunctionNames(const Scan& scan, FunctionAliases& aliases, PrePassReading reading) {
+  ReadingState& r = scan.reading;
+  r.freeForm = FreeFormReading{};
   aliases.depth = 0;
   aliases.generic = -1;
   aliases.inType = false;
   bool inFunction = false;
-  while (nextFreeFormStatement(scan.reading, scan.console)) {
-    const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
-    noteFunctionAliases(aliases, text, scan.reading.freeForm.firstWordLength);
-    noteStatement(scan, declaredHead(text, scan.reading.freeForm.firstWordLength), text,
-                  inFunction);
+  while (nextFreeFormStatement(r, scan.console)) {
+    const std::string_view text = std::string_view(r.statement).substr(kTextStart);
+    noteFunctionAliases(aliases, text, r.freeForm.firstWordLength);
+    noteStatement(scan, declaredHead(text, r.freeForm.firstWordLength), text, inFunction);
+    // Outside interface blocks and type definitions, where every statement may count, the
+    // statements ahead that hold none of the words are passed over unread, from a line that
+    // begins a statement.
+    if (reading == PrePassReading::kEveryStatement || aliases.depth != 0 || aliases.inType ||
+        r.freeForm.holdsRest || r.freeForm.atEnd) {
+      continue;
+    }
+    std::int32_t lines = 0;
+    if (skipIdleFreeFormStatements(
+            r.file, inFunction ? kFreeFormHeadAndEntryWords : kFreeFormHeadWords, lines)) {
+      r.freeForm.linesRead += lines;
+    }
   }
 }
 
@@ -182,7 +236,7 @@ bool isKnownFunction(const FunctionNameList& list, std::string_view name) {
   return false;
 }
 
-void listFunctionNames(const Scan& scan) {
+void listFunctionNames(const Scan& scan, PrePassReading reading) {
   writeFree(scan.console, {"Listing all FUNCTION names."});
   scan.functions = FunctionNameList{};
   ReadingState& r = scan.reading;
@@ -196,9 +250,9 @@ void listFunctionNames(const Scan& scan) {
     openSource(r.file, scan.workDir / fileName, scan.console, r.currentFileName);
     if (r.form != SourceForm::kColumnsOnly) {
       if (r.form == SourceForm::kFree) {
-        listFreeFormFunctionNames(scan, aliases);
+        listFreeFormFunctionNames(scan, aliases, reading);
       } else {
-        listFixedFormFunctionNames(scan);
+        listFixedFormFunctionNames(scan, reading);
       }
       closeLineReader(r.file);
       continue;

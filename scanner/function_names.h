@@ -23,9 +23,14 @@ struct FunctionNameList {
   FunctionSearch search;                   // over functionTexts, built once the pre-pass is done
 };
 
+// How the pre-pass reads a file by the fixed-form or the free-form rules: passing over the
+// statements that cannot hold a FUNCTION head or change what the next ones mean, or reading
+// every statement (the same list, slower: what the faster reading is checked against).
+enum class PrePassReading { kPassingOver, kEveryStatement };
+
 // Phase 5: "Listing all FUNCTION names." and the names of every FUNCTION declaration line
 // (in a free-form file: of every FUNCTION declaration statement).
-void listFunctionNames(const Scan& scan);
+void listFunctionNames(const Scan& scan, PrePassReading reading = PrePassReading::kPassingOver);
 
 // Whether the pre-pass has found a FUNCTION of this name, compared whole.
 bool isKnownFunction(const FunctionNameList& list, std::string_view name);

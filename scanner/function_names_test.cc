@@ -13,6 +13,7 @@
 namespace callmap {
 namespace {
 
+using testing::filled;
 using testing::PhaseRun;
 using testing::sourceText;
 using testing::TempDir;
@@ -26,16 +27,18 @@ struct PrePass {
   bool stopped = false;
 };
 
-PrePass prePass(const Files& files, const std::vector<std::string>& options = {}) {
+PrePass prePassOf(const std::vector<std::pair<std::string, std::string>>& files,
+                  const std::vector<std::string>& options,
+                  PrePassReading reading = PrePassReading::kPassingOver) {
   TempDir dir;
-  for (const auto& [name, lines] : files) dir.write(name, sourceText(lines));
+  for (const auto& [name, bytes] : files) dir.write(name, bytes);
   std::vector<std::string> arguments = {"M", "-F"};
   arguments.insert(arguments.end(), options.begin(), options.end());
   PhaseRun run(dir.path, arguments);
   const std::size_t reportSize = run.console().size();
   for (const auto& file : files) run.ctx.sources.fileNames.push_back(file.first);
   PrePass result;
-  result.stopped = run.stops([&] { listFunctionNames(scanOf(run.ctx)); });
+  result.stopped = run.stops([&] { listFunctionNames(scanOf(run.ctx), reading); });
   result.texts = run.ctx.functions.functionTexts;
   result.names = run.ctx.functions.functionNames;
   EXPECT_EQ(run.ctx.functions.functionNames.size(), result.texts.size());
@@ -44,6 +47,18 @@ PrePass prePass(const Files& files, const std::vector<std::string>& options = {}
   }
   result.console = run.console().substr(reportSize);
   return result;
+}
+
+// The pre-pass as it runs, after checking that reading every statement finds the same.
+PrePass prePass(const Files& files, const std::vector<std::string>& options = {}) {
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const auto& [name, lines] : files) texts.emplace_back(name, sourceText(lines));
+  const PrePass fast = prePassOf(texts, options);
+  const PrePass full = prePassOf(texts, options, PrePassReading::kEveryStatement);
+  EXPECT_EQ(fast.texts, full.texts);
+  EXPECT_EQ(fast.console, full.console);
+  EXPECT_EQ(fast.stopped, full.stopped);
+  return fast;
 }
 
 std::string echo(const std::vector<std::string>& names) {
@@ -87,6 +102,157 @@ TEST(FunctionPrePassTest, Lines) {
     EXPECT_EQ(p.texts, c.expected) << c.what;
     EXPECT_EQ(p.console, echo(c.expected)) << c.what;
   }
+}
+
+// --fixed-form: heads, interface blocks and ENTRY statements split over continuation lines in
+// every awkward way; the pre-pass passes over the statements that hold none of their words,
+// and must find what reading every statement finds (prePass checks both readings).
+TEST(FunctionPrePassTest, FixedFormHeadsSplitOverLines) {
+  using Names = std::vector<std::string>;
+  const auto at72 = [](const std::string& text, const std::string& tail) {
+    return filled(text, 72).substr(0, 72) + tail;  // the text to column 72, then columns 73 on
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    Names expected;
+  } cases[] = {
+      {"type word alone on the first line", {"      REAL", "     &FUNCTION F(X)"}, {"F"}},
+      {"split inside the keyword", {"      REAL FUNC", "     &TION G(X)"}, {"G"}},
+      {"split after its first letter", {"      REAL F", "     &UNCTION H(X)"}, {"H"}},
+      {"split after two letters", {"      REAL FU", "     &NCTION H2(X)"}, {"H2"}},
+      {"one letter a line",
+       {"      INTEGER", "     1F", "     2U", "     3N", "     4CTION K(I)"},
+       {"K"}},
+      {"comment, blank, star and # lines between the pieces",
+       {"      REAL FUNC", "C     FUNCTION NOT(X)", "*", "", "#if 0", "     &TION M(X)"},
+       {"M"}},
+      {"tab format", {"\tREAL FUNC", "\t1TION T(X)", "\tREAL\tFUNCTION T2(X)"}, {"T", "T2"}},
+      {"columns 73 on ignored", {at72("      REAL FUNC", "TIONXXXX"), "     &TION P(X)"}, {"P"}},
+      {"split at column 72",
+       {"      REAL", at72("     &" + std::string(62, ' ') + "FUNC", "TIONXXXX"),
+        "     &TION P2(X)", "      REAL", at72("     &" + std::string(65, ' ') + "F", "XXXXXXXX"),
+        "     &UNCTION P3(X)"},
+       {"P2", "P3"}},
+      {"the keyword past column 72", {at72("      X = 1", "FUNCTION"), "     &Q(X)"}, {}},
+      {"a trailing comment cut before the split",
+       {"      REAL FUNC ! the rest follows", "     &TION Q(X)"},
+       {"Q"}},
+      {"inside a character constant", {"      X = 'REAL FUNC", "     &TION QC(X)'"}, {}},
+      {"small letters", {"      real func", "     &tion lc(x)"}, {"LC"}},
+      {"comment lines that are no comment by column 1",
+       {"      X = 1", "      Y = 2", "   !  REAL FUNCTION NOTME(X)", "      REAL FUNCTION YES(X)",
+        "      Y = 2", "      Z = 3", std::string(72, ' ') + "FUNCTION",
+        "      REAL FUNCTION YES2(X)"},
+       {"YES", "YES2"}},
+      {"after a long idle stretch",
+       {"      X = 1", "      Y = FULL(2)", "      IF (A) THEN", "      END IF", "      CALL S(",
+        "     &  B, C)", "      REAL", "     &FUNCTION LATE(X)"},
+       {"LATE"}},
+      {"an interface block split in every way",
+       {"      INTER", "     &FACE", "      REAL FUNCTION IN1(X)", "      END INTE", "     &R",
+        "     &F", "     &ACE", "      REAL FUNCTION AFTER(X)", "      INTERF", "     &ACE",
+        "      REAL FUNCTION IN2(X)", "      END INTERFACE", "      REAL FUNCTION LAST",
+        "     &(X)"},
+       {"AFTER", "LAST"}},
+      {"ENTRY after a FUNCTION, split",
+       {"      REAL FUNCTION E1(X)", "      X = 1", "      EN", "     &TRY E2", "      ENT",
+        "     &R", "     &Y E3", "      ENTR", "     &Y E4"},
+       {"E1", "E2", "E3", "E4"}},
+      {"a split SUBROUTINE ends the FUNCTION",
+       {"      REAL FUNCTION E1(X)", "      SU", "     &BROUTINE S", "      ENTRY NOTF",
+        "      REAL FUNCTION E5(X)", "      SUBR", "     &OUTINE S2", "      ENTRY NOTG",
+        "      REAL FUNCTION E7(X)", "      SU", "     &B", "     &ROUTINE S3", "      ENTRY NOTH"},
+       {"E1", "E5", "E7"}},
+      {"a split PROGRAM ends the FUNCTION",
+       {"      REAL FUNCTION E1(X)", "      PRO", "     &GRAM P", "      ENTRY NOTP",
+        "      REAL FUNCTION E6(X)", "      PROG", "     &RAM P2", "      ENTRY NOTQ"},
+       {"E1", "E6"}},
+  };
+  for (const Case& c : cases) {
+    const PrePass p = prePass({{"A.f", c.lines}}, {"--fixed-form"});
+    EXPECT_FALSE(p.stopped) << c.what;
+    EXPECT_EQ(p.texts, c.expected) << c.what;
+  }
+}
+
+// Random fixed-form files made of the words the pre-pass looks for, cut at random places over
+// continuation lines, among idle statements, comments, tabs, "!" and quotes, CR LF ends and
+// long lines, over more than one read: both readings find the same.
+TEST(FunctionPrePassTest, FixedFormRandomFilesAgreeWithTheFullReading) {
+  const std::vector<std::string> pieces = {"REAL FUNCTION F",
+                                           "INTEGER FUNCTION G(I)",
+                                           "FUNCTION H(X)",
+                                           "INTERFACE",
+                                           "END INTERFACE",
+                                           "ENTRY E",
+                                           "SUBROUTINE S",
+                                           "PROGRAM P",
+                                           "X = FULL(1)",
+                                           "IF (A) THEN",
+                                           "END IF",
+                                           "CALL Q(",
+                                           "'FUNC",
+                                           "TION'",
+                                           "! FUNCTION C",
+                                           "\tFUNCTION",
+                                           "fUnCtIoN lc(x)",
+                                           "RFA",
+                                           "TRY",
+                                           "UBR",
+                                           "OGR",
+                                           "ABSTRACT INTERFACE",
+                                           "RECURSIVE FUNCTION R(N)",
+                                           "DOUBLE PRECISION FUNCTION D(X)"};
+  std::uint32_t seed = 2026;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  std::size_t found = 0;
+  for (int file = 0; file < 60; ++file) {
+    std::string bytes;
+    const std::string end = next(4) == 0 ? "\r\n" : "\n";
+    const int statements = 20 + static_cast<int>(next(file % 6 == 0 ? 3000 : 200));
+    for (int i = 0; i < statements; ++i) {
+      std::string text = pieces[next(pieces.size())];
+      if (next(3) == 0) text += " " + pieces[next(pieces.size())];
+      switch (next(8)) {
+        case 0:
+          bytes += (next(2) == 0 ? "C     " : "   !  ") + text + end;
+          continue;
+        case 1:
+          bytes += "      Y = Z + W(1, 2)" + end;
+          continue;
+        case 2:
+          bytes += std::string(next(90), ' ') + text + end;
+          continue;
+        default:
+          break;
+      }
+      // The text cut at random places, each piece on a continuation line.
+      std::size_t at = 0;
+      bool first = true;
+      while (at < text.size()) {
+        const std::size_t length = 1 + next(static_cast<std::uint32_t>(text.size() - at));
+        const std::string piece = text.substr(at, length);
+        at += length;
+        if (!first && next(5) == 0) bytes += (next(2) == 0 ? "*" : "") + end;
+        std::string line = first ? "      " : (next(6) == 0 ? "\t1" : "     &");
+        line += std::string(next(3), ' ') + piece;
+        if (next(10) == 0) line = filled(line, 72) + "SEQ" + piece;
+        bytes += line + end;
+        first = false;
+      }
+    }
+    const std::vector<std::pair<std::string, std::string>> files = {{"R.f", bytes}};
+    const PrePass fast = prePassOf(files, {"--fixed-form"});
+    const PrePass full = prePassOf(files, {"--fixed-form"}, PrePassReading::kEveryStatement);
+    ASSERT_EQ(fast.texts, full.texts) << "file " << file;
+    ASSERT_EQ(fast.console, full.console) << "file " << file;
+    found += fast.texts.size();
+  }
+  EXPECT_GT(found, 60u);  // the files hold heads
 }
 
 TEST(FunctionPrePassTest, SameFunctionInTwoFilesIsStoredOnce) {
@@ -206,6 +372,130 @@ TEST(FunctionPrePassTest, FreeFormStatements) {
     EXPECT_EQ(p.texts, c.expected) << c.what;
     EXPECT_EQ(p.console, echo(c.expected)) << c.what;
   }
+}
+
+// Free form: heads, interface blocks, types and ENTRY statements split by "&" in every awkward
+// way; the pre-pass passes over the statements that hold none of their words (prePass checks
+// that reading every statement finds the same).
+TEST(FunctionPrePassTest, FreeFormHeadsSplitOverLines) {
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    Names expected;
+  } cases[] = {
+      {"split inside the keyword", {"x = 1", "real fu&", "&nction f1(x)"}, {"F1"}},
+      {"a continuation line without its &", {"x = 1", "real f&", "unction f2(x)"}, {"F2"}},
+      {"one letter a line", {"y = 2", "integer f&", "&u&", "  &n&", "&ction f4(i)"}, {"F4"}},
+      {"comment, blank and # lines between the pieces",
+       {"z = 3", "real func&", "! function not(x)", "", "#if 0", "  &tion f5(x)"},
+       {"F5"}},
+      {"inside a character constant", {"print *, 'real fun&", "&ction not(x)'"}, {}},
+      {"an interface block split",
+       {"x = 1", "inter&", "&face", "function in1(x)", "end function", "end inter&", "&face",
+        "x = 2", "function f6(x)"},
+       {"IN1", "F6"}},
+      {"a type's binding, the type split",
+       {"module m", "ty&", "&pe :: shape", "contains", "procedure :: area => area_sq", "end type",
+        "contains", "x = 1", "real function area_sq(s)", "end function", "end module"},
+       {"AREA_SQ", "AREA"}},
+      {"ENTRY after a FUNCTION, split",
+       {"real function g1(x)", "x = 1", "ent&", "&ry g2", "y = 2", "en&", "try g3"},
+       {"G1", "G2", "G3"}},
+      {"a split SUBROUTINE ends the FUNCTION",
+       {"real function g4(x)", "x = 1", "su&", "&b&", "&routine s", "entry nog", "pro&", "&gram p",
+        "entry nop"},
+       {"G4"}},
+      {"after semicolons", {"x = 1; y = 2", "z = 3; real function g5(x)", "w = 4"}, {"G5"}},
+  };
+  for (const Case& c : cases) {
+    const PrePass p = prePass({{"A.f90", c.lines}});
+    EXPECT_FALSE(p.stopped) << c.what;
+    EXPECT_EQ(p.texts, c.expected) << c.what;
+  }
+}
+
+// Random free-form files made of the words the pre-pass looks for, cut by "&" at random places,
+// among idle statements, comments, ";", quotes and "#" lines: both readings find the same.
+TEST(FunctionPrePassTest, FreeFormRandomFilesAgreeWithTheFullReading) {
+  const std::vector<std::string> pieces = {"real function f(x)",
+                                           "function g(x) result(y)",
+                                           "interface",
+                                           "interface gen",
+                                           "end interface",
+                                           "type :: t",
+                                           "type(t) :: v",
+                                           "end type",
+                                           "contains",
+                                           "procedure :: p",
+                                           "generic :: gg => g",
+                                           "entry e",
+                                           "subroutine s",
+                                           "program p",
+                                           "x = full(1)",
+                                           "'fun",
+                                           "ction'",
+                                           "! function c",
+                                           "module procedure g",
+                                           "end function",
+                                           "end",
+                                           "rfa",
+                                           "try",
+                                           "ubr",
+                                           "typ",
+                                           "Integer Function Count_It(n)",
+                                           "x = 1; y = 2"};
+  std::uint32_t seed = 90;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  std::size_t found = 0;
+  for (int file = 0; file < 60; ++file) {
+    std::string bytes;
+    const std::string end = next(4) == 0 ? "\r\n" : "\n";
+    const int statements = 20 + static_cast<int>(next(file % 6 == 0 ? 3000 : 200));
+    for (int i = 0; i < statements; ++i) {
+      std::string text = pieces[next(pieces.size())];
+      if (next(4) == 0) text += (next(2) == 0 ? "; " : " ") + pieces[next(pieces.size())];
+      switch (next(8)) {
+        case 0:
+          bytes += "! " + text + end;
+          continue;
+        case 1:
+          bytes += "  y = z + w(1, 2)" + end;
+          continue;
+        case 2:
+          bytes += "#ifdef " + text + end;
+          continue;
+        case 3:
+          bytes += std::string(next(4), ' ') + text + end;
+          continue;
+        default:
+          break;
+      }
+      // The text cut at random places by "&", the next piece with or without its "&".
+      std::size_t at = 0;
+      while (at < text.size()) {
+        const std::size_t length = 1 + next(static_cast<std::uint32_t>(text.size() - at));
+        const std::string piece = text.substr(at, length);
+        const bool first = at == 0;
+        at += length;
+        if (!first && next(5) == 0) bytes += (next(2) == 0 ? "!" : "") + end;
+        std::string line = first ? std::string(next(3), ' ') : (next(2) == 0 ? "  &" : "");
+        line += piece;
+        if (at < text.size()) line += next(4) == 0 ? "  & ! more" : "&";
+        bytes += line + end;
+      }
+    }
+    const std::vector<std::pair<std::string, std::string>> files = {{"R.f90", bytes}};
+    const PrePass fast = prePassOf(files, {});
+    const PrePass full = prePassOf(files, {}, PrePassReading::kEveryStatement);
+    ASSERT_EQ(fast.texts, full.texts) << "file " << file;
+    ASSERT_EQ(fast.console, full.console) << "file " << file;
+    found += fast.texts.size();
+  }
+  EXPECT_GT(found, 60u);  // the files hold heads
 }
 
 TEST(FunctionPrePassTest, FreeAndFixedFormFilesShareTheList) {

@@ -130,6 +130,16 @@ void buildFunctionSearch(FunctionSearch& search, const std::vector<std::string>&
   for (std::uint32_t& cell : search.backwardNext) {
     if (cell != 0 && search.backwardName[cell / classes] >= 0) cell |= kReports;
   }
+
+  // The classes of a line as read: a small letter stands for its capital. Where a name holds a
+  // small letter, a blank or a tab, a line is not judged.
+  search.foldable = search.byteClass[' '] == 0 && search.byteClass['\t'] == 0;
+  for (int c = 0; c < 256; ++c) {
+    const bool small = c >= 'a' && c <= 'z';
+    if (small && search.byteClass[static_cast<std::size_t>(c)] != 0) search.foldable = false;
+    search.foldedClass[static_cast<std::size_t>(c)] =
+        search.byteClass[static_cast<std::size_t>(small ? c - 'a' + 'A' : c)];
+  }
   search.built = true;
 }
 
@@ -241,12 +251,41 @@ void findFunctionReferenceWords(const FunctionSearch& search, const std::vector<
       while (end > 0 && text[end - 1] == ' ') --end;
       const std::size_t first = matches.occurrenceNames.size();
       forNamesEndingAt(search, text.data(), end, note);
-      std::reverse(matches.occurrenceNames.begin() + static_cast<std::ptrdiff_t>(first),
-                   matches.occurrenceNames.end());
-      std::reverse(matches.occurrenceAt.begin() + static_cast<std::ptrdiff_t>(first),
-                   matches.occurrenceAt.end());
+      if (matches.occurrenceNames.size() - first > 1) {
+        std::reverse(matches.occurrenceNames.begin() + static_cast<std::ptrdiff_t>(first),
+                     matches.occurrenceNames.end());
+        std::reverse(matches.occurrenceAt.begin() + static_cast<std::ptrdiff_t>(first),
+                     matches.occurrenceAt.end());
+      }
     }
   }
+}
+
+bool mayHoldFunctionReference(const FunctionSearch& search, std::string_view code) {
+  if (search.nameLengths.empty()) return false;  // no names at all
+  if (!search.built || !search.foldable) return true;
+  const std::uint32_t* next = search.backwardNext.data();
+  const std::uint8_t* foldedClass = search.foldedClass.data();
+  for (std::size_t block = 0; block < code.size(); block += 16) {
+    // Sixteen bytes are read at the start; a later block short of 16 ends where the code ends.
+    const std::size_t left = code.size() - block;
+    unsigned bits =
+        left >= 16 || block == 0
+            ? byteMask16(code.data() + block, '(') & ((1u << std::min<std::size_t>(left, 16)) - 1)
+            : byteMask16(code.data() + code.size() - 16, '(') >> (16 - left);
+    for (; bits != 0; bits &= bits - 1) {
+      std::size_t end = block + static_cast<std::size_t>(std::countr_zero(bits));
+      while (end > 0 && (code[end - 1] == ' ' || code[end - 1] == '\t')) --end;
+      std::uint32_t row = 0;
+      while (end > 0) {
+        const std::uint32_t cell = next[row + foldedClass[static_cast<unsigned char>(code[--end])]];
+        if (cell == 0) break;
+        if ((cell & kReports) != 0) return true;
+        row = cell & kRowMask;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace callmap

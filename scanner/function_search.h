@@ -28,7 +28,11 @@ struct FunctionSearch {
   // goes on, and holds in its high bit whether the next state spells a whole name.
   std::vector<std::uint32_t> backwardNext;
   std::vector<std::int32_t> backwardName;  // per state of that trie: the name it spells, or -1
-  bool built = false;                      // false: too large a table; the plain search is used
+  // byteClass with each small letter in its capital's class, for code as read; foldable when
+  // no name holds a small letter, a blank or a tab, which make that class wrong.
+  std::array<std::uint8_t, 256> foldedClass{};
+  bool foldable = false;
+  bool built = false;  // false: too large a table; the plain search is used
 };
 
 // The names that end just before text[end], each with the position where it begins, the
@@ -85,5 +89,11 @@ void findFunctionOccurrences(const FunctionSearch& search, const std::vector<std
 // each (and its blanks) in the backward trie.
 void findFunctionReferenceWords(const FunctionSearch& search, const std::vector<std::string>& names,
                                 std::string_view text, FunctionMatches& matches);
+
+// Whether free-form code as read (small letters, tabs), of one statement, may hold a reference
+// of a name of the search: false when no name ends in front of a "(" and the blanks and tabs
+// before it, in capitals. True whenever that cannot be told (no automaton, or names that hold
+// small letters, blanks or tabs). At least 16 bytes must be readable from the code's start.
+bool mayHoldFunctionReference(const FunctionSearch& search, std::string_view code);
 
 }  // namespace callmap

@@ -146,5 +146,39 @@ TEST(FunctionSearch, ReportsNamesInListOrderEachOnce) {
   EXPECT_TRUE(matches.found.empty());
 }
 
+TEST(FunctionSearch, TellsCodeAsReadThatMayHoldAReference) {
+  const std::vector<std::string> names = {"AREA_1", "F"};
+  FunctionSearch search;
+  buildFunctionSearch(search, names);
+  const struct {
+    std::string_view code;
+    bool may;
+  } cases[] = {
+      {"x = area_1(r)", true},                           // small letters as read
+      {"x = Area_1 \t (r)", true},                       // blanks and tabs before "("
+      {"x = b(i) + c(j, k) * d(1)", false},              // other names before "("
+      {"x = area_1 + f", false},                         // no "(" after them
+      {"x = xf(1)", true},                               // F ends there: may be, not judged
+      {"print *, 'f(x)'", true},                         // in a constant: not judged
+      {"y = fx(1) + a(2) + b(3) + c(4) + ff(5)", true},  // beyond 16 bytes
+      {"y = fx(1) + a(2) + b(3) + c(4) + gg(5)", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    // Readable bytes after the code, which a "(" there does not change.
+    const std::string padded = std::string(c.code) + std::string(16, '(');
+    const std::string_view code = std::string_view(padded).substr(0, c.code.size());
+    EXPECT_EQ(mayHoldFunctionReference(search, code), c.may) << c.code;
+  }
+
+  // Names that hold small letters or blanks, or none at all.
+  FunctionSearch small, none;
+  buildFunctionSearch(small, {"f"});
+  const std::string code = "x = b(1)" + std::string(16, ' ');
+  EXPECT_TRUE(mayHoldFunctionReference(small, std::string_view(code).substr(0, 8)));
+  buildFunctionSearch(none, {});
+  EXPECT_FALSE(mayHoldFunctionReference(none, std::string_view(code).substr(0, 8)));
+}
+
 }  // namespace
 }  // namespace callmap

@@ -74,12 +74,19 @@ std::size_t skipLinesWithoutPair(LineReader& reader, char first, char second) {
   const char small = static_cast<char>(first | 0x20);
   const char smallNext = static_cast<char>(second | 0x20);
   for (; stop + 64 <= reader.end; stop += 64) {
-    Bytes16 pairs = every16(0);
+    // The first letter alone first: most blocks do not hold it, and those need no second test.
+    Bytes16 firsts = every16(0);
     for (std::size_t k = stop; k < stop + 64; k += 16) {
-      pairs = or16(pairs, and16(equal16(or16(load16(p + k), caseBit), small),
-                                equal16(or16(load16(p + k + 1), caseBit), smallNext)));
+      firsts = or16(firsts, equal16(or16(load16(p + k), caseBit), small));
     }
-    if (mask16(pairs) != 0) break;
+    if (mask16(firsts) != 0) {
+      Bytes16 pairs = every16(0);
+      for (std::size_t k = stop; k < stop + 64; k += 16) {
+        pairs = or16(pairs, and16(equal16(or16(load16(p + k), caseBit), small),
+                                  equal16(or16(load16(p + k + 1), caseBit), smallNext)));
+      }
+      if (mask16(pairs) != 0) break;
+    }
     for (std::size_t k = stop; k < stop + 64; k += 16) {
       counters = count16(counters, equal16(load16(p + k), '\n'));
     }

@@ -114,6 +114,55 @@ TEST(LineReaderTest, LinesOfEveryLengthOverManyReads) {
   }
 }
 
+bool holdsPair(std::string_view text) {
+  for (std::size_t k = 0; k + 1 < text.size(); ++k) {
+    if ((text[k] | 0x20) == 'f' && (text[k + 1] | 0x20) == 'u') return true;
+  }
+  return false;
+}
+
+// The pass over lines without "FU" (in either case) passes over only such lines, counts each,
+// and leaves the next line to be read; runs of thousands of lines without it overflow the
+// byte counters many times over, and the pair stands at every column, across block edges.
+TEST(LineReaderTest, SkipsExactlyTheLinesWithoutThePair) {
+  std::vector<std::string> texts;
+  std::string bytes;
+  for (int i = 0; bytes.size() < 400000; ++i) {
+    // Long runs of short lines first (many line feeds at each byte of a block), then the pair
+    // often.
+    const std::size_t length = static_cast<std::size_t>(i < 12000 ? i % 3 : i * 7 % 83);
+    std::string text(length, 'A' + static_cast<char>(i % 5));
+    const int gap = i < 12000 ? 3001 : 37;
+    if (i % gap == gap - 1 && text.size() >= 2) {
+      const std::size_t at = static_cast<std::size_t>(i) % text.size();
+      text.replace(at, 2, i % 3 == 0 ? "fu" : (i % 3 == 1 ? "FU" : "fU"));
+    }
+    if (i % 11 == 0) text += 'F';  // "F" at the end of a line, "U" at the next one's start
+    if (i % 11 == 1) text.insert(0, "U");
+    bytes += text + "\n";
+    texts.push_back(text);
+  }
+  TempDir dir;
+  dir.write("F.FOR", bytes);
+  LineReader reader;
+  ASSERT_TRUE(openLineReader(reader, dir.path / "F.FOR"));
+  std::size_t next = 0;
+  std::string_view text;
+  for (;;) {
+    const std::size_t skipped = skipLinesWithoutPair(reader, 'F', 'U');
+    ASSERT_LE(next + skipped, texts.size());
+    for (std::size_t k = next; k < next + skipped; ++k) ASSERT_FALSE(holdsPair(texts[k])) << k;
+    next += skipped;
+    const ReadOutcome outcome = readLine(reader, text);
+    ASSERT_NE(outcome, ReadOutcome::kFailure);
+    if (outcome != ReadOutcome::kLine) break;
+    ASSERT_LT(next, texts.size());
+    ASSERT_EQ(text, texts[next]) << next;
+    ++next;
+  }
+  EXPECT_EQ(next, texts.size());
+}
+
 TEST(LineReaderTest, OpensOnlyRegularFiles) {
   TempDir dir;
   std::filesystem::create_directory(dir.path / "D.FOR");

@@ -305,7 +305,8 @@ TEST(FunctionReferenceTest, NothingAfterARefusedDeclaration) {
 // --fixed-form recognition over statements in their normal form, handed one after the other to
 // examineFixedFormStatement, which passes over most of them on their first word, or to
 // examineWholeFixedFormStatement, which runs every test on each: what the run stores (the
-// NameList as "kind NAME", then the entry points) and writes, with -F and the FUNCTIONs FN and F known.
+// NameList as "kind NAME", then the entry points) and writes, with -F and the FUNCTIONs FN and F
+// known.
 struct Recognised {
   Entries entries;
   std::string console;

@@ -102,7 +102,8 @@ std::vector<std::string> designatorAt(std::string_view text, std::size_t i, std:
   return parts;
 }
 
-// The argument count and keywords of an argument list at `open`.
+// The argument count and keywords of an argument list at `open`: its items as topLevelItems
+// finds them, taken one by one as the list is read rather than gathered first.
 void noteArguments(std::string_view text, std::size_t open, ReferenceSite& site) {
   if (open == npos) {
     site.arguments = 0;
@@ -110,16 +111,39 @@ void noteArguments(std::string_view text, std::size_t open, ReferenceSite& site)
   }
   const std::size_t close = closingParenthesis(text, open);
   if (close == npos) return;
-  const auto items = topLevelItems(text, open + 1, close - 1);
-  site.arguments = static_cast<std::int32_t>(items.size());
-  for (std::string_view item : items) {
+  std::int32_t items = 0;
+  bool empty = true;  // every item so far is blank
+  const auto noteItem = [&](std::size_t from, std::size_t to) {
+    ++items;
+    std::string_view item = text.substr(from, to - from);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    if (item.empty()) return;
+    empty = false;
     const std::string_view name = leadingName(item);
     const std::size_t eq = skipBlanks(item, name.size());
     if (!name.empty() && eq < item.size() && item[eq] == '=' &&
         (eq + 1 >= item.size() || (item[eq + 1] != '=' && item[eq + 1] != '>'))) {
       site.keywords.emplace_back(name);
     }
+  };
+  const std::size_t end = close - 1;
+  std::size_t start = open + 1;
+  int depth = 0;
+  for (std::size_t i = start; i < end; ++i) {
+    const char c = text[i];
+    if (c == '\'' || c == '"') {
+      i = constantEnd(text, i) - 1;
+    } else if (c == '(' || c == '[') {
+      ++depth;
+    } else if (c == ')' || c == ']') {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      noteItem(start, i);
+      start = i + 1;
+    }
   }
+  noteItem(start, end);
+  site.arguments = items == 1 && empty ? 0 : items;
 }
 
 std::int32_t innermost(const ScopeTable& t) {
@@ -859,14 +883,16 @@ void keepSite(ScopeTable& t, ReferenceSite&& site) {
       t.siteKeys.clear();
       t.siteKeysRoutine = site.routine;
     }
-    std::string key = std::to_string(site.scope);
+    // Built in a string kept from site to site: a key seen before costs no allocation.
+    std::string& key = t.siteKey;
+    key = std::to_string(site.scope);
     key += site.none ? '-' : '+';
     key += site.stored;
     for (const std::string& part : site.designator) (key += '%') += part;
     key += '(';
     key += std::to_string(site.arguments);
     for (const std::string& keyword : site.keywords) (key += ',') += keyword;
-    if (!t.siteKeys.insert(std::move(key)).second) return;
+    if (!t.siteKeys.insert(key).second) return;
   }
   t.sites.push_back(std::move(site));
 }

@@ -127,6 +127,7 @@ struct ScopeTable {
   // alike and is not kept again.
   std::unordered_set<std::string> siteKeys;
   std::int32_t siteKeysRoutine = -1;
+  std::string siteKey;  // the key of the site being kept
   // -F: the FUNCTION names of the pre-pass that stand for generics or bindings, and the plain
   // references of other FUNCTIONs noted for the current routine (scope << 32 | FUNCTION).
   std::unordered_set<std::string> aliasNames;

@@ -1,6 +1,9 @@
 #include "scanner/statement_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "base/line_writer.h"
 #include "base/text_field.h"
@@ -27,6 +30,22 @@ std::size_t firstNonBlank(std::string_view line, std::size_t from, std::size_t t
   return at < text.size() ? at : to;
 }
 
+// firstNonBlank for the first line of a statement whose text is indented: it mostly begins
+// within sixteen, or eight, columns, which one step over the line's bytes (those past `to`
+// included) finds.
+std::size_t indentedTextStart(std::string_view line, std::size_t from, std::size_t to) {
+  std::size_t at = from;
+  if (from + 16 <= line.size()) {
+    const unsigned nonBlank = mask16(equal16(load16(line.data() + from), ' ')) ^ 0xFFFFu;
+    at = nonBlank != 0 ? from + static_cast<std::size_t>(std::countr_zero(nonBlank)) : from + 16;
+  } else if (std::endian::native == std::endian::little && from + 8 <= line.size()) {
+    const std::uint64_t nonBlank = loadWord(line.data() + from) ^ (0x20 * kEveryByte);
+    at = nonBlank != 0 ? from + static_cast<std::size_t>(std::countr_zero(nonBlank)) / 8 : from + 8;
+  }
+  // The step found blanks only, or there was none: the rest one byte at a time.
+  return at < std::min(to, line.size()) && line[at] != ' ' ? at : firstNonBlank(line, at, to);
+}
+
 // Appends positions from..to - 1 of the line, in capitals; positions after its text are blanks.
 void appendPositions(std::string& s, std::string_view line, std::size_t from, std::size_t to) {
   const std::size_t at = s.size();
@@ -44,13 +63,20 @@ void appendPositions(std::string& s, std::string_view line, std::size_t from, st
 // statement taken from it (a text of fewer than 8 columns).
 [[gnu::noinline]] void beginStatementSlowly(ReadingState& r, std::size_t length) {
   const std::string_view line = r.lineText;
-  std::size_t from = firstNonBlank(line, kTextStart, length);
+  std::size_t from = indentedTextStart(line, kTextStart, length);
   r.textAtColumn7 = from < length;
   if (!r.textAtColumn7) from = kTextStart;
   std::string& s = r.statement;
   if (length <= line.size()) {  // the usual: an indented text, whole in the line
     s.resize(kTextStart + (length - from));
-    copyCapitalized(s.data(), line.data(), kTextStart);
+    // Columns 1 to 6 as one word of eight where both hold one; the text then overwrites columns
+    // 7 and 8.
+    if (s.size() >= 8 && line.size() >= 8) {
+      const std::uint64_t label = capitalsOfWord(loadWord(line.data()));
+      std::memcpy(s.data(), &label, sizeof label);
+    } else {
+      copyCapitalized(s.data(), line.data(), kTextStart);
+    }
     copyCapitalized(s.data() + kTextStart, line.data() + from, length - from);
     return;
   }
@@ -277,12 +303,13 @@ void scanCardFile(const Scan& scan) {
   }
 }
 
-// The next free-form statement for the scanning pass. Without -F, outside interface blocks and
-// type definitions, a plain statement says nothing: the reader passes over it.
+// The next free-form statement for the scanning pass. Outside interface blocks and type
+// definitions a plain statement says nothing, with -F unless it may refer to a FUNCTION: the
+// reader passes over it.
 bool readFreeFormStatement(const Scan& scan) {
   ReadingState& r = scan.reading;
-  r.freeForm.passOverPlain =
-      !scan.options.includeFunctions && scan.scopes.interfaceDepth == 0 && scan.scopes.typeOpen < 0;
+  r.freeForm.passOverPlain = scan.scopes.interfaceDepth == 0 && scan.scopes.typeOpen < 0;
+  r.freeForm.functionSearch = scan.options.includeFunctions ? &scan.functions.search : nullptr;
   return nextFreeFormStatement(r, scan.console);
 }
 

@@ -196,5 +196,27 @@ TEST(StatementReaderTest, OnePassClassificationAgreesWithEveryTest) {
   }
 }
 
+// An indented text is found in sixteen or eight columns at once where the line holds them: at
+// every indentation, in lines of every length, the text begins the statement in column 7.
+TEST(StatementReaderTest, IndentedTextAtEveryDepth) {
+  std::string file;
+  std::vector<std::string> expected;
+  for (std::size_t indent = 0; indent <= 66; ++indent) {
+    for (const std::string& text : {std::string("X"), std::string("X = 1"),
+                                    std::string("CALL SOLVE(A, B, C, D, E, F, G, H, I)")}) {
+      if (kTextStart + indent + text.size() > kLastTextColumn) continue;
+      const std::string line = "99    " + std::string(indent, ' ') + text;
+      for (const std::string& shown : {line, blankFilled(line, 80)}) {
+        file += shown + "\n";
+        // A text ending in column 7 keeps the blank of column 8.
+        expected.push_back("99    " + text + (indent + text.size() == 1 ? " " : ""));
+      }
+    }
+  }
+  std::vector<std::string> texts;
+  for (const Handed& h : statementsOf(file)) texts.push_back(h.text);
+  EXPECT_EQ(texts, expected);
+}
+
 }  // namespace
 }  // namespace callmap

@@ -11,16 +11,16 @@
 namespace callmap {
 namespace {
 
-// A statement of fewer than 16 bytes copied into 32 zeros, so that 17 bytes can be read.
-inline void copyShort(char* to, const std::string& s) {
-  std::memset(to, 0, 32);
-  const std::size_t n = s.size();
-  if (n >= 8) {  // two overlapping words cover it
-    std::memcpy(to, s.data(), 8);
-    std::memcpy(to + n - 8, s.data() + n - 8, 8);
-  } else {
-    std::memcpy(to, s.data(), n);
-  }
+// A statement of fewer than 16 bytes as one chunk, zeros after it, and the chunk from its second
+// byte on.
+struct ShortChunk {
+  Bytes16 bytes;
+  Bytes16 next;
+};
+
+inline ShortChunk shortChunk(const std::string& s) {
+  const Bytes16 bytes = loadShort16(s.data(), s.size());
+  return {bytes, nextBytes16(bytes)};
 }
 
 // The FUNCTION names that end at `end`, taken as candidates.
@@ -90,22 +90,20 @@ std::size_t verifyFunctionKeyword(const std::string& s, unsigned starts) {
 
 // The same scans over a padded copy of a statement of fewer than 16 bytes: one chunk.
 [[gnu::noinline]] unsigned shortPairBits(const std::string& s, char first, char second) {
-  alignas(16) char copy[32];
-  copyShort(copy, s);
-  return pairMask16(copy, first, second);
+  const ShortChunk chunk = shortChunk(s);
+  return pairMaskOf16(chunk.bytes, chunk.next, first, second);
 }
 
 [[gnu::noinline]] StatementMarks markShortReferences(const std::string& s,
                                                      const FunctionSearch* functions) {
-  alignas(16) char copy[32];
-  copyShort(copy, s);
+  const ShortChunk chunk = shortChunk(s);
   StatementMarks marks;
-  marks.call = verifyCall(s, 0, pairMask16(copy, 'C', 'A'));
+  marks.call = verifyCall(s, 0, pairMaskOf16(chunk.bytes, chunk.next, 'C', 'A'));
   if (functions == nullptr) return marks;
-  if (const unsigned starts = pairMask16(copy, 'F', 'U'); starts != 0) {
+  if (const unsigned starts = pairMaskOf16(chunk.bytes, chunk.next, 'F', 'U'); starts != 0) {
     marks.functionKeyword = verifyFunctionKeyword(s, starts);
   }
-  for (unsigned open = byteMask16(copy, '('); open != 0; open &= open - 1) {
+  for (unsigned open = mask16(equal16(chunk.bytes, '(')); open != 0; open &= open - 1) {
     takeParenthesis(s, static_cast<std::size_t>(std::countr_zero(open)), *functions, marks);
   }
   return marks;
@@ -116,10 +114,20 @@ std::size_t verifyFunctionKeyword(const std::string& s, unsigned starts) {
 inline std::size_t findCallFrom(const std::string& s, std::size_t o) {
   const std::size_t n = s.size();
   const char* p = s.data();
-  for (; o + 16 <= n; o += 16) {
+  // Two chunks a step, tested at once; their pairs are looked at only when one holds any.
+  for (; o + 32 <= n; o += 32) {
+    const Bytes16 pairs =
+        or16(and16(equal16(load16(p + o), 'C'), equal16(load16(p + o + 1), 'A')),
+             and16(equal16(load16(p + o + 16), 'C'), equal16(load16(p + o + 17), 'A')));
+    if (mask16(pairs) == 0) continue;
+    const unsigned starts = pairMask16(p + o, 'C', 'A') | pairMask16(p + o + 16, 'C', 'A') << 16;
+    if (const std::size_t at = verifyCall(s, o, starts); at != npos) return at;
+  }
+  if (o + 16 <= n) {
     if (const unsigned starts = pairMask16(p + o, 'C', 'A'); starts != 0) {
       if (const std::size_t at = verifyCall(s, o, starts); at != npos) return at;
     }
+    o += 16;
   }
   if (o >= n) return npos;
   // The rest, by the chunk that ends with the statement: its columns before `o` are done.
@@ -127,64 +135,81 @@ inline std::size_t findCallFrom(const std::string& s, std::size_t o) {
   return verifyCall(s, t, pairMask16(p + t, 'C', 'A') & (0xFFFFu << (o - t)));
 }
 
-// Both words in the first 16 columns of p, the statement or its padded copy.
-inline StatementMarks markFirstChunk(const std::string& s, const char* p) {
+// Both words in the first 16 columns: the chunk `bytes` and the one from its second byte on.
+inline StatementMarks markFirstChunk(const std::string& s, Bytes16 bytes, Bytes16 next) {
   StatementMarks marks;
-  if (const unsigned starts = pairMask16(p, 'F', 'U'); starts != 0) {
+  if (const unsigned starts = pairMaskOf16(bytes, next, 'F', 'U'); starts != 0) {
     marks.functionKeyword = verifyFunctionKeyword(s, starts);
   }
-  if (const unsigned starts = pairMask16(p, 'C', 'A'); starts != 0) {
+  if (const unsigned starts = pairMaskOf16(bytes, next, 'C', 'A'); starts != 0) {
     marks.call = verifyCall(s, 0, starts);
   }
   return marks;
 }
 
 [[gnu::noinline]] StatementMarks markShortStatement(const std::string& s) {
-  alignas(16) char copy[32];
-  copyShort(copy, s);
-  return markFirstChunk(s, copy);
+  const ShortChunk chunk = shortChunk(s);
+  return markFirstChunk(s, chunk.bytes, chunk.next);
 }
 
-// "FUNCTION " and "CALL " for a statement of 16 bytes or more: the first chunks are looked at
-// for both with the same loads.
+// "FUNCTION " and "CALL " for a statement of 16 bytes or more: the first 32 columns are looked
+// at for both with the same loads, the second chunk ending with the statement when that comes
+// before column 33.
 StatementMarks markLongStatement(const std::string& s) {
   const std::size_t n = s.size();
   const char* p = s.data();
-  StatementMarks marks = markFirstChunk(s, p);
-  // The second chunk ends with the statement when that comes before column 33.
   const std::size_t second = std::min<std::size_t>(16, n - 16);
-  const unsigned functionStarts = pairMask16(p + second, 'F', 'U') << second;
-  if (functionStarts != 0 && marks.functionKeyword == npos) {
-    marks.functionKeyword = verifyFunctionKeyword(s, functionStarts);
-  }
-  if (marks.call != npos) return marks;
-  const unsigned callStarts = pairMask16(p + second, 'C', 'A') & (0xFFFFu << (16 - second));
-  if (callStarts != 0) marks.call = verifyCall(s, second, callStarts);
+  const Bytes16 v0 = load16(p), w0 = load16(p + 1), v1 = load16(p + second),
+                w1 = load16(p + second + 1);
+  const unsigned functionStarts = pairMaskOf16(v0, w0, 'F', 'U') | pairMaskOf16(v1, w1, 'F', 'U')
+                                                                       << second;
+  const unsigned callStarts = pairMaskOf16(v0, w0, 'C', 'A') | pairMaskOf16(v1, w1, 'C', 'A')
+                                                                   << second;
+  StatementMarks marks;
+  if (functionStarts != 0) marks.functionKeyword = verifyFunctionKeyword(s, functionStarts);
+  if (callStarts != 0) marks.call = verifyCall(s, 0, callStarts);
   if (marks.call == npos && n > 32) marks.call = findCallFrom(s, 32);
   return marks;
 }
 
-// The first "CALL ", "FUNCTION " by column 24, and every "(".
+// Each "(" among the positions `opens` of the chunk at `at`.
+inline void takeParentheses(const std::string& s, std::size_t at, unsigned opens,
+                            const FunctionSearch& functions, StatementMarks& marks) {
+  for (; opens != 0; opens &= opens - 1) {
+    takeParenthesis(s, at + static_cast<std::size_t>(std::countr_zero(opens)), functions, marks);
+  }
+}
+
+// The first "CALL ", "FUNCTION " by column 24, and every "(", for a statement of 16 bytes or
+// more: the first 32 columns as markLongStatement takes them, then 16 at a time.
 StatementMarks markCallAndParentheses(const std::string& s, const FunctionSearch& functions) {
-  StatementMarks marks;
   const std::size_t n = s.size();
   const char* p = s.data();
-  unsigned functionStarts = 0;
+  const std::size_t second = std::min<std::size_t>(16, n - 16);
+  const Bytes16 v0 = load16(p), w0 = load16(p + 1), v1 = load16(p + second),
+                w1 = load16(p + second + 1);
+  const unsigned functionStarts = pairMaskOf16(v0, w0, 'F', 'U') | pairMaskOf16(v1, w1, 'F', 'U')
+                                                                       << second;
+  const unsigned callStarts = pairMaskOf16(v0, w0, 'C', 'A') | pairMaskOf16(v1, w1, 'C', 'A')
+                                                                   << second;
+  StatementMarks marks;
+  if (functionStarts != 0) marks.functionKeyword = verifyFunctionKeyword(s, functionStarts);
+  if (callStarts != 0) marks.call = verifyCall(s, 0, callStarts);
+  takeParentheses(s, 0, mask16(equal16(v0, '(')) | mask16(equal16(v1, '(')) << second, functions,
+                  marks);
   const auto take = [&](std::size_t at, unsigned keep) {
-    if (at < kLastFunctionKeywordColumn) functionStarts |= pairMask16(p + at, 'F', 'U') << at;
+    const Bytes16 v = load16(p + at);
     if (marks.call == npos) {
-      if (const unsigned starts = pairMask16(p + at, 'C', 'A') & keep; starts != 0) {
+      if (const unsigned starts = pairMaskOf16(v, load16(p + at + 1), 'C', 'A') & keep;
+          starts != 0) {
         marks.call = verifyCall(s, at, starts);
       }
     }
-    for (unsigned open = byteMask16(p + at, '(') & keep; open != 0; open &= open - 1) {
-      takeParenthesis(s, at + static_cast<std::size_t>(std::countr_zero(open)), functions, marks);
-    }
+    takeParentheses(s, at, mask16(equal16(v, '(')) & keep, functions, marks);
   };
-  std::size_t o = 0;
+  std::size_t o = 32;
   for (; o + 16 <= n; o += 16) take(o, 0xFFFF);
   if (o < n) take(n - 16, 0xFFFFu << (o - (n - 16)) & 0xFFFF);
-  if (functionStarts != 0) marks.functionKeyword = verifyFunctionKeyword(s, functionStarts);
   return marks;
 }
 

@@ -1,0 +1,367 @@
+#include "scanner/statement_skip.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "scanner/byte_blocks.h"
+#include "scanner/fixed_form.h"
+#include "scanner/source_form.h"
+#include "scanner/statement_text.h"
+
+namespace callmap {
+namespace {
+
+char folded(char c) {
+  return static_cast<char>(c | 0x20);
+}
+
+// The words' letters by which a split word is looked for, in either case, each once.
+struct SplitLetters {
+  std::array<char, 6> letters{};
+  std::size_t count = 0;
+};
+
+SplitLetters splitLettersOf(const WordParts& words) {
+  SplitLetters s;
+  for (std::size_t i = 0; i < words.count; ++i) {
+    const WordPart& part = words.parts[i];
+    const char letter = folded(part.key[part.letter]);
+    if (std::find(s.letters.begin(), s.letters.begin() + s.count, letter) ==
+        s.letters.begin() + s.count) {
+      s.letters[s.count++] = letter;
+    }
+  }
+  return s;
+}
+
+// The bytes at p[0, 16) that are one of the letters, in either case.
+unsigned letterMask16(const char* p, const SplitLetters& s) {
+  const Bytes16 v = or16(load16(p), every16(0x20));
+  Bytes16 flags = equal16(v, s.letters[0]);
+  for (std::size_t i = 1; i < s.count; ++i) flags = or16(flags, equal16(v, s.letters[i]));
+  return mask16(flags);
+}
+
+std::uint64_t letterMask64(const char* p, const SplitLetters& s) {
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 4; ++i) bits |= std::uint64_t{letterMask16(p + 16 * i, s)} << (16 * i);
+  return bits;
+}
+
+// The text of the line [start, lineFeed): up to its first carriage return.
+std::string_view lineText(const char* p, std::size_t start, std::size_t lineFeed, bool crs) {
+  const void* cr = crs ? std::memchr(p + start, '\r', lineFeed - start) : nullptr;
+  const std::size_t end =
+      cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - p) : lineFeed;
+  return std::string_view(p + start, end - start);
+}
+
+// Where the line that ends in the line feed at `lineFeed` begins, the lines from `from` on.
+std::size_t lineStartBefore(const char* p, std::size_t from, std::size_t lineFeed) {
+  const void* lf = lineFeed > from ? memrchr(p + from, '\n', lineFeed - from) : nullptr;
+  return lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) + 1 : from;
+}
+
+std::size_t countLineFeeds(const char* p, std::size_t from, std::size_t to) {
+  std::size_t lines = 0;
+  while (from + 16 <= to) {
+    Bytes16 counters = every16(0);
+    for (int k = 0; k < 255 && from + 16 <= to; ++k, from += 16) {
+      counters = count16(counters, equal16(load16(p + from), '\n'));
+    }
+    lines += sum16(counters);
+  }
+  for (; from < to; ++from) lines += p[from] == '\n';
+  return lines;
+}
+
+// What one line may hold of the words.
+struct LineParts {
+  bool holds = false;         // a key, or a letter with a tab or "!" about
+  bool ends = false;          // the text ends in a key's first letters, one of them its letter
+  bool continuation = false;  // the text, of a continuation line, begins in a key's last ones
+};
+
+// Whether text[at, at + length) holds key[from, from + length), in either case.
+bool holdsKeyLetters(const char* text, std::size_t at, const WordPart& part, std::size_t from,
+                     std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (folded(text[at + i]) != folded(part.key[from + i])) return false;
+  }
+  return true;
+}
+
+// Whether text[at - part.letter, ...) holds the part's key, in either case, within [0, n).
+bool holdsKeyAt(const char* text, std::size_t n, std::size_t at, const WordPart& part) {
+  if (at < part.letter || at - part.letter + 3 > n) return false;
+  return holdsKeyLetters(text, at - part.letter, part, 0, 3);
+}
+
+// The line's text may be read up to 15 bytes past its first 80.
+LineParts linePartsOf(std::string_view line, const WordParts& words, const SplitLetters& s) {
+  const char* card = line.data();
+  const std::size_t n = std::min(line.size(), kSourceLineWidth);
+  // The letters' places, and whether a tab or "!" stands anywhere.
+  std::uint64_t letters[2] = {0, 0};
+  unsigned marks = 0;
+  for (std::size_t i = 0; i < n; i += 16) {
+    const unsigned valid = n - i >= 16 ? 0xFFFFu : (1u << (n - i)) - 1;
+    letters[i / 64] |= std::uint64_t{letterMask16(card + i, s) & valid} << (i % 64);
+    const Bytes16 raw = load16(card + i);
+    marks |= mask16(or16(equal16(raw, '\t'), equal16(raw, '!'))) & valid;
+  }
+  LineParts result;
+  if ((letters[0] | letters[1]) == 0) return result;
+  if (marks != 0) {
+    result.holds = true;
+    return result;
+  }
+  // A key around one of the letters.
+  for (std::size_t half = 0; half < 2; ++half) {
+    for (std::uint64_t bits = letters[half]; bits != 0; bits &= bits - 1) {
+      const std::size_t at = 64 * half + lowestBit(bits);
+      for (std::size_t k = 0; k < words.count; ++k) {
+        const WordPart& part = words.parts[k];
+        if (folded(card[at]) == folded(part.key[part.letter]) && holdsKeyAt(card, n, at, part)) {
+          result.holds = true;
+          return result;
+        }
+      }
+    }
+  }
+  // Without tabs and trailing comments the text is the line's columns 7 to 72, trimmed.
+  const std::size_t textEnd = std::min(n, kLastTextColumn);
+  const std::size_t end = textEnd > kTextStart ? endOfNonBlank(card, kTextStart, textEnd) : 0;
+  if (end == 0) return result;
+  std::size_t begin = kTextStart;
+  while (card[begin] == ' ') ++begin;
+  for (std::size_t k = 0; k < words.count; ++k) {
+    const WordPart& part = words.parts[k];
+    // Split on both sides of its middle letter, which is the whole text of a continuation line.
+    result.continuation |=
+        part.letter == 1 && end - begin == 1 && folded(card[begin]) == folded(part.key[1]);
+    // Split after `length` letters of the key: this line ends in them or begins in the rest.
+    for (std::size_t length = 1; length < 3; ++length) {
+      if (part.letter < length) {
+        result.ends |=
+            end - begin >= length && holdsKeyLetters(card, end - length, part, 0, length);
+      } else {
+        result.continuation |=
+            end - begin >= 3 - length && holdsKeyLetters(card, begin, part, length, 3 - length);
+      }
+    }
+  }
+  return result;
+}
+
+// Whether the first line from `start` on that is not a comment line lies whole in the bytes
+// read and is an initial line: then the statement before it ends before it.
+bool beginsWithInitialLine(const char* p, std::size_t start, std::size_t end, bool crs,
+                           std::string& scratch) {
+  for (;;) {
+    const void* lf = start < end ? std::memchr(p + start, '\n', end - start) : nullptr;
+    if (lf == nullptr) return false;
+    const auto lineFeed = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+    const CardKind kind = fixedFormLineKind(lineText(p, start, lineFeed, crs), scratch);
+    if (kind != CardKind::kComment) return kind == CardKind::kInitial;
+    start = lineFeed + 1;
+  }
+}
+
+}  // namespace
+
+bool lineMayHoldWordPart(std::string_view line, const WordParts& words) {
+  char card[kSourceLineWidth + 32] = {};  // zeros after the text: no letter
+  const std::size_t n = std::min(line.size(), kSourceLineWidth);
+  std::memcpy(card, line.data(), n);
+  const LineParts parts = linePartsOf(std::string_view(card, n), words, splitLettersOf(words));
+  return parts.holds || parts.ends || parts.continuation;
+}
+
+CardKind fixedFormLineKind(std::string_view line, std::string& scratch) {
+  line = line.substr(0, std::min(line.size(), kSourceLineWidth));
+  if (!line.empty() && isFixedFormCommentMark(line[0])) return CardKind::kComment;
+  if (expandTabs(line, scratch)) line = scratch;
+  if (isFixedFormComment(line)) return CardKind::kComment;
+  const bool continued = line.size() >= kContinuationColumn && line[kContinuationColumn - 1] != ' ';
+  return continued ? CardKind::kContinuation : CardKind::kInitial;
+}
+
+bool skipIdleStatements(LineReader& reader, std::string_view heldLine, const WordParts& words,
+                        std::string& scratch, std::int32_t& lines) {
+  const char* p = reader.buffer.data();
+  const std::size_t from = reader.next;
+  const std::size_t end = reader.end;
+  const bool crs = reader.carriageReturns;
+  const SplitLetters letters = splitLettersOf(words);
+  // The held line: read past only where the reader keeps slack after it.
+  {
+    const bool inBuffer = heldLine.data() >= p && heldLine.data() < p + end;
+    const bool inSpill = heldLine.data() == reader.spill.data();
+    char card[kSourceLineWidth + 32] = {};  // zeros after the text: no letter
+    std::string_view text = heldLine.substr(0, std::min(heldLine.size(), kSourceLineWidth));
+    if (!inBuffer && !inSpill) {
+      std::memcpy(card, text.data(), text.size());
+      text = std::string_view(card, text.size());
+    }
+    const LineParts held = linePartsOf(text, words, letters);
+    if (held.holds) return false;
+    if (held.ends && !beginsWithInitialLine(p, from, end, crs, scratch)) return false;
+  }
+  // The first line that may hold a part of a word, or the line that goes on past the bytes read
+  // (`end` when the last byte read ends a line): where a statement that may hold a word can
+  // begin at the earliest.
+  std::size_t held = end;
+  bool whole = false;
+  std::size_t passed = from;  // the bytes before it lie in lines passed over
+  for (std::size_t base = from; base < end && held == end; base += kBlockSize) {
+    const std::uint64_t valid = firstBytes(end - base);
+    std::uint64_t found = letterMask64(p + base, letters) & valid;
+    if (passed > base) found &= ~firstBytes(passed - base);
+    if (found == 0) continue;
+    const std::uint64_t feeds = lineFeeds(p + base) & valid;
+    while (found != 0) {
+      const std::size_t k = lowestBit(found);
+      const std::uint64_t before = feeds & firstBytes(k);
+      const std::size_t start =
+          before != 0 ? base + pastHighestBit(before) : lineStartBefore(p, passed, base + k);
+      const std::uint64_t after = feeds & ~firstBytes(k);
+      std::size_t lineFeed;
+      if (after != 0) {
+        lineFeed = base + lowestBit(after);
+      } else {
+        const void* lf = std::memchr(p + base + kBlockSize, '\n',
+                                     end > base + kBlockSize ? end - base - kBlockSize : 0);
+        if (lf == nullptr) {
+          held = start;
+          break;
+        }
+        lineFeed = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+      }
+      if (!isFixedFormCommentMark(p[start])) {
+        const std::string_view text = lineText(p, start, lineFeed, crs);
+        const LineParts parts = linePartsOf(text, words, letters);
+        if (parts.holds ||
+            (parts.continuation && fixedFormLineKind(text, scratch) == CardKind::kContinuation) ||
+            (parts.ends && !beginsWithInitialLine(p, lineFeed + 1, end, crs, scratch))) {
+          held = start;
+          whole = true;
+          break;
+        }
+      }
+      passed = lineFeed + 1;
+      found &= passed - base >= kBlockSize ? 0 : ~firstBytes(passed - base);
+    }
+  }
+  // No such line: the first that goes on past the bytes read.
+  if (held == end && !whole) held = lineStartBefore(p, passed, end);
+  // That line's statement begins at the last initial line up to it: every statement before
+  // holds no part of a word. None after `from`: the statement of the held line goes on.
+  std::size_t resume = held;
+  bool found = false;
+  if (whole) {
+    const auto* lf = static_cast<const char*>(std::memchr(p + held, '\n', end - held));
+    found = fixedFormLineKind(lineText(p, held, static_cast<std::size_t>(lf - p), crs), scratch) ==
+            CardKind::kInitial;
+  }
+  while (!found && resume > from) {
+    const std::size_t start = lineStartBefore(p, from, resume - 1);
+    found = fixedFormLineKind(lineText(p, start, resume - 1, crs), scratch) == CardKind::kInitial;
+    resume = start;
+  }
+  if (!found) return false;
+  lines = static_cast<std::int32_t>(countLineFeeds(p, from, resume));
+  reader.next = resume;
+  line_reader_detail::findBreaksFrom(reader, resume);
+  return true;
+}
+
+namespace {
+
+// Whether a free-form line may hold a part of one of the words (statement_skip.h).
+bool freeFormLineMayHold(std::string_view line, const WordParts& words, const SplitLetters& s) {
+  const char* p = line.data();
+  const std::size_t n = line.size();
+  bool joinChecked = false;  // the line holds no "&" and begins with no letter
+  for (std::size_t i = 0; i < n; i += 16) {
+    const unsigned valid = n - i >= 16 ? 0xFFFFu : (1u << (n - i)) - 1;
+    for (unsigned bits = letterMask16(p + i, s) & valid; bits != 0; bits &= bits - 1) {
+      if (!joinChecked) {
+        const char first = folded(p[0]);
+        if (std::memchr(p, '&', n) != nullptr || (first >= 'a' && first <= 'z')) return true;
+        joinChecked = true;
+      }
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits));
+      for (std::size_t k = 0; k < words.count; ++k) {
+        const WordPart& part = words.parts[k];
+        if (folded(p[at]) == folded(part.key[part.letter]) && holdsKeyAt(p, n, at, part)) {
+          return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+// Whether a free-form line may be a comment line: blank, "!" its first non-blank, or "#" first.
+bool mayBeFreeFormComment(std::string_view line) {
+  if (!line.empty() && line[0] == '#') return true;
+  const std::size_t first = skipBlanksAndTabs(line, 0);
+  return first >= line.size() || line[first] == '!';
+}
+
+}  // namespace
+
+bool skipIdleFreeFormStatements(LineReader& reader, const WordParts& words, std::int32_t& lines) {
+  const char* p = reader.buffer.data();
+  const std::size_t from = reader.next;
+  const std::size_t end = reader.end;
+  const bool crs = reader.carriageReturns;
+  const SplitLetters letters = splitLettersOf(words);
+  // The first line that may hold a part of a word, or the line that goes on past the bytes read.
+  std::size_t held = end;
+  bool found = false;
+  std::size_t passed = from;
+  for (std::size_t base = from; base < end && !found; base += kBlockSize) {
+    std::uint64_t hits = letterMask64(p + base, letters) & firstBytes(end - base);
+    if (passed > base) hits &= ~firstBytes(passed - base);
+    while (hits != 0) {
+      const std::size_t at = base + lowestBit(hits);
+      const std::size_t start = lineStartBefore(p, passed, at);
+      const void* lf = std::memchr(p + at, '\n', end - at);
+      if (lf == nullptr) {
+        held = start;
+        found = true;
+        break;
+      }
+      const auto lineFeed = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+      if (freeFormLineMayHold(lineText(p, start, lineFeed, crs), words, letters)) {
+        held = start;
+        found = true;
+        break;
+      }
+      passed = lineFeed + 1;
+      hits &= passed - base >= kBlockSize ? 0 : ~firstBytes(passed - base);
+    }
+  }
+  if (!found) held = lineStartBefore(p, passed, end);
+  // That line's statement begins after the last line before it that ends a statement: one
+  // with code and no "&".
+  std::size_t resume = held;
+  while (resume > from) {
+    const std::size_t start = lineStartBefore(p, from, resume - 1);
+    const std::string_view text = lineText(p, start, resume - 1, crs);
+    if (std::memchr(text.data(), '&', text.size()) == nullptr && !mayBeFreeFormComment(text)) {
+      break;
+    }
+    resume = start;
+  }
+  if (resume == from) return false;
+  lines = static_cast<std::int32_t>(countLineFeeds(p, from, resume));
+  reader.next = resume;
+  line_reader_detail::findBreaksFrom(reader, resume);
+  return true;
+}
+
+}  // namespace callmap
