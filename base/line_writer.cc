@@ -220,4 +220,10 @@ bool deliverOutput(LineOutput& out) {
   return !out.failed;
 }
 
+void appendDecimal(std::string& text, std::int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text.append(digits, static_cast<std::size_t>(end - digits));
+}
+
 }  // namespace callmap

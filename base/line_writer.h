@@ -82,4 +82,15 @@ inline void deliverWhenFull(LineOutput& out) {
   if (out.bytes.size() >= out.deliverySize) deliverOutput(out);
 }
 
+// A destination that keeps every byte in `bytes` (deliverWhenFull never hands them on): what a
+// renderer of an output file makes, as one text.
+inline LineOutput keptOutput() {
+  LineOutput out;
+  out.deliverySize = static_cast<std::size_t>(-1);
+  return out;
+}
+
+// A number in decimal, as std::to_string writes it, without making a string of it.
+void appendDecimal(std::string& text, std::int64_t value);
+
 }  // namespace callmap

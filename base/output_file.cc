@@ -42,6 +42,9 @@ bool replaceOutputFile(OutputFile& file) {
 
 bool closeOutputFile(OutputFile& file) {
   const bool delivered = deliverOutput(file.out);
+  // A closed file keeps no buffer (the chart's grows to a megabyte).
+  std::string().swap(file.out.bytes);
+  std::string().swap(file.out.record);
   file.out.fd = -1;
   const bool closed = file.handle.closeFile();
   return delivered && closed;
@@ -60,14 +63,23 @@ void removeCreatedOutputFile(OutputFile& file, const std::filesystem::path& dir)
   file.created = false;
 }
 
-void writeWholeOutputFile(const std::filesystem::path& dir, std::string name, std::string text) {
-  OutputFile file;
+void beginMadeOutputFile(OutputFile& file, const std::filesystem::path& dir, std::string name) {
   if (!openOutputFile(file, dir, std::move(name))) {
     stopWithReport("Error opening file " + file.name);
   }
-  if (!replaceOutputFile(file)) stopWritingFailed(file.name);
-  file.out.bytes = std::move(text);
+  // A failed cut is reported with the other write failures, at the end: nothing is delivered.
+  if (!replaceOutputFile(file)) file.out.failed = true;
+}
+
+void finishMadeOutputFile(OutputFile& file) {
   if (!closeOutputFile(file)) stopWritingFailed(file.name);
+}
+
+void writeWholeOutputFile(const std::filesystem::path& dir, std::string name, std::string text) {
+  OutputFile file;
+  beginMadeOutputFile(file, dir, std::move(name));
+  file.out.bytes = std::move(text);
+  finishMadeOutputFile(file);
 }
 
 void stopWritingFailed(std::string_view name) {

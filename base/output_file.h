@@ -8,7 +8,7 @@
 //
 // Opening, replacing and closing report failure and leave the message to the file's owner, as
 // each file names its failures in its own words (the chart's "Error opening CALLMAP.TRE");
-// the files written whole share the messages of writeWholeOutputFile.
+// the DOT file and the views share the messages of beginMadeOutputFile and finishMadeOutputFile.
 #pragma once
 
 #include <cstddef>
@@ -53,9 +53,16 @@ void abandonOutputFile(OutputFile& file);
 // nothing to show leaves no empty file behind. An older file keeps its bytes.
 void removeCreatedOutputFile(OutputFile& file, const std::filesystem::path& dir);
 
-// A whole file at once, as the DOT file and the views are written: opened, replaced by `text`
-// and closed. When that fails the run stops after the report "Error opening file " or "Error
-// writing file " and the name.
+// A file written as it is made, as the DOT file and the views are: opened and replaced at once,
+// its bytes appended to `file.out` and handed on in pieces of kDeliverySize (deliverWhenFull),
+// so that the whole text is never held; then finished, which delivers the rest and closes it.
+// When opening fails the run stops after the report "Error opening file " and the name; when
+// the cut, a delivery or the close fails, after "Error writing file " and the name, once the
+// whole text is made.
+void beginMadeOutputFile(OutputFile& file, const std::filesystem::path& dir, std::string name);
+void finishMadeOutputFile(OutputFile& file);
+
+// A whole text as such a file: begun, given `text` and finished.
 void writeWholeOutputFile(const std::filesystem::path& dir, std::string name, std::string text);
 
 // The stop of a file that cannot be cut, written or closed: "Error writing file " and its name.

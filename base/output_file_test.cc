@@ -105,10 +105,21 @@ TEST(OutputFileTest, DevicesAreWrittenWithoutCutting) {
   }
 }
 
-// The report line of the stop writeWholeOutputFile ended in, or "" when it did not stop.
-std::string writeWhole(const TempDir& dir, const std::string& text) {
+// The report line of the stop the file's writing ended in, or "" when it did not stop: written
+// whole, or made line by line, handed on in pieces as it grows.
+std::string writeWhole(const TempDir& dir, const std::string& text, bool inPieces) {
   try {
-    writeWholeOutputFile(dir.path, kName, text);
+    if (!inPieces) {
+      writeWholeOutputFile(dir.path, kName, text);
+      return "";
+    }
+    OutputFile file;
+    beginMadeOutputFile(file, dir.path, kName);
+    for (std::size_t line = 0; line < text.size(); line = text.find('\n', line) + 1) {
+      file.out.bytes += text.substr(line, text.find('\n', line) + 1 - line);
+      deliverWhenFull(file.out);
+    }
+    finishMadeOutputFile(file);
   } catch (const RunStopped& stopped) {
     EXPECT_TRUE(stopped.hasReport);
     EXPECT_EQ(stopped.message, " ");
@@ -131,12 +142,20 @@ TEST(OutputFileTest, WholeFileAndItsMessages) {
        [](const TempDir& d) { fs::create_symlink("/dev/full", d.path / "MAIN.OUT"); },
        "Error writing file MAIN.OUT            "},
   };
+  std::string longText;  // more than one piece
+  for (int i = 0; longText.size() <= 3 * kDeliverySize; ++i) {
+    longText += "line " + std::to_string(i) + " of the text\n";
+  }
   for (const Case& c : cases) {
-    TempDir dir;
-    c.prepare(dir);
-    EXPECT_EQ(writeWhole(dir, "the text\n"), c.report) << c.what;
-    if (c.report.empty()) {
-      EXPECT_EQ(dir.read("MAIN.OUT"), "the text\n") << c.what;
+    for (const std::string& text : {std::string("the text\n"), longText}) {
+      for (const bool inPieces : {false, true}) {
+        TempDir dir;
+        c.prepare(dir);
+        EXPECT_EQ(writeWhole(dir, text, inPieces), c.report) << c.what << inPieces;
+        if (c.report.empty()) {
+          EXPECT_EQ(dir.read("MAIN.OUT"), text) << c.what << inPieces;
+        }
+      }
     }
   }
 }

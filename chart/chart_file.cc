@@ -127,6 +127,9 @@ void openChart(ChartFile& chart, const RunOptions& options, const std::filesyste
 void writeHeader(ChartFile& chart, std::int32_t maxSublevels) {
   LineOutput& out = chart.file.out;
   beginLine(chart);
+  // Room for a piece and the lines that take it past its size: the bytes never grow by
+  // doubling to twice the piece.
+  out.bytes.reserve(kChartDeliverySize + kChartDeliverySize / 8);
   writeFixed(out, "Maximum sublevels: ", maxSublevels);
   writeFree(out, {});
   writeFree(out, {chart.heading});

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "graph/call_graph.h"
@@ -26,13 +25,15 @@ struct ChartGraphEdge {
 };
 
 struct ChartGraph {
-  std::vector<std::uint8_t> declared;       // per name: some block's head or ENTRY point has it
-  std::vector<std::uint8_t> isNode;         // per name: the name is a node
-  std::vector<std::uint8_t> noted;          // per block position: a call whose line was noted
-  std::int32_t mainProgram = 0;             // the main program's name
-  std::vector<std::int32_t> nodes;          // names, in the order of their first appearance
-  std::vector<ChartGraphEdge> edges;        // pairs, in the order of their first appearance
-  std::unordered_set<std::uint64_t> pairs;  // the pairs of `edges`, as caller << 32 | callee
+  std::vector<std::uint8_t> declared;  // per name: some block's head or ENTRY point has it
+  std::vector<std::uint8_t> isNode;    // per name: the name is a node
+  std::vector<std::uint8_t> noted;     // per block position: a call whose line was noted
+  std::int32_t mainProgram = 0;        // the main program's name
+  std::vector<std::int32_t> nodes;     // names, in the order of their first appearance
+  std::vector<ChartGraphEdge> edges;   // pairs, in the order of their first appearance
+  // The edges found by their pair: open addressing, an edge's number or -1 in a free slot, at
+  // most half of them taken.
+  std::vector<std::int32_t> edgeSlots;
 };
 
 // Sets up an empty graph of the `nameCount` names of a call graph, holding the main program,

@@ -52,22 +52,38 @@ std::string dotQuoted(std::string_view name) {
   return quoted;
 }
 
+void writeDotText(LineOutput& out, const ChartGraph& graph, const std::vector<GraphName>& names,
+                  bool callers) {
+  out.bytes += "digraph ";
+  out.bytes += dotQuoted(names[at(graph.mainProgram)].text);
+  out.bytes += " {\n";
+  out.bytes += "  charset=\"latin1\";\n";
+  out.bytes += "  node [shape=box];\n";
+  for (const std::int32_t node : graph.nodes) {
+    appendNode(out.bytes, graph, names, node);
+    deliverWhenFull(out);
+  }
+  for (const ChartGraphEdge& edge : graph.edges) {
+    appendEdge(out.bytes, names, edge, callers);
+    deliverWhenFull(out);
+  }
+  out.bytes += "}\n";
+}
+
 std::string dotText(const ChartGraph& graph, const std::vector<GraphName>& names, bool callers) {
-  std::string text = "digraph " + dotQuoted(names[at(graph.mainProgram)].text) + " {\n";
-  text += "  charset=\"latin1\";\n";
-  text += "  node [shape=box];\n";
-  for (const std::int32_t node : graph.nodes) appendNode(text, graph, names, node);
-  for (const ChartGraphEdge& edge : graph.edges) appendEdge(text, names, edge, callers);
-  text += "}\n";
-  return text;
+  LineOutput out = keptOutput();
+  writeDotText(out, graph, names, callers);
+  return std::move(out.bytes);
 }
 
 std::string writeDotFile(const std::filesystem::path& dir, std::string_view fileStem,
                          const ChartGraph& graph, const std::vector<GraphName>& names,
                          bool callers) {
-  std::string name = outputFileName(fileStem, kDotExtension);
-  writeWholeOutputFile(dir, name, dotText(graph, names, callers));
-  return name;
+  OutputFile file;
+  beginMadeOutputFile(file, dir, outputFileName(fileStem, kDotExtension));
+  writeDotText(file.out, graph, names, callers);
+  finishMadeOutputFile(file);
+  return file.name;
 }
 
 }  // namespace callmap

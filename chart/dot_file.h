@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/line_writer.h"
+
 namespace callmap {
 
 struct ChartGraph;
@@ -36,9 +38,13 @@ std::string dotQuoted(std::string_view name);
 // from callee to caller: each is turned to point from caller to callee.
 std::string dotText(const ChartGraph& graph, const std::vector<GraphName>& names, bool callers);
 
+// The same text appended to `out`, handed on as it grows (deliverWhenFull).
+void writeDotText(LineOutput& out, const ChartGraph& graph, const std::vector<GraphName>& names,
+                  bool callers);
+
 // After the chart is closed: writes the DOT text to `fileStem`.DOT in `dir`, an output file
-// written whole (base/output_file.h), and returns its name as the console shows it. Stops with
-// "Error opening file " or "Error writing file " and that name.
+// written as it is made (base/output_file.h), and returns its name as the console shows it.
+// Stops with "Error opening file " or "Error writing file " and that name.
 std::string writeDotFile(const std::filesystem::path& dir, std::string_view fileStem,
                          const ChartGraph& graph, const std::vector<GraphName>& names,
                          bool callers);

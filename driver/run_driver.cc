@@ -67,8 +67,9 @@ void runPhases(RunContext& ctx) {
   const ProgramNames& names = ctx.programNames;
   openChart(ctx.chart, ctx.options, ctx.workDir, names.fileStem, names.chartHeading);
 
-  // 7. Scanning pass.
+  // 7. Scanning pass; the pre-pass's FUNCTION names and their search are not read after it.
   scanSources(scanOf(ctx));
+  ctx.functions = FunctionNameList{};
   closeIndex(ctx.names, ctx.routines);
   resolveNames(ctx.scopes, ctx.names, ctx.routines, ctx.sites,
                {ctx.options.unlimited, ctx.options.prune});
@@ -81,6 +82,8 @@ void runPhases(RunContext& ctx) {
   const RunOptions& o = ctx.options;
   ctx.callGraph = buildCallGraph(ctx.sites, ctx.names, ctx.routines, ctx.sources.fileNames,
                                  names.rootName, o.includeFunctions, o.excluded);
+  // The graph holds all the views read of the sites: the log goes before the views are made.
+  ctx.sites = SiteLog{};
   const ChartBlocks& shown = shownBlocks(ctx.callGraph, o.callers, o.excluded, ctx.derivedBlocks);
 
   // 9. Tree derivation and chart writing, then the DOT file and the views.
@@ -90,6 +93,7 @@ void runPhases(RunContext& ctx) {
   if (o.dotGraph) {
     laterFiles.push_back(
         writeDotFile(ctx.workDir, names.fileStem, ctx.chartGraph, ctx.callGraph.names, o.callers));
+    ctx.chartGraph = ChartGraph{};  // written: the views do not read it
   }
   writeViews(o, {ctx.callGraph, shown, names.rootName, ctx.arguments}, ctx.workDir, names.fileStem,
              laterFiles);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,14 +81,15 @@ struct GraphRoutine {
   std::int32_t endCall = 0;
 };
 
+// A call site, in 16 bytes: the caller is the routine whose range of calls holds it.
 struct GraphCall {
-  std::int32_t caller = 0;  // index into routines
   std::int32_t callee = 0;  // index into names
-  CallKind kind = CallKind::kCall;
   SourcePlace place;
-  // A candidate: the callee is one of the procedures that the generic or binding `via` (named
-  // as the chart names its line) may stand for; empty for a call the sources decide.
-  std::string via;
+  // A candidate: the callee is one of the procedures that the generic or binding
+  // CallGraph::vias[via] (named as the chart names its line) may stand for; -1 for a call the
+  // sources decide.
+  std::int32_t via : 31 = -1;
+  CallKind kind : 1 = CallKind::kCall;
 };
 
 // One entry of the chart's blocks: a routine's name at the head of its block, or a name it calls.
@@ -124,10 +126,13 @@ struct CallGraph {
   // the sites hold, in order of appearance.
   std::vector<GraphName> names;
   std::vector<GraphRoutine> routines;  // every declaration, in reading order
-  std::vector<GraphCall> calls;        // every call site, in reading order (so by caller)
-  ChartBlocks blocks;                  // the calls as the chart walks them, in every run
-  std::int32_t root = -1;              // the name charted from, -1 when no site records it
-  bool functionReferences = false;     // -F: function references were recorded
+  // Every call site, in reading order (so by caller). In blocks, as the site log holds them: the
+  // graph takes them from the log block by block, so the two never hold all of them at once.
+  std::deque<GraphCall> calls;
+  std::vector<std::string> vias;    // the lines candidates are of, each once
+  ChartBlocks blocks;               // the calls as the chart walks them, in every run
+  std::int32_t root = -1;           // the name charted from, -1 when no site records it
+  bool functionReferences = false;  // -F: function references were recorded
 };
 
 // The name of entry p of `blocks`.

@@ -34,10 +34,14 @@ struct NameTable {
     return number;
   }
 
-  // The number of a name that a site holds.
-  std::int32_t recordedNumberOf(std::string_view name) {
-    const std::int32_t number = numberOf(name);
-    graph.names[at(number)].recorded = true;
+  // The number of a name that a site holds, found once per name of the log.
+  std::vector<std::int32_t> ofSiteName;  // per name of the log: its number, or -1
+  std::int32_t recordedNumberOf(const SiteLog& log, const NameSite& site) {
+    std::int32_t& number = ofSiteName[at(site.name)];
+    if (number < 0) {
+      number = numberOf(siteName(log, site));
+      graph.names[at(number)].recorded = true;
+    }
     return number;
   }
 };
@@ -85,16 +89,16 @@ void markReached(CallGraph& graph, std::int32_t rootRoutine) {
 
 }  // namespace
 
-CallGraph buildCallGraph(const SiteLog& log, const NameList& names, const RoutineIndex& routines,
+CallGraph buildCallGraph(SiteLog& log, const NameList& names, const RoutineIndex& routines,
                          const std::vector<std::string>& files, std::string_view root,
                          bool functionReferences, const std::vector<std::string>& excluded) {
   CallGraph graph;
   if (log.recording) graph.files = files;
   graph.functionReferences = functionReferences;
-  NameTable table{graph, {}};
+  NameTable table{graph, {}, std::vector<std::int32_t>(siteNameCount(log.names), -1)};
   // Names are numbered in the order they appear, the blocks' first; the lookup's keys are views
-  // into the NameList and the log.
-  graph.names.reserve(at(names.nameCount) + log.declarations.size() + log.calls.size() + 1);
+  // into the NameList and the log, so the names may move as they grow. A name stands many times
+  // in the NameList and the log: the names are far fewer than their entries and sites.
   addBlocks(graph.blocks, table, names, routines);
 
   graph.routines.reserve(log.declarations.size());
@@ -103,7 +107,7 @@ CallGraph buildCallGraph(const SiteLog& log, const NameList& names, const Routin
   std::int32_t holder = 0;  // the routine an ENTRY belongs to
   for (const DeclarationSite& d : log.declarations) {
     GraphRoutine routine;
-    routine.name = table.recordedNumberOf(siteName(log, d.site));
+    routine.name = table.recordedNumberOf(log, d.site);
     routine.kind = d.entry ? RoutineKind::kEntry : routineKindOf(d.site.kind);
     routine.place = {d.site.file, d.site.line};
     routine.refused = d.refused;
@@ -130,22 +134,32 @@ CallGraph buildCallGraph(const SiteLog& log, const NameList& names, const Routin
     }
   }
 
-  graph.calls.reserve(log.calls.size());
-  for (const CallSite& c : log.calls) {
+  std::vector<std::int32_t> viaOf(siteNameCount(log.names), -1);  // per name of the log
+  // Each call leaves the log as it joins the graph, so that the calls are never held twice.
+  std::vector<std::int32_t> callCount(graph.routines.size(), 0);
+  for (; !log.calls.empty(); log.calls.pop_front()) {
+    const CallSite& c = log.calls.front();
+    ++callCount[at(c.declaration)];
     GraphCall call;
-    call.caller = c.declaration;
-    call.callee = table.recordedNumberOf(siteName(log, c.site));
+    call.callee = table.recordedNumberOf(log, c.site);
     call.kind = c.site.kind == kFunctionReferenceEntry ? CallKind::kReference : CallKind::kCall;
     call.place = {c.site.file, c.site.line};
-    if (c.candidate) call.via = log.text.substr(c.viaStart, c.viaEnd - c.viaStart);
+    if (c.via >= 0) {
+      if (viaOf[at(c.via)] < 0) {
+        viaOf[at(c.via)] = static_cast<std::int32_t>(graph.vias.size());
+        graph.vias.emplace_back(siteNameText(log.names, c.via));
+      }
+      call.via = viaOf[at(c.via)];
+    }
     graph.calls.push_back(call);
   }
+  graph.names.shrink_to_fit();
   // The calls of a routine follow one another; a routine without calls has an empty range
   // where its successor's begins.
   std::int32_t c = 0;
   for (std::size_t r = 0; r < graph.routines.size(); ++r) {
     graph.routines[r].firstCall = c;
-    while (at(c) < graph.calls.size() && at(graph.calls[at(c)].caller) == r) ++c;
+    c += callCount[r];
     graph.routines[r].endCall = c;
   }
 

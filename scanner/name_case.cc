@@ -16,7 +16,9 @@ void convertNameCase(LineOutput& console, NameList& names, RoutineIndex& routine
   for (EntryPoint& entry : routines.entryPoints) {
     for (char& c : entry.name) c = capitals ? toCapital(c) : toSmall(c);
   }
-  for (char& c : sites.text) c = capitals ? toCapital(c) : toSmall(c);
+  for (char& c : sites.names.text) c = capitals ? toCapital(c) : toSmall(c);
+  // Its lookup is of the names as they were; made anew from these, should it be asked again.
+  sites.names.slots.clear();
 }
 
 }  // namespace callmap

@@ -1,6 +1,7 @@
 #include "scanner/name_resolution.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -540,6 +541,10 @@ struct Resolver {
   }
 };
 
+// The scope table's sites of logged calls, by the call's index in the site log: few of them
+// (a free-form file's CALLs), so a list, not a slot per call.
+using LoggedSites = std::vector<std::pair<std::size_t, const ReferenceSite*>>;
+
 using SiteMap =
     std::map<std::pair<std::int32_t, std::string_view>, std::vector<const ReferenceSite*>>;
 
@@ -553,14 +558,13 @@ std::string_view asStored(std::string_view name, bool unlimited) {
 // shows, each call to what it resolves to; a call of a generic or a binding left open becomes
 // one call of each candidate, marked with the line's name. A CALL resolves by its own site; a
 // function reference, of which the log keeps one per statement, as the chart's entry does.
-void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites,
-                    const std::vector<const ReferenceSite*>& logged, bool unlimited) {
+void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites, const LoggedSites& logged,
+                    bool unlimited) {
   SiteLog out;
   out.recording = true;
+  out.declarations.reserve(log.declarations.size());
   const auto named = [&out](NameSite site, std::string_view name) {
-    site.nameStart = static_cast<std::uint32_t>(out.text.size());
-    out.text.append(name);
-    site.nameEnd = static_cast<std::uint32_t>(out.text.size());
+    site.name = siteNameNumber(out.names, name);
     return site;
   };
   std::vector<std::int32_t> routineOf;  // per declaration: its routine, 0 when refused
@@ -577,21 +581,57 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites,
                                        : res.display[at(stored)];
     out.declarations.push_back({named(d.site, name), d.refused});
   }
-  for (std::size_t c = 0; c < log.calls.size(); ++c) {
-    const CallSite& call = log.calls[c];
+  // Routines that some site of the scope table is in: the others' calls are decided by their
+  // names alone, so each name is resolved once (-1 not yet; -2 a generic's or binding's line).
+  std::vector<std::uint8_t> withSites(at(stored) + 1, 0);
+  for (const auto& [key, _] : sites) {
+    if (key.first > 0 && key.first <= stored) withSites[at(key.first)] = 1;
+  }
+  std::vector<std::int32_t> byName(siteNameCount(log.names), -1);
+  std::vector<std::string> targets;
+  std::unordered_set<std::string> done;
+  // The calls are written anew over the old ones, so that the log is never held twice: the
+  // sites of call c go where the calls read before it stood, and wait in `pending` until there
+  // is room (a generic's candidates are several sites of one call).
+  std::deque<CallSite>& calls = log.calls;
+  std::deque<CallSite> pending;
+  std::size_t written = 0;
+  std::size_t nextLogged = 0;  // the first of `logged` not before call c
+  for (std::size_t c = 0; c < calls.size(); ++c) {
+    for (; written < c && !pending.empty(); pending.pop_front()) calls[written++] = pending.front();
+    const CallSite call = calls[c];
     const std::string_view name = siteName(log, call.site);
     const std::int32_t r = routineOf[at(call.declaration)];
     const auto kind = static_cast<EntryKind>(call.site.kind);
-    std::vector<std::string> targets;
-    if (c < logged.size() && logged[c] != nullptr) {
-      targets.push_back(res.resolveSite(*logged[c], kind));
-    } else if (auto it = sites.find({r, asStored(name, unlimited)}); r != 0 && it != sites.end()) {
+    const DeclarationSite& holder = out.declarations[at(call.declaration)];
+    targets.clear();
+    while (nextLogged < logged.size() && logged[nextLogged].first < c) ++nextLogged;
+    if (nextLogged < logged.size() && logged[nextLogged].first == c) {
+      targets.push_back(res.resolveSite(*logged[nextLogged].second, kind));
+    } else if (auto it = r != 0 && withSites[at(r)] != 0
+                             ? sites.find({r, asStored(name, unlimited)})
+                             : sites.end();
+               it != sites.end()) {
       for (const ReferenceSite* site : it->second) targets.push_back(res.resolveSite(*site, kind));
     } else {
+      std::int32_t& target = byName[at(call.site.name)];
+      if (target == -1) {
+        const std::string plain = res.plainReference(name);
+        target = res.choiceByKey.count(plain) != 0 ? -2 : siteNameNumber(out.names, plain);
+      }
+      if (target >= 0) {
+        // A free-form FUNCTION statement's own name is no call.
+        if (kind == kFunctionReferenceEntry && holder.site.file == call.site.file &&
+            holder.site.line == call.site.line && holder.site.name == target) {
+          continue;
+        }
+        pending.push_back(
+            {{target, call.site.kind, call.site.file, call.site.line}, call.declaration});
+        continue;
+      }
       targets.emplace_back();
     }
-    std::unordered_set<std::string> done;
-    const DeclarationSite& holder = out.declarations[at(call.declaration)];
+    done.clear();
     for (std::string& target : targets) {
       if (target == kDropped) continue;
       if (target.empty()) target = res.plainReference(name);
@@ -600,22 +640,22 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites,
           holder.site.line == call.site.line && siteName(out, holder.site) == target) {
         continue;
       }
-      if (!done.insert(target).second) continue;
+      if (targets.size() > 1 && !done.insert(target).second) continue;
       auto choice = res.choiceByKey.find(target);
       if (choice == res.choiceByKey.end()) {
-        out.calls.push_back({named(call.site, target), call.declaration});
+        pending.push_back({named(call.site, target), call.declaration});
         continue;
       }
       for (std::int32_t candidate : res.choices[choice->second].candidates) {
         CallSite one{named(call.site, res.display[at(candidate)]), call.declaration};
-        one.candidate = true;
-        one.viaStart = static_cast<std::uint32_t>(out.text.size());
-        out.text.append(target);
-        one.viaEnd = static_cast<std::uint32_t>(out.text.size());
-        out.calls.push_back(one);
+        one.via = siteNameNumber(out.names, target);
+        pending.push_back(one);
       }
     }
   }
+  calls.resize(written);
+  calls.insert(calls.end(), pending.begin(), pending.end());
+  out.calls = std::move(calls);
   log = std::move(out);
 }
 
@@ -637,11 +677,19 @@ void resolveNames(const ScopeTable& table, NameList& names, RoutineIndex& routin
 
   // The sites of each routine's reference entries, by the name stored.
   SiteMap sites;
-  std::vector<const ReferenceSite*> logged(siteLog.calls.size(), nullptr);
+  LoggedSites logged;
   for (const ReferenceSite& site : table.sites) {
     sites[{site.routine, asStored(site.stored, unlimited)}].push_back(&site);
-    if (site.logged >= 0 && at(site.logged) < logged.size()) logged[at(site.logged)] = &site;
+    if (site.logged >= 0 && at(site.logged) < siteLog.calls.size()) {
+      logged.emplace_back(at(site.logged), &site);
+    }
   }
+  // By call, the last site noted for a call counting.
+  std::stable_sort(logged.begin(), logged.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto kept = std::unique(logged.rbegin(), logged.rend(),
+                                [](const auto& a, const auto& b) { return a.first == b.first; });
+  logged.erase(logged.begin(), kept.base());
 
   NameList list;
   list.rules = names.rules;

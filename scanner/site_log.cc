@@ -1,6 +1,7 @@
 #include "scanner/site_log.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "base/text_field.h"
 #include "scanner/scan.h"
@@ -9,12 +10,24 @@
 namespace callmap {
 namespace {
 
+std::size_t hashOf(std::string_view name) {
+  return std::hash<std::string_view>{}(name);
+}
+
+// Makes the table of numbers `size` slots large (a power of two) and puts every name into it.
+void rehash(SiteNames& names, std::size_t size) {
+  names.slots.assign(size, -1);
+  for (std::size_t k = 0; k < siteNameCount(names); ++k) {
+    std::size_t slot = hashOf(siteNameText(names, static_cast<std::int32_t>(k))) & (size - 1);
+    while (names.slots[slot] >= 0) slot = (slot + 1) & (size - 1);
+    names.slots[slot] = static_cast<std::int32_t>(k);
+  }
+}
+
 NameSite siteHere(const Scan& scan, std::string_view name, EntryKind kind, std::size_t at) {
   SiteLog& log = scan.sites;
   NameSite site;
-  site.nameStart = static_cast<std::uint32_t>(log.text.size());
-  log.text.append(withoutTrailingBlanks(name));
-  site.nameEnd = static_cast<std::uint32_t>(log.text.size());
+  site.name = siteNameNumber(log.names, withoutTrailingBlanks(name));
   site.kind = kind;
   site.file = scan.reading.fileIndex;
   site.line = lineAt(scan.reading.statementLines, at);
@@ -22,6 +35,22 @@ NameSite siteHere(const Scan& scan, std::string_view name, EntryKind kind, std::
 }
 
 }  // namespace
+
+std::int32_t siteNameNumber(SiteNames& names, std::string_view name) {
+  const std::size_t count = siteNameCount(names);
+  if (names.slots.size() < (count + 1) * 4 / 3 + 1)
+    rehash(names, std::max<std::size_t>(names.slots.size() * 2, 64));
+  const std::size_t mask = names.slots.size() - 1;
+  std::size_t slot = hashOf(name) & mask;
+  for (; names.slots[slot] >= 0; slot = (slot + 1) & mask) {
+    if (siteNameText(names, names.slots[slot]) == name) return names.slots[slot];
+  }
+  const auto number = static_cast<std::int32_t>(count);
+  names.slots[slot] = number;
+  names.text.append(name);
+  names.start.push_back(static_cast<std::uint32_t>(names.text.size()));
+  return number;
+}
 
 std::int32_t lineAt(const std::vector<StatementLine>& lines, std::size_t at) {
   if (lines.empty()) return 0;
@@ -55,7 +84,7 @@ void logCall(const Scan& scan, std::string_view name, EntryKind kind, std::size_
       siteName(log, holder.site) == name) {
     return;
   }
-  log.calls.push_back({siteHere(scan, name, kind, at), log.routine});
+  log.calls.push_back({siteHere(scan, name, kind, at), log.routine, -1});
 }
 
 }  // namespace callmap

@@ -1,5 +1,6 @@
 // The site log: where each declaration and each call stands, kept during the scanning pass only
-// when a view asks for it (--xref, --json); the call graph is built from it.
+// when a view asks for it (--xref, --json); the call graph is built from it. A site is a few
+// numbers: its name's, its file's and its line.
 //
 // The NameList keeps what the chart needs, each name once per routine; the log keeps every
 // site: a routine's call of itself, each repeated call, and the declarations refused as
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +28,7 @@ struct StatementLine {
 };
 
 struct NameSite {
-  std::uint32_t nameStart = 0;  // the name is SiteLog::text[nameStart, nameEnd), as stored
-  std::uint32_t nameEnd = 0;
+  std::int32_t name = 0;  // its number in SiteLog::names
   EntryKind kind = kCallEntry;
   std::int32_t file = 0;  // index into the source file list
   std::int32_t line = 0;  // from 1
@@ -44,23 +45,46 @@ struct CallSite {
   NameSite site;
   std::int32_t declaration = 0;  // index into SiteLog::declarations: the routine holding it
   // Set by the name resolution: the callee is one of the procedures a generic or a binding
-  // may stand for, whose line's name is SiteLog::text[viaStart, viaEnd).
-  bool candidate = false;
-  std::uint32_t viaStart = 0;
-  std::uint32_t viaEnd = 0;
+  // may stand for, the number of whose line's name this is; -1 for a call the sources decide.
+  std::int32_t via = -1;
+};
+
+// The names of the sites, each once (a name stands at many sites), numbered in the order they
+// came: name k is text[start[k], start[k + 1]). The lookup is a table of numbers found by the
+// name's hash, open addressing, a quarter of it free at least.
+struct SiteNames {
+  std::string text;
+  std::vector<std::uint32_t> start = {0};
+  std::vector<std::int32_t> slots;  // a number, or -1 for a free slot
 };
 
 struct SiteLog {
   bool recording = false;  // set before the scanning pass when a view asks for sites
-  std::string text;        // every name of a site, one after the other
+  SiteNames names;
   std::vector<DeclarationSite> declarations;
-  std::vector<CallSite> calls;
+  // In blocks of a few hundred bytes: it grows without being copied, and the graph builder
+  // gives each block back once it has taken its calls.
+  std::deque<CallSite> calls;
   std::int32_t routine = -1;  // the declaration whose calls follow: the last one not an ENTRY
 };
 
+// The number of `name`, which it gets if it has none yet.
+std::int32_t siteNameNumber(SiteNames& names, std::string_view name);
+
+// Name k.
+inline std::string_view siteNameText(const SiteNames& names, std::int32_t k) {
+  const auto i = static_cast<std::size_t>(k);
+  return std::string_view(names.text).substr(names.start[i], names.start[i + 1] - names.start[i]);
+}
+
+// How many names there are.
+inline std::size_t siteNameCount(const SiteNames& names) {
+  return names.start.size() - 1;
+}
+
 // The name of a site.
 inline std::string_view siteName(const SiteLog& log, const NameSite& site) {
-  return std::string_view(log.text).substr(site.nameStart, site.nameEnd - site.nameStart);
+  return siteNameText(log.names, site.name);
 }
 
 // The line of the statement being read that holds statement position `at`.

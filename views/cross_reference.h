@@ -30,12 +30,17 @@
 #include <string_view>
 #include <vector>
 
+#include "base/line_writer.h"
 #include "graph/call_graph.h"
 
 namespace callmap {
 
 constexpr std::string_view kCrossReferenceExtension = ".XRF";
 
+// Appends the file's text to `out`, handing it on as it grows (deliverWhenFull).
+void writeCrossReference(LineOutput& out, const CallGraph& graph);
+
+// The whole text at once.
 std::string renderCrossReference(const CallGraph& graph);
 
 }  // namespace callmap

@@ -8,113 +8,119 @@ namespace {
 // Where the template takes the data: the whole content of its JSON script element.
 constexpr std::string_view kDataMarker = "/*CALLMAP-DATA*/";
 
-void appendNumber(std::string& out, std::int64_t value) {
-  out += std::to_string(value);
+// '<', '>' and '&' stand in JSON strings only, where their \u escapes mean the same: so the
+// document can stand inside the script element whatever a name holds, with no "</script>"
+// and no "<!--" in it.
+void appendQuoted(std::string& out, std::string_view text) {
+  appendJsonQuoted(out, text, true);
 }
 
 void appendRoutine(std::string& out, const PageRoutine& routine) {
   out += '[';
-  out += jsonQuoted(routine.name);
+  appendQuoted(out, routine.name);
   out += ',';
-  out += jsonQuoted(routine.kind);
+  appendQuoted(out, routine.kind);
   out += ',';
-  appendNumber(out, routine.file);
+  appendDecimal(out, routine.file);
   out += ',';
-  appendNumber(out, routine.line);
+  appendDecimal(out, routine.line);
   out += routine.reached ? ",1]" : ",0]";
 }
 
-// A list of records, one to a line.
-template <typename Item, typename Append>
-void appendLines(std::string& out, std::string_view key, const std::vector<Item>& items,
-                 Append append) {
-  out += ",\n\"";
-  out += key;
-  out += "\":[";
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    out += i == 0 ? "\n" : ",\n";
-    append(out, items[i]);
+// Each routine's calls, one list to a line.
+void appendCalls(LineOutput& out, const PageData& page) {
+  out.bytes += ",\n\"calls\":[";
+  for (std::size_t r = 0; r + 1 < page.callStart.size(); ++r) {
+    out.bytes += r == 0 ? "\n[" : ",\n[";
+    for (std::int32_t i = page.callStart[r]; i < page.callStart[r + 1]; ++i) {
+      if (i != page.callStart[r]) out.bytes += ',';
+      appendDecimal(out.bytes, page.calls[static_cast<std::size_t>(i)].routine);
+      out.bytes += ',';
+      appendDecimal(out.bytes, page.calls[static_cast<std::size_t>(i)].flags);
+    }
+    out.bytes += ']';
+    deliverWhenFull(out);
   }
-  out += "]";
+  out.bytes += "]";
+}
+
+// The tree as flat columns (routine, depth, flags, see) of one line each.
+void appendTreeLine(std::string& out, const PageTreeLine& line) {
+  appendDecimal(out, line.routine);
+  out += ',';
+  appendDecimal(out, line.depth);
+  out += ',';
+  appendDecimal(out, line.flags);
+  out += ',';
+  appendDecimal(out, line.see);
+}
+
+void appendDuplicate(std::string& out, const PageDuplicate& twice) {
+  out += '[';
+  appendDecimal(out, twice.routine);
+  out += ",[";
+  for (std::size_t i = 0; i < twice.places.size(); ++i) {
+    if (i != 0) out += ',';
+    appendDecimal(out, twice.places[i]);
+  }
+  out += "],";
+  appendDecimal(out, twice.used);
+  out += ']';
+}
+
+void appendName(std::string& out, const std::string& name) {
+  appendQuoted(out, name);
+}
+
+// A list of records, one to a line.
+template <typename Item>
+void appendLines(LineOutput& out, std::string_view key, const std::vector<Item>& items,
+                 void (*append)(std::string&, const Item&)) {
+  out.bytes += ",\n\"";
+  out.bytes += key;
+  out.bytes += "\":[";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    out.bytes += i == 0 ? "\n" : ",\n";
+    append(out.bytes, items[i]);
+    deliverWhenFull(out);
+  }
+  out.bytes += "]";
+}
+
+void appendPageData(LineOutput& out, const PageData& page) {
+  out.bytes += "{\"command\":";
+  appendQuoted(out.bytes, page.command);
+  out.bytes += ",\n\"files\":[";
+  for (std::size_t i = 0; i < page.files.size(); ++i) {
+    if (i != 0) out.bytes += ',';
+    appendQuoted(out.bytes, page.files[i]);
+    deliverWhenFull(out);
+  }
+  out.bytes += "],\n\"callers\":";
+  out.bytes += page.callers ? "true" : "false";
+  out.bytes += ",\n\"functionMarker\":";
+  appendQuoted(out.bytes, page.functionMarker);
+  appendLines(out, "routines", page.routines, appendRoutine);
+  appendCalls(out, page);
+  appendLines(out, "tree", page.tree, appendTreeLine);
+  appendLines(out, "declaredTwice", page.declaredTwice, appendDuplicate);
+  appendLines(out, "excluded", page.excluded, appendName);
+  out.bytes += "}";
 }
 
 }  // namespace
 
-std::string pageDataJson(const PageData& page) {
-  std::string out = "{\"command\":";
-  out += jsonQuoted(page.command);
-  out += ",\n\"files\":[";
-  for (std::size_t i = 0; i < page.files.size(); ++i) {
-    if (i != 0) out += ',';
-    out += jsonQuoted(page.files[i]);
-  }
-  out += "],\n\"callers\":";
-  out += page.callers ? "true" : "false";
-  out += ",\n\"functionMarker\":";
-  out += jsonQuoted(page.functionMarker);
-  appendLines(out, "routines", page.routines, appendRoutine);
-  appendLines(out, "calls", page.calls, [](std::string& o, const std::vector<PageCall>& calls) {
-    o += '[';
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-      if (i != 0) o += ',';
-      appendNumber(o, calls[i].routine);
-      o += ',';
-      appendNumber(o, calls[i].flags);
-    }
-    o += ']';
-  });
-  // The tree as flat columns (routine, depth, flags, see) of one line each.
-  appendLines(out, "tree", page.tree, [](std::string& o, const PageTreeLine& line) {
-    appendNumber(o, line.routine);
-    o += ',';
-    appendNumber(o, line.depth);
-    o += ',';
-    appendNumber(o, line.flags);
-    o += ',';
-    appendNumber(o, line.see);
-  });
-  appendLines(out, "declaredTwice", page.declaredTwice,
-              [](std::string& o, const PageDuplicate& twice) {
-                o += '[';
-                appendNumber(o, twice.routine);
-                o += ",[";
-                for (std::size_t i = 0; i < twice.places.size(); ++i) {
-                  if (i != 0) o += ',';
-                  appendNumber(o, twice.places[i]);
-                }
-                o += "],";
-                appendNumber(o, twice.used);
-                o += ']';
-              });
-  appendLines(out, "excluded", page.excluded,
-              [](std::string& o, const std::string& name) { o += jsonQuoted(name); });
-  out += "}";
-  return out;
+void writeHtmlPage(LineOutput& out, const PageData& page) {
+  const std::size_t marker = kHtmlPageTemplate.find(kDataMarker);
+  out.bytes += kHtmlPageTemplate.substr(0, marker);
+  appendPageData(out, page);
+  out.bytes += kHtmlPageTemplate.substr(marker + kDataMarker.size());
 }
 
 std::string renderHtmlPage(const PageData& page) {
-  const std::size_t marker = kHtmlPageTemplate.find(kDataMarker);
-  std::string out(kHtmlPageTemplate.substr(0, marker));
-  // '<', '>' and '&' stand in JSON strings only, where their \u escapes mean the same: so the
-  // document can stand inside the script element whatever a name holds, with no "</script>"
-  // and no "<!--" in it.
-  for (const char c : pageDataJson(page)) {
-    switch (c) {
-      case '<':
-        out += "\\u003c";
-        break;
-      case '>':
-        out += "\\u003e";
-        break;
-      case '&':
-        out += "\\u0026";
-        break;
-      default:
-        out += c;
-    }
-  }
-  out += kHtmlPageTemplate.substr(marker + kDataMarker.size());
-  return out;
+  LineOutput out = keptOutput();
+  writeHtmlPage(out, page);
+  return std::move(out.bytes);
 }
 
 }  // namespace callmap

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/line_writer.h"
 #include "views/page_data.h"
 
 namespace callmap {
@@ -20,12 +21,14 @@ constexpr std::string_view kHtmlExtension = ".html";
 // The template as the build embedded it.
 extern const std::string_view kHtmlPageTemplate;
 
-// The page's data as a JSON document, keys in a fixed order, one routine or one call list to
-// a line: {"command", "files", "callers", "functionMarker", "routines", "calls", "tree",
-// "declaredTwice", "excluded"}. Strings as in the JSON file of --json (Latin-1 as UTF-8).
-std::string pageDataJson(const PageData& page);
+// Appends the whole page to `out`, handing it on as it grows (deliverWhenFull). The page's
+// data is a JSON document, keys in a fixed order, one routine or one call list to a line:
+// {"command", "files", "callers", "functionMarker", "routines", "calls", "tree",
+// "declaredTwice", "excluded"}. Strings as in the JSON file of --json (Latin-1 as UTF-8), with
+// '<', '>' and '&' escaped too, so that it may stand inside the page's script element.
+void writeHtmlPage(LineOutput& out, const PageData& page);
 
-// The whole page.
+// The whole page at once.
 std::string renderHtmlPage(const PageData& page);
 
 }  // namespace callmap

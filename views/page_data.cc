@@ -22,6 +22,8 @@ bool isShellWordByte(char c) {
 void addRoutines(PageData& page, const CallGraph& graph,
                  const std::vector<std::int32_t>& namesInOrder, std::vector<std::int32_t>& pageOf) {
   pageOf.assign(graph.names.size(), -1);
+  // Room for the names only the blocks hold too (addBlockNames): every name of the graph.
+  page.routines.reserve(graph.names.size());
   page.routines.resize(namesInOrder.size());
   for (std::size_t i = 0; i < namesInOrder.size(); ++i) {
     const GraphName& name = graph.names[at(namesInOrder[i])];
@@ -39,24 +41,26 @@ void addRoutines(PageData& page, const CallGraph& graph,
 // Each name's calls: those of the routine it is used by (an ENTRY's are its holder's), each
 // callee once. A name is reached when the root reaches its routine, or a reached routine calls
 // it, or it is the root.
-void addCalls(PageData& page, const CallGraph& graph, const std::vector<std::int32_t>& pageOf) {
-  page.calls.assign(page.routines.size(), {});
+void addCalls(PageData& page, const CallGraph& graph, const std::vector<std::int32_t>& namesInOrder,
+              const std::vector<std::int32_t>& pageOf) {
   std::vector<std::int32_t> seen(page.routines.size(), -1);
-  for (std::size_t n = 0; n < graph.names.size(); ++n) {
-    if (graph.names[n].routine < 0) continue;
-    const std::int32_t r = pageOf[n];
-    const GraphRoutine& holder =
-        graph.routines[at(graph.routines[at(graph.names[n].routine)].holder)];
-    for (std::int32_t c = holder.firstCall; c < holder.endCall; ++c) {
-      const GraphCall& call = graph.calls[at(c)];
-      const std::int32_t callee = pageOf[at(call.callee)];
-      if (seen[at(callee)] == r) continue;
-      seen[at(callee)] = r;
-      const std::uint8_t flags =
-          (call.kind == CallKind::kReference ? kFunctionReferenceFlag : std::uint8_t{0}) |
-          (call.via.empty() ? std::uint8_t{0} : kCandidateFlag);
-      page.calls[at(r)].push_back({callee, flags});
+  page.callStart.reserve(page.routines.size() + 1);
+  for (std::size_t r = 0; r < namesInOrder.size(); ++r) {
+    const GraphName& name = graph.names[at(namesInOrder[r])];
+    if (name.routine >= 0) {
+      const GraphRoutine& holder = graph.routines[at(graph.routines[at(name.routine)].holder)];
+      for (std::int32_t c = holder.firstCall; c < holder.endCall; ++c) {
+        const GraphCall& call = graph.calls[at(c)];
+        const std::int32_t callee = pageOf[at(call.callee)];
+        if (seen[at(callee)] == static_cast<std::int32_t>(r)) continue;
+        seen[at(callee)] = static_cast<std::int32_t>(r);
+        const std::uint8_t flags =
+            (call.kind == CallKind::kReference ? kFunctionReferenceFlag : std::uint8_t{0}) |
+            (call.via < 0 ? std::uint8_t{0} : kCandidateFlag);
+        page.calls.push_back({callee, flags});
+      }
     }
+    page.callStart.push_back(static_cast<std::int32_t>(page.calls.size()));
   }
   if (graph.root >= 0) page.routines[at(pageOf[at(graph.root)])].reached = true;
   for (const GraphRoutine& routine : graph.routines) {
@@ -126,7 +130,7 @@ void addBlockNames(PageData& page, const CallGraph& graph, const ChartBlocks& bl
     pageOf[at(name)] = static_cast<std::int32_t>(page.routines.size());
     page.routines.emplace_back();
     page.routines.back().name = graph.names[at(name)].text;
-    page.calls.emplace_back();
+    page.callStart.push_back(page.callStart.back());
   }
 }
 
@@ -140,7 +144,9 @@ void addTree(PageData& page, const Tables& t, std::int32_t rootRoutine, std::int
   };
   std::vector<std::int32_t> expandedAt(at(t.blocks.count) + 1, -1);
   expandedAt[at(rootRoutine)] = 0;
-  page.tree.push_back({t.pageOfEntry(t.blocks.start[at(rootRoutine)]), 0, 0, -1});
+  // Each block is shown once at most, each of its entries on a line: room for them all.
+  page.tree.reserve(t.blocks.entries.size());
+  page.tree.push_back({t.pageOfEntry(t.blocks.start[at(rootRoutine)]), -1, 0, 0});
   std::vector<Level> levels = {{t.firstEntry(rootRoutine), t.lastEntry(rootRoutine)}};
   while (!levels.empty()) {
     Level& level = levels.back();
@@ -151,7 +157,8 @@ void addTree(PageData& page, const Tables& t, std::int32_t rootRoutine, std::int
     const std::int32_t entry = level.cursor++;
     const auto depth = static_cast<std::int32_t>(levels.size());
     const auto line = static_cast<std::int32_t>(page.tree.size());
-    page.tree.push_back({t.pageOfEntry(entry), depth, t.flagsOf(entry), -1});
+    page.tree.push_back(
+        {t.pageOfEntry(entry), -1, static_cast<std::int16_t>(depth), t.flagsOf(entry)});
     const std::int32_t k = firstExpansionRoutine(t.lookup, t.blocks, entry);
     if (k == 0) continue;
     if (expandedAt[at(k)] >= 0) {
@@ -205,7 +212,7 @@ PageData buildPageData(const CallGraph& graph, const ChartBlocks& blocks, std::s
   std::vector<std::int32_t> pageOf;
   const std::vector<std::int32_t> namesInOrder = namesByName(graph);
   addRoutines(page, graph, namesInOrder, pageOf);
-  addCalls(page, graph, pageOf);
+  addCalls(page, graph, namesInOrder, pageOf);
   addLists(page, graph, namesInOrder, pageOf);
 
   addBlockNames(page, graph, blocks, pageOf);

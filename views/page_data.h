@@ -37,9 +37,9 @@ struct PageCall {
 // One line of the tree, in the order of the pruned chart: the root is line 0 at depth 0.
 struct PageTreeLine {
   std::int32_t routine = 0;
-  std::int32_t depth = 0;
+  std::int32_t see = -1;   // a line of a routine whose calls another line shows: that line
+  std::int16_t depth = 0;  // at most the walk's deepest level and one
   std::uint8_t flags = 0;
-  std::int32_t see = -1;  // a line of a routine whose calls another line shows: that line
 };
 
 struct PageDuplicate {
@@ -54,7 +54,10 @@ struct PageData {
   bool callers = false;            // the tree shows callers instead of calls (--callers)
   std::string functionMarker;      // "(F)" or "(f)"
   std::vector<PageRoutine> routines;
-  std::vector<std::vector<PageCall>> calls;  // per routine, each callee once, in call order
+  // Per routine, each callee once, in call order: routine r's are calls[callStart[r],
+  // callStart[r + 1]).
+  std::vector<PageCall> calls;
+  std::vector<std::int32_t> callStart = {0};
   std::vector<PageTreeLine> tree;
   std::vector<PageDuplicate> declaredTwice;  // in name order
   std::vector<std::string> excluded;         // the names --exclude matched, in name order

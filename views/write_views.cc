@@ -12,11 +12,17 @@
 namespace callmap {
 namespace {
 
-void writeView(const std::filesystem::path& dir, std::string_view fileStem,
-               std::string_view extension, std::string text, std::vector<std::string>& written) {
-  std::string fileName = outputFileName(fileStem, extension);
-  writeWholeOutputFile(dir, fileName, std::move(text));
-  written.push_back(std::move(fileName));
+// Opens the view's file, named `fileStem` and `extension`, for its text to be written into it as
+// it is made.
+OutputFile& beginView(OutputFile& file, const std::filesystem::path& dir, std::string_view fileStem,
+                      std::string_view extension) {
+  beginMadeOutputFile(file, dir, outputFileName(fileStem, extension));
+  return file;
+}
+
+void finishView(OutputFile& file, std::vector<std::string>& written) {
+  finishMadeOutputFile(file);
+  written.push_back(std::move(file.name));
 }
 
 }  // namespace
@@ -29,17 +35,23 @@ void writeViews(const RunOptions& options, const ViewSources& from,
                 const std::filesystem::path& dir, std::string_view fileStem,
                 std::vector<std::string>& written) {
   if (options.xref) {
-    writeView(dir, fileStem, kCrossReferenceExtension, renderCrossReference(from.graph), written);
+    OutputFile file;
+    writeCrossReference(beginView(file, dir, fileStem, kCrossReferenceExtension).out, from.graph);
+    finishView(file, written);
   }
   if (options.json) {
-    writeView(dir, fileStem, kGraphJsonExtension, renderGraphJson(from.graph), written);
+    OutputFile file;
+    writeGraphJson(beginView(file, dir, fileStem, kGraphJsonExtension).out, from.graph);
+    finishView(file, written);
   }
   if (options.htmlPage) {
     PageData page = buildPageData(from.graph, from.blocks, from.rootName, options.maxSublevels);
     page.command = commandLineText(from.arguments);
     page.callers = options.callers;
     page.functionMarker = options.capitals ? "(F)" : "(f)";
-    writeView(dir, fileStem, kHtmlExtension, renderHtmlPage(page), written);
+    OutputFile file;
+    writeHtmlPage(beginView(file, dir, fileStem, kHtmlExtension).out, page);
+    finishView(file, written);
   }
 }
 
