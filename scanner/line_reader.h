@@ -88,6 +88,18 @@ inline ReadOutcome readLine(LineReader& reader, std::string_view& text) {
   return ReadOutcome::kLine;
 }
 
+// The next line without taking it, when readLine would take it at once (it lies in the buffer
+// and ends in a line feed among the breaks found): its text, valid until the next read. False
+// when that is not known.
+inline bool peekLine(const LineReader& reader, std::string_view& text) {
+  if (reader.breaks == 0) return false;
+  const std::size_t at =
+      reader.breakBase + static_cast<std::size_t>(std::countr_zero(reader.breaks));
+  if (reader.buffer[at] != '\n') return false;
+  text = std::string_view(reader.buffer.data() + reader.next, at - reader.next);
+  return true;
+}
+
 // Passes over the whole lines ahead in the buffer that hold no byte pair of the letters `first`
 // and `second`, in either case, and returns how many: for a reader that looks only at lines that
 // hold one. The line holding the first such pair, and a line that goes on past the bytes read,
