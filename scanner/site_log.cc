@@ -84,7 +84,7 @@ void logCall(const Scan& scan, std::string_view name, EntryKind kind, std::size_
       siteName(log, holder.site) == name) {
     return;
   }
-  log.calls.push_back({siteHere(scan, name, kind, at), log.routine, -1});
+  log.calls.push_back(callAt(siteHere(scan, name, kind, at), log.routine));
 }
 
 }  // namespace callmap
