@@ -53,6 +53,9 @@ TEST(DeclarationTest, Declarations) {
        {"      PROGRAM M", "      SUBROUTINE", "     1INIT(A)"},
        {"1 M"}},
       {"untyped FUNCTION", {"      FUNCTION F(X)"}, {"4 F"}},
+      {"lower-case FUNCTION after other statements",
+       {"      x = 1", "      real function f(x)", "      y = 2"},
+       {"4 F"}},
       {"every type word",
        {"      REAL FUNCTION A(X)", "      INTEGER FUNCTION B(X)", "      CHARACTER FUNCTION C(X)",
         "      LOGICAL FUNCTION D(X)", "      COMPLEX FUNCTION E(X)",
@@ -185,6 +188,13 @@ TEST(CallTest, Calls) {
       {"CALL split over a continuation line", {"      CALL", "     1X"}, {}},
       {"one entry per name and routine", {"      CALL PLOT", "      CALL PLOT(1)"}, {"3 PLOT"}},
       {"a routine's call of itself is not stored", {"      CALL M"}, {}},
+      {"small and mixed letters, between statements",
+       {"      x = 1", "      call init(a)", "      y = 2", "      cAlL Plot", "      z = 3"},
+       {"3 INIT", "3 PLOT"}},
+      {"CALL running past column 72",
+       {"      X = 1                                                           CALL Y",
+        "      Z = 2"},
+       {}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines = {"      PROGRAM M"};

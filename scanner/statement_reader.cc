@@ -12,6 +12,7 @@
 #include "scanner/recognition.h"
 #include "scanner/scan.h"
 #include "scanner/source_form.h"
+#include "scanner/statement_scan.h"
 #include "scanner/statement_text.h"
 
 namespace callmap {
@@ -186,18 +187,39 @@ template <SourceForm kForm>
   return true;
 }
 
+// Without -F, by the columns-only rules, while sites are not logged: passes over the statements
+// that are one line each (the next line, already in the buffer, begins a statement) and hold
+// none of the words recognition looks for, as markStatement would find on their capitals, before
+// they are copied. The lines passed over are counted; the line that begins the statement to be
+// read stays in lineText.
+[[gnu::always_inline]] inline void passOverPlainStatements(ReadingState& r, LineOutput& console) {
+  for (;;) {
+    std::string_view next;
+    if (!peekLine(r.file, next) || classifyColumnsOnlyLine(next) != LineKind::kInitial) return;
+    // The statement beginStatement would take at once: the line's text from column 7 on.
+    const std::string_view line = r.lineText;
+    const std::size_t end = textEnd(line, kTextStart + 2);
+    const std::size_t length = end != 0 ? end : kTextStart + 2;
+    if (length > line.size() || line[kTextStart] == ' ') return;
+    if (mayHoldWordsInEitherCase(line.data(), length)) return;
+    readStatementLine<SourceForm::kColumnsOnly>(r, console);  // the line peeked at
+    ++r.currentLineNumber;
+  }
+}
+
 // nextStatement for a file read by the columns-only or the fixed-form rules, one loop for each,
 // so that the columns-only rules, which look at columns 1 and 6 alone, pay for no test of the
 // fixed-form rules (tabs, comments after "!", the callee of a CALL on the next line), and a run
 // whose views log no sites pays for no noting of the statement's lines (kNotesLines, which
 // follows r.notesLines).
-template <SourceForm kForm, bool kNotesLines>
+template <SourceForm kForm, bool kNotesLines, bool kPassesOverPlain = false>
 [[gnu::always_inline]] inline bool nextCardStatement(ReadingState& r, LineOutput& console) {
   if (r.fileDone) return false;
   if (!r.holdsInitialLine && !findFirstStatementLine<kForm>(r, console)) {
     r.fileDone = true;
     return false;
   }
+  if constexpr (kPassesOverPlain) passOverPlainStatements(r, console);
   beginStatement<kNotesLines>(r);
   // The statement's first line was the last read; the count of the columns-only rules gives the
   // first line of a file 0.
@@ -290,11 +312,11 @@ bool nextStatement(ReadingState& r, LineOutput& console) {
 namespace {
 
 // The scanning pass over one file by the columns-only or the fixed-form rules.
-template <SourceForm kForm, bool kNotesLines>
+template <SourceForm kForm, bool kNotesLines, bool kPassesOverPlain = false>
 void scanCardFile(const Scan& scan) {
   ReadingState& r = scan.reading;
   LineOutput& console = scan.console;
-  while (nextCardStatement<kForm, kNotesLines>(r, console)) {
+  while (nextCardStatement<kForm, kNotesLines, kPassesOverPlain>(r, console)) {
     if constexpr (kForm == SourceForm::kColumnsOnly) {
       examineColumnsOnlyStatement(scan);
     } else {
@@ -325,6 +347,7 @@ void scanSources(const Scan& scan) {
   ReadingState& r = scan.reading;
   r.notesLines = scan.sites.recording;
   r.fileIndex = 0;
+  const LineReadAhead ahead(r.file, scan.workDir, scan.fileNames);
   for (const std::string& fileName : scan.fileNames) {
     beginFile(scan, fileName);
     // Each form's reading and recognition in a loop of its own: the form, and whether the
@@ -332,8 +355,13 @@ void scanSources(const Scan& scan) {
     using enum SourceForm;
     switch (r.form) {
       case kColumnsOnly:
-        r.notesLines ? scanCardFile<kColumnsOnly, true>(scan)
-                     : scanCardFile<kColumnsOnly, false>(scan);
+        if (r.notesLines) {
+          scanCardFile<kColumnsOnly, true>(scan);
+        } else if (scan.options.includeFunctions) {
+          scanCardFile<kColumnsOnly, false>(scan);
+        } else {
+          scanCardFile<kColumnsOnly, false, true>(scan);
+        }
         break;
       case kFixed:
         r.notesLines ? scanCardFile<kFixed, true>(scan) : scanCardFile<kFixed, false>(scan);

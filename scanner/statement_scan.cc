@@ -64,6 +64,26 @@ inline bool holdsWord(const char* s, std::size_t i, std::string_view word) {
   return s[i + word.size() - 1] == word.back();
 }
 
+// Whether the bytes at p are the word (capitals, ending in a blank), each letter in either case.
+inline bool holdsWordInEitherCase(const char* p, std::string_view word) {
+  for (std::size_t k = 0; k + 1 < word.size(); ++k) {
+    if ((static_cast<unsigned char>(p[k]) | 0x20) != (static_cast<unsigned char>(word[k]) | 0x20))
+      return false;
+  }
+  return p[word.size() - 1] == ' ';
+}
+
+// Whether the word, in either case, lies whole in the n bytes at p at one of the candidate
+// positions `starts` of the chunk at `at`.
+[[gnu::noinline]] bool holdsWordAt(const char* p, std::size_t n, std::size_t at, unsigned starts,
+                                   std::string_view word) {
+  for (; starts != 0; starts &= starts - 1) {
+    const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(starts));
+    if (i + word.size() <= n && holdsWordInEitherCase(p + i, word)) return true;
+  }
+  return false;
+}
+
 // The first "CALL " among the candidate positions `starts` of the chunk at `at`: its position,
 // or npos.
 inline std::size_t verifyCall(const std::string& s, std::size_t at, unsigned starts) {
@@ -152,23 +172,35 @@ inline StatementMarks markFirstChunk(const std::string& s, Bytes16 bytes, Bytes1
   return markFirstChunk(s, chunk.bytes, chunk.next);
 }
 
-// "FUNCTION " and "CALL " for a statement of 16 bytes or more: the first 32 columns are looked
-// at for both with the same loads, the second chunk ending with the statement when that comes
-// before column 33.
-StatementMarks markLongStatement(const std::string& s) {
-  const std::size_t n = s.size();
+// The first 32 columns of a statement of 16 bytes or more, in two chunks, the second one ending
+// with the statement when that comes before column 33; both words are looked for with the same
+// loads, and the chunks are kept for the "(".
+struct FirstColumns {
+  std::size_t second;  // where the second chunk begins
+  Bytes16 first, next;
+};
+
+inline FirstColumns markFirstColumns(const std::string& s, StatementMarks& marks) {
   const char* p = s.data();
-  const std::size_t second = std::min<std::size_t>(16, n - 16);
-  const Bytes16 v0 = load16(p), w0 = load16(p + 1), v1 = load16(p + second),
-                w1 = load16(p + second + 1);
-  const unsigned functionStarts = pairMaskOf16(v0, w0, 'F', 'U') | pairMaskOf16(v1, w1, 'F', 'U')
-                                                                       << second;
-  const unsigned callStarts = pairMaskOf16(v0, w0, 'C', 'A') | pairMaskOf16(v1, w1, 'C', 'A')
-                                                                   << second;
-  StatementMarks marks;
+  FirstColumns c;
+  c.second = std::min<std::size_t>(16, s.size() - 16);
+  c.first = load16(p);
+  c.next = load16(p + c.second);
+  const Bytes16 w0 = load16(p + 1), w1 = load16(p + c.second + 1);
+  const unsigned functionStarts =
+      pairMaskOf16(c.first, w0, 'F', 'U') | pairMaskOf16(c.next, w1, 'F', 'U') << c.second;
+  const unsigned callStarts =
+      pairMaskOf16(c.first, w0, 'C', 'A') | pairMaskOf16(c.next, w1, 'C', 'A') << c.second;
   if (functionStarts != 0) marks.functionKeyword = verifyFunctionKeyword(s, functionStarts);
   if (callStarts != 0) marks.call = verifyCall(s, 0, callStarts);
-  if (marks.call == npos && n > 32) marks.call = findCallFrom(s, 32);
+  return c;
+}
+
+// "FUNCTION " and "CALL " for a statement of 16 bytes or more.
+StatementMarks markLongStatement(const std::string& s) {
+  StatementMarks marks;
+  markFirstColumns(s, marks);
+  if (marks.call == npos && s.size() > 32) marks.call = findCallFrom(s, 32);
   return marks;
 }
 
@@ -185,18 +217,12 @@ inline void takeParentheses(const std::string& s, std::size_t at, unsigned opens
 StatementMarks markCallAndParentheses(const std::string& s, const FunctionSearch& functions) {
   const std::size_t n = s.size();
   const char* p = s.data();
-  const std::size_t second = std::min<std::size_t>(16, n - 16);
-  const Bytes16 v0 = load16(p), w0 = load16(p + 1), v1 = load16(p + second),
-                w1 = load16(p + second + 1);
-  const unsigned functionStarts = pairMaskOf16(v0, w0, 'F', 'U') | pairMaskOf16(v1, w1, 'F', 'U')
-                                                                       << second;
-  const unsigned callStarts = pairMaskOf16(v0, w0, 'C', 'A') | pairMaskOf16(v1, w1, 'C', 'A')
-                                                                   << second;
   StatementMarks marks;
-  if (functionStarts != 0) marks.functionKeyword = verifyFunctionKeyword(s, functionStarts);
-  if (callStarts != 0) marks.call = verifyCall(s, 0, callStarts);
-  takeParentheses(s, 0, mask16(equal16(v0, '(')) | mask16(equal16(v1, '(')) << second, functions,
-                  marks);
+  const FirstColumns columns = markFirstColumns(s, marks);
+  takeParentheses(s, 0,
+                  mask16(equal16(columns.first, '(')) | mask16(equal16(columns.next, '('))
+                                                            << columns.second,
+                  functions, marks);
   const auto take = [&](std::size_t at, unsigned keep) {
     const Bytes16 v = load16(p + at);
     if (marks.call == npos) {
@@ -214,6 +240,30 @@ StatementMarks markCallAndParentheses(const std::string& s, const FunctionSearch
 }
 
 }  // namespace
+
+bool mayHoldWordsInEitherCase(const char* p, std::size_t n) {
+  // A small letter differs from its capital in the 0x20 bit only; the blanks are compared as
+  // they are.
+  const std::uint8_t column7 = static_cast<std::uint8_t>(p[kTextStart]) | 0x20;
+  if (column7 == 's' || column7 == 'p') return true;
+  const Bytes16 caseBit = every16(0x20);
+  const auto folded = [&](std::size_t at) { return or16(load16(p + at), caseBit); };
+  // The first 32 columns at once (the bytes after the text may be read), then 16 at a time.
+  const Bytes16 v0 = folded(0), w0 = folded(1), v1 = folded(16), w1 = folded(17);
+  const unsigned inText = n >= 32 ? ~0u : (1u << n) - 1;
+  const unsigned heads = (pairMaskOf16(v0, w0, 'f', 'u') | pairMaskOf16(v1, w1, 'f', 'u') << 16) &
+                         inText & ((1u << kLastFunctionKeywordColumn) - 1);
+  if (heads != 0 && holdsWordAt(p, n, 0, heads, kFunctionKeyword)) return true;
+  const unsigned calls =
+      (pairMaskOf16(v0, w0, 'c', 'a') | pairMaskOf16(v1, w1, 'c', 'a') << 16) & inText;
+  if (calls != 0 && holdsWordAt(p, n, 0, calls, kCallKeyword)) return true;
+  for (std::size_t o = 32; o < n; o += 16) {
+    const unsigned keep = n - o >= 16 ? 0xFFFFu : (1u << (n - o)) - 1;
+    const unsigned more = pairMaskOf16(folded(o), folded(o + 1), 'c', 'a') & keep;
+    if (more != 0 && holdsWordAt(p, n, o, more, kCallKeyword)) return true;
+  }
+  return false;
+}
 
 std::size_t findEarlyFunctionKeyword(const std::string& statement) {
   const std::size_t n = statement.size();

@@ -44,6 +44,13 @@ struct StatementMarks {
   bool foundNothing() const { return (~(functionKeyword & call) | referencePrefix) == 0; }
 };
 
+// Whether the first n bytes at p (n at least 8), a statement's text as read, before the capitals
+// rule, may hold what the columns-only rules look for without -F: "FUNCTION " by column 24,
+// "CALL ", or an S or a P in column 7, their letters in either case. False when the statement
+// made of them in capitals holds none (markStatement finds nothing, and no routine declaration
+// begins in column 7). At least 17 bytes from p on are read.
+bool mayHoldWordsInEitherCase(const char* p, std::size_t n);
+
 // One pass for the first "CALL " and, given the FUNCTION names' search, where function
 // references may end and the names that end there. Without it it stops at the first "CALL ".
 StatementMarks markReferences(const std::string& statement, const FunctionSearch* functions);

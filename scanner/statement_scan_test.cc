@@ -148,5 +148,31 @@ TEST(StatementScanTest, AgreesWithThePlainSearchesOnRandomStatements) {
   }
 }
 
+// The test on a statement's text as read agrees with the pass over its capitals, the bytes
+// after the text being anything: every length, both cases, the words at every column.
+TEST(StatementScanTest, EitherCaseTestAgreesWithThePassOverCapitals) {
+  std::mt19937 rng(26);
+  const std::string kBytes = "CALcalFUNCTIOfunctio SPsp(X'";
+  for (int i = 0; i < 40000; ++i) {
+    const std::size_t n = 8 + rng() % 73;
+    std::string text(n + 48, ' ');
+    for (char& c : text) c = kBytes[rng() % kBytes.size()];
+    if (i % 3 == 0) {  // a whole word somewhere
+      const std::string word = i % 2 == 0 ? "cAlL " : "FuNcTiOn ";
+      const std::size_t at = rng() % n;
+      text.replace(at, std::min(word.size(), text.size() - at), word, 0, text.size() - at);
+    }
+    std::string statement = text.substr(0, n);
+    for (char& c : statement) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+    }
+    const StatementMarks marks = markStatement(statement, nullptr);
+    const bool expected =
+        !marks.foundNothing() || statement[kTextStart] == 'S' || statement[kTextStart] == 'P';
+    ASSERT_EQ(mayHoldWordsInEitherCase(text.data(), n), expected)
+        << '"' << text.substr(0, n) << '"';
+  }
+}
+
 }  // namespace
 }  // namespace callmap
