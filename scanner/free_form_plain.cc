@@ -13,19 +13,9 @@
 namespace callmap {
 namespace {
 
-// The first words that recognition (free_form_recognition.cc) and the scope notes
-// (scope_table.cc) look at, besides the words that begin with END: a word added to either
-// belongs here too.
-constexpr std::string_view kKeptWords[] = {
-    "ABSTRACT",  "ASSOCIATE",  "BLOCK",         "BLOCKDATA",
-    "CALL",      "CHARACTER",  "CLASS",         "COMPLEX",
-    "CONTAINS",  "DOUBLE",     "DOUBLECOMPLEX", "DOUBLEPRECISION",
-    "ELEMENTAL", "ENTRY",      "EXTERNAL",      "FUNCTION",
-    "IF",        "IMPURE",     "INTEGER",       "INTERFACE",
-    "LOGICAL",   "MODULE",     "NON_RECURSIVE", "PRIVATE",
-    "PROCEDURE", "PROGRAM",    "PUBLIC",        "PURE",
-    "REAL",      "RECURSIVE",  "SELECT",        "SELECTTYPE",
-    "SUBMODULE", "SUBROUTINE", "TYPE",          "USE"};
+using free_form_plain_detail::kKeptWords;
+using free_form_plain_detail::kLongestWord;
+using free_form_plain_detail::shapeOf;
 
 // A word as sixteen bytes: its capitals, then zeros.
 using WordKey = std::array<char, 16>;
@@ -47,10 +37,6 @@ WordKey keyAt(const char* p, std::size_t length) {
 }
 
 // Per first letter and length (up to 15), the kept words of that shape (at most two).
-constexpr std::size_t kLongestWord = 15;
-constexpr std::size_t shapeOf(char first, std::size_t length) {
-  return static_cast<std::size_t>(first - 'A') * (kLongestWord + 1) + length;
-}
 struct Shape {
   std::uint8_t count = 0;
   WordKey words[2]{};
@@ -128,10 +114,14 @@ bool holdsCa(std::string_view piece) {
   return is(second, kIf) || is(second, kDo);
 }
 
+}  // namespace
+
+namespace free_form_plain_detail {
+
 // After a construct name, itself a plain word of `length` characters followed by a ":" at
 // `colon`: the statement after it decides.
-[[gnu::noinline]] bool isPlainAfterConstructName(std::string_view piece, std::size_t length,
-                                                 std::size_t colon, bool goesOn) {
+bool isPlainAfterConstructName(std::string_view piece, std::size_t length, std::size_t colon,
+                               bool goesOn) {
   if (length == 0 || (colon + 1 < piece.size() && piece[colon + 1] == ':') ||
       !isPlainWord(piece, length, colon, goesOn)) {
     return false;
@@ -146,15 +136,10 @@ bool holdsCa(std::string_view piece) {
   return isPlainWord(rest, word, next, goesOn);
 }
 
-}  // namespace
-
-bool isPlainFreeFormStatement(std::string_view piece, std::size_t wordLength, bool goesOn) {
-  const std::size_t length = wholeWordAt(piece, 0, wordLength, goesOn);
-  if (length == npos) return false;
-  const std::size_t next = skipBlanksAndTabs(piece, length);
-  if (next == piece.size()) return !goesOn && isPlainWord(piece, length, next, goesOn);
-  if (piece[next] == ':') return isPlainAfterConstructName(piece, length, next, goesOn);
+bool isPlainWordSlowly(std::string_view piece, std::size_t length, std::size_t next, bool goesOn) {
   return isPlainWord(piece, length, next, goesOn);
 }
+
+}  // namespace free_form_plain_detail
 
 }  // namespace callmap

@@ -10,10 +10,9 @@
 namespace callmap {
 namespace {
 
-// The items of a list at the top level of its parentheses, from `i` to `end`, blanks trimmed.
-std::vector<std::string_view> topLevelItems(std::string_view text, std::size_t i, std::size_t end) {
-  std::vector<std::string_view> items;
-  std::size_t start = i;
+// Where the item of a list that begins at `i` ends: at the next "," at the top level of its
+// parentheses and brackets, outside character constants, or at `end`.
+std::size_t topLevelItemEnd(std::string_view text, std::size_t i, std::size_t end) {
   int depth = 0;
   for (; i < end; ++i) {
     const char c = text[i];
@@ -24,11 +23,21 @@ std::vector<std::string_view> topLevelItems(std::string_view text, std::size_t i
     } else if (c == ')' || c == ']') {
       --depth;
     } else if (c == ',' && depth == 0) {
-      items.push_back(text.substr(start, i - start));
-      start = i + 1;
+      return i;
     }
   }
-  items.push_back(text.substr(start, end - start));
+  return end;
+}
+
+// The items of a list at the top level of its parentheses, from `i` to `end`, blanks trimmed.
+std::vector<std::string_view> topLevelItems(std::string_view text, std::size_t i, std::size_t end) {
+  std::vector<std::string_view> items;
+  for (std::size_t start = i;;) {
+    const std::size_t stop = topLevelItemEnd(text, start, end);
+    items.push_back(text.substr(start, stop - start));
+    if (stop >= end) break;
+    start = stop + 1;
+  }
   for (std::string_view& item : items) {
     while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
     while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
@@ -127,22 +136,12 @@ void noteArguments(std::string_view text, std::size_t open, ReferenceSite& site)
     }
   };
   const std::size_t end = close - 1;
-  std::size_t start = open + 1;
-  int depth = 0;
-  for (std::size_t i = start; i < end; ++i) {
-    const char c = text[i];
-    if (c == '\'' || c == '"') {
-      i = constantEnd(text, i) - 1;
-    } else if (c == '(' || c == '[') {
-      ++depth;
-    } else if (c == ')' || c == ']') {
-      --depth;
-    } else if (c == ',' && depth == 0) {
-      noteItem(start, i);
-      start = i + 1;
-    }
+  for (std::size_t start = open + 1;;) {
+    const std::size_t stop = topLevelItemEnd(text, start, end);
+    noteItem(start, stop);
+    if (stop >= end) break;
+    start = stop + 1;
   }
-  noteItem(start, end);
   site.arguments = items == 1 && empty ? 0 : items;
 }
 
