@@ -219,9 +219,11 @@ bool nextFreeFormStatement(ReadingState& r, LineOutput& console) {
       if (noText) {
         const std::string_view piece = code.substr(from, last - from);
         f.firstWordLength = std::min(leadingNameLength(piece.data()), piece.size());
-        passing = f.passOverPlain && isPlainFreeFormStatement(piece, f.firstWordLength, goesOn) &&
-                  (f.functionSearch == nullptr ||
-                   (!goesOn && !mayHoldFunctionReference(*f.functionSearch, piece)));
+        const bool plain =
+            f.passOverPlain && isPlainFreeFormStatement(piece, f.firstWordLength, goesOn);
+        passing = plain && (f.functionSearch == nullptr ||
+                            (!goesOn && !mayHoldFunctionReference(*f.functionSearch, piece)));
+        f.referencesOnly = plain && !passing;
         if (r.notesLines && !passing) r.statementLines.clear();
       }
       if (!passing) {
