@@ -168,12 +168,11 @@ std::size_t afterLabel(std::string_view code, std::size_t first) {
   return i == first ? first : skipBlanksAndTabs(code, i);
 }
 
-// Whether a plain statement is passed over: with -F only when it holds no FUNCTION name in
-// front of a "(" and ends on its first line.
-bool passesOver(const FreeFormReading& f, std::string_view piece, bool goesOn) {
-  return isPlainFreeFormStatement(piece, f.firstWordLength, goesOn) &&
-         (f.functionSearch == nullptr ||
-          (!goesOn && !mayHoldFunctionReference(*f.functionSearch, piece)));
+// Whether a plain statement may be passed over: with -F only when it holds no FUNCTION name
+// in front of a "(" and ends on its first line.
+bool holdsNoReference(const FreeFormReading& f, std::string_view piece, bool goesOn) {
+  return f.functionSearch == nullptr ||
+         (!goesOn && !mayHoldFunctionReference(*f.functionSearch, piece));
 }
 
 // Passes over the lines ahead that each hold one plain statement in the usual form (a line
@@ -203,7 +202,8 @@ void passPlainLines(ReadingState& r, LineOutput& console) {
         if (line[last - 1] != '&' && (c < '0' || c > '9')) {
           const std::string_view piece = line.substr(first, last - first);
           f.firstWordLength = std::min(leadingNameLength(piece.data()), piece.size());
-          if (passesOver(f, piece, false)) {
+          if (isPlainFreeFormStatement(piece, f.firstWordLength, false) &&
+              holdsNoReference(f, piece, false)) {
             r.currentLineNumber = f.linesRead;
             continue;
           }
@@ -276,7 +276,10 @@ bool nextFreeFormStatement(ReadingState& r, LineOutput& console) {
       if (noText) {
         const std::string_view piece = code.substr(from, last - from);
         f.firstWordLength = std::min(leadingNameLength(piece.data()), piece.size());
-        passing = f.passOverPlain && passesOver(f, piece, goesOn);
+        const bool plain =
+            f.passOverPlain && isPlainFreeFormStatement(piece, f.firstWordLength, goesOn);
+        passing = plain && holdsNoReference(f, piece, goesOn);
+        f.referencesOnly = plain && !passing;
         if (r.notesLines && !passing) r.statementLines.clear();
       }
       if (!passing) {

@@ -47,6 +47,8 @@ struct FreeFormReading {
   // With -F, the FUNCTION names' search: a plain statement is passed over only when it is one
   // line that holds none of them in front of a "(".
   const FunctionSearch* functionSearch = nullptr;
+  // Of the statement handed over: it is plain, kept only for the references it may hold.
+  bool referencesOnly = false;
 };
 
 // The code marks and the non-blanks of the read buffer, a 64-bit mask per 64-byte block (one

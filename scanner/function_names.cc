@@ -241,6 +241,7 @@ void listFunctionNames(const Scan& scan, PrePassReading reading) {
   scan.functions = FunctionNameList{};
   ReadingState& r = scan.reading;
   FunctionAliases aliases;
+  const LineReadAhead ahead(r.file, scan.workDir, scan.fileNames);
   for (const std::string& fileName : scan.fileNames) {
     r.currentFileName = blankFilled(shownFileName(scan, fileName), kNameWidth);
     r.form = sourceFormOf(scan.options.fixedForm, fileName);

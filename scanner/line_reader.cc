@@ -21,21 +21,42 @@ bool isEndJunk(char c) {
   return c == '\x1A' || c == '\0';
 }
 
-// Fills the buffer with the next bytes of the file. False on a read failure.
-bool refill(LineReader& reader) {
+// The next read of the file: its byte count, 0 at the end of the file, -1 on a failure. From
+// the pieces read ahead, else from the file.
+ssize_t readNext(LineReader& reader) {
+  if (reader.aheadFile != kNoPiece) {
+    std::size_t size = 0;
+    int fd = -1;
+    switch (takeAheadPiece(*reader.ahead, reader.aheadFile, reader.buffer, size, fd)) {
+      case AheadRead::kPiece:
+        return static_cast<ssize_t>(size);
+      case AheadRead::kEndOfFile:
+        return 0;
+      case AheadRead::kFailure:
+        return -1;
+      case AheadRead::kReadOn:  // the rest of the file is read here
+        reader.handle = FileHandle(fd);
+        reader.aheadFile = kNoPiece;
+        break;
+    }
+  }
   for (;;) {
     const ssize_t n = ::read(reader.handle.fd, reader.buffer.data(), kReadBufferSize);
-    if (n >= 0) {
-      reader.next = 0;
-      reader.end = static_cast<std::size_t>(n);
-      ++reader.fills;
-      if (n == 0) reader.atEndOfFile = true;
-      reader.carriageReturns = std::memchr(reader.buffer.data(), '\r', reader.end) != nullptr;
-      findBreaksFrom(reader, 0);
-      return true;
-    }
-    if (errno != EINTR) return false;
+    if (n >= 0 || errno != EINTR) return n;
   }
+}
+
+// Fills the buffer with the next bytes of the file. False on a read failure.
+bool refill(LineReader& reader) {
+  const ssize_t n = readNext(reader);
+  if (n < 0) return false;
+  reader.next = 0;
+  reader.end = static_cast<std::size_t>(n);
+  ++reader.fills;
+  if (n == 0) reader.atEndOfFile = true;
+  reader.carriageReturns = std::memchr(reader.buffer.data(), '\r', reader.end) != nullptr;
+  findBreaksFrom(reader, 0);
+  return true;
 }
 
 }  // namespace
@@ -103,15 +124,39 @@ std::size_t skipLinesWithoutPair(LineReader& reader, char first, char second) {
   return lines;
 }
 
-bool openLineReader(LineReader& reader, const std::filesystem::path& path) {
-  closeLineReader(reader);
-  // Without blocking, so that a FIFO put in a source file's place cannot hang the run.
+namespace {
+
+// Opens the file itself. Without blocking, so that a FIFO put in a source file's place cannot
+// hang the run.
+bool openDirectly(LineReader& reader, const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   FileHandle handle(fd);
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   reader.handle = std::move(handle);
+  return true;
+}
+
+}  // namespace
+
+bool openLineReader(LineReader& reader, const std::filesystem::path& path) {
+  closeLineReader(reader);
+  if (reader.ahead != nullptr) {
+    std::size_t file = kNoPiece;
+    switch (openAheadFile(*reader.ahead, path, file)) {
+      case AheadOpen::kOpened:
+        reader.aheadFile = file;
+        break;
+      case AheadOpen::kOpenFailed:
+        return false;
+      case AheadOpen::kNotAhead:
+        if (!openDirectly(reader, path)) return false;
+        break;
+    }
+  } else if (!openDirectly(reader, path)) {
+    return false;
+  }
   if (reader.buffer.empty()) reader.buffer.resize(kReadBufferSize + kReadBufferSlack);
   reader.next = reader.end = 0;
   reader.atEndOfFile = false;
@@ -209,10 +254,31 @@ ReadOutcome readLineSlowly(LineReader& reader, std::string_view& text) {
 
 void closeLineReader(LineReader& reader) {
   reader.handle.closeFile();
+  if (reader.aheadFile != kNoPiece) closeAheadFile(*reader.ahead, reader.aheadFile);
+  reader.aheadFile = kNoPiece;
   reader.next = reader.end = 0;
   reader.atEndOfFile = false;
   reader.breakBase = 0;
   reader.breaks = 0;
+}
+
+LineReadAhead::LineReadAhead(LineReader& lineReader, const std::filesystem::path& workDir,
+                             const std::vector<std::string>& fileNames)
+    : LineReadAhead(lineReader, workDir, fileNames, readingThreads(fileNames.size())) {}
+
+LineReadAhead::LineReadAhead(LineReader& lineReader, const std::filesystem::path& workDir,
+                             const std::vector<std::string>& fileNames, std::size_t threads)
+    : reader(lineReader) {
+  if (threads == 0) return;
+  startReadAhead(pool, workDir, fileNames, threads);
+  reader.ahead = &pool;
+}
+
+LineReadAhead::~LineReadAhead() {
+  // The file being read keeps its bytes in the buffer; it is only no longer filled from the pool.
+  reader.aheadFile = kNoPiece;
+  reader.ahead = nullptr;
+  stopReadAhead(pool);
 }
 
 void openSource(LineReader& file, const std::filesystem::path& path, LineOutput& console,

@@ -18,6 +18,7 @@
 
 #include "base/file_handle.h"
 #include "scanner/byte_blocks.h"
+#include "scanner/read_ahead.h"
 #include "scanner/source_form.h"
 
 namespace callmap {
@@ -43,6 +44,10 @@ struct LineReader {
   std::uint64_t breaks = 0;
   bool carriageReturns = false;  // the bytes read hold a CR (else only LFs are looked for)
   std::uint64_t fills = 0;       // how many times the buffer was filled: the fill's number
+  // While a pass reads its files ahead (LineReadAhead): the pool, and the file whose pieces
+  // fill the buffer in place of reads, or kNoPiece when the file is read directly.
+  ReadAhead* ahead = nullptr;
+  std::size_t aheadFile = kNoPiece;
 };
 
 enum class ReadOutcome { kLine, kEndOfFile, kFailure };
@@ -110,6 +115,23 @@ std::size_t skipLinesWithoutPair(LineReader& reader, char first, char second);
 bool openLineReader(LineReader& reader, const std::filesystem::path& path);
 
 void closeLineReader(LineReader& reader);
+
+// While it lives, the files of one pass, `workDir / fileNames[i]` opened in list order by
+// `reader`, are read ahead by another thread (read_ahead.h), when the cores and the files make it
+// worth it; at its end, on a stop too, that thread is stopped and joined.
+struct LineReadAhead {
+  LineReadAhead(LineReader& reader, const std::filesystem::path& workDir,
+                const std::vector<std::string>& fileNames);
+  // With `threads` reading threads; with none the files are read directly, as on one core.
+  LineReadAhead(LineReader& reader, const std::filesystem::path& workDir,
+                const std::vector<std::string>& fileNames, std::size_t threads);
+  LineReadAhead(const LineReadAhead&) = delete;
+  LineReadAhead& operator=(const LineReadAhead&) = delete;
+  ~LineReadAhead();
+
+  LineReader& reader;
+  ReadAhead pool;
+};
 
 // The reads of a source file with their error exits: on failure they write "Error opening
 // file " or "Error reading file " with `shownName` (the name as the console shows it) on the

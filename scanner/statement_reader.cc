@@ -347,6 +347,7 @@ void scanSources(const Scan& scan) {
   ReadingState& r = scan.reading;
   r.notesLines = scan.sites.recording;
   r.fileIndex = 0;
+  const LineReadAhead ahead(r.file, scan.workDir, scan.fileNames);
   for (const std::string& fileName : scan.fileNames) {
     beginFile(scan, fileName);
     // Each form's reading and recognition in a loop of its own: the form, and whether the

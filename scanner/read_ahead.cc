@@ -1,0 +1,299 @@
+#include "scanner/read_ahead.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <system_error>
+
+#include "scanner/line_reader.h"
+
+namespace callmap {
+namespace {
+
+std::size_t usableCores() {
+#ifdef __linux__
+  // The cores this process may run on (taskset), not all the machine's.
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    return static_cast<std::size_t>(CPU_COUNT(&set));
+  }
+#endif
+  return std::thread::hardware_concurrency();
+}
+
+// Every wake-up costs the system, so the reading threads, once the pieces are all full, are woken
+// when three quarters of them are free again.
+constexpr std::size_t kWakeFree = kReadAheadPieces * 3 / 4;
+
+// How long the scanning thread spins while an open or a read of the file it needs is under way
+// (they take a few microseconds), before it sleeps: being woken costs more than that, and on a
+// loaded machine may take a scheduler tick.
+constexpr auto kSpinTime = std::chrono::microseconds(200);
+
+bool isBusy(const ReadAhead& ahead, std::size_t file) {
+  for (const std::atomic<std::size_t>& busy : ahead.busyFile) {
+    if (busy.load(std::memory_order_acquire) == file) return true;
+  }
+  return false;
+}
+
+// The scanning thread waits for `file` until `ready` holds: for an open or a read under way.
+template <typename Ready>
+void awaitFile(ReadAhead& ahead, std::unique_lock<std::mutex>& guard, std::size_t file,
+               Ready ready) {
+  if (ready()) return;
+  guard.unlock();
+  const auto until = std::chrono::steady_clock::now() + kSpinTime;
+  for (unsigned n = 1; isBusy(ahead, file); ++n) {
+    if (n % 64 == 0 && std::chrono::steady_clock::now() > until) break;
+  }
+  guard.lock();
+  if (ready()) return;
+  ahead.awaited = file;
+  ahead.pieceReady.wait(guard, ready);
+  ahead.awaited = kNoPiece;
+}
+
+// A reading thread has changed what `file` holds.
+void noteFileChanged(ReadAhead& ahead, std::size_t file) {
+  if (ahead.awaited == file) ahead.pieceReady.notify_one();
+}
+
+void closeDescriptor(AheadFile& f) {
+  if (f.fd >= 0) ::close(f.fd);
+  f.fd = -1;
+}
+
+// Opens a file as the line layer does; -1 when it cannot be opened as a regular file. Sets
+// `written` when it is one of the files the run writes.
+int openRegular(const ReadAhead& ahead, const std::filesystem::path& path, bool& written) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  const std::pair<std::uint64_t, std::uint64_t> id{st.st_dev, st.st_ino};
+  written = std::find(ahead.writtenFiles.begin(), ahead.writtenFiles.end(), id) !=
+            ahead.writtenFiles.end();
+  return fd;
+}
+
+// Reads the pieces of an open file until its end, a failed read, the scanning thread taking it
+// over or closing it, or the stop.
+void readPieces(ReadAhead& ahead, std::size_t self, std::size_t file,
+                std::unique_lock<std::mutex>& guard) {
+  AheadFile& f = ahead.files[file];
+  for (;;) {
+    ahead.pieceFree.wait(guard, [&] {
+      return ahead.stopping || f.state != AheadState::kReading || !ahead.freePieces.empty();
+    });
+    if (ahead.stopping || f.state != AheadState::kReading) return;
+    const std::size_t p = ahead.freePieces.back();
+    ahead.freePieces.pop_back();
+    ReadAheadPiece& piece = ahead.pieces[p];
+    ahead.busyFile[self].store(file, std::memory_order_release);
+    guard.unlock();
+    ssize_t n;
+    do {
+      n = ::read(f.fd, piece.bytes.data(), kReadBufferSize);
+    } while (n < 0 && errno == EINTR);
+    guard.lock();
+    ahead.busyFile[self].store(kNoPiece, std::memory_order_release);
+    if (f.state == AheadState::kAbandoned) {  // closed meanwhile by the scanning thread
+      ahead.freePieces.push_back(p);
+      closeDescriptor(f);
+      return;
+    }
+    if (n > 0) {
+      piece.size = static_cast<std::size_t>(n);
+      piece.next = kNoPiece;
+      if (f.last == kNoPiece) {
+        f.first = p;
+      } else {
+        ahead.pieces[f.last].next = p;
+      }
+      f.last = p;
+    } else {
+      ahead.freePieces.push_back(p);
+      f.state = n == 0 ? AheadState::kEnded : AheadState::kReadFailed;
+      closeDescriptor(f);
+    }
+    noteFileChanged(ahead, file);
+    if (n <= 0) return;
+  }
+}
+
+// A reading thread: takes up the next file of the list, opens it and reads it, unless the
+// scanning thread has reached it first; then the next.
+void readFiles(ReadAhead& ahead, std::size_t self) {
+  std::unique_lock guard(ahead.lock);
+  while (!ahead.stopping && ahead.nextClaimed < ahead.files.size()) {
+    const std::size_t file = ahead.nextClaimed++;
+    AheadFile& f = ahead.files[file];
+    if (f.state != AheadState::kWaiting) continue;
+    ahead.busyFile[self].store(file, std::memory_order_release);
+    guard.unlock();
+    int fd = -1;
+    bool written = false;
+    try {
+      fd = openRegular(ahead, ahead.workDir / (*ahead.fileNames)[file], written);
+    } catch (...) {
+      // No memory for the path: the file is left to the scanning thread, which meets the
+      // shortage itself, as it would have without reading ahead.
+      written = true;
+    }
+    guard.lock();
+    ahead.busyFile[self].store(kNoPiece, std::memory_order_release);
+    if (fd < 0 && !written) {
+      f.state = AheadState::kOpenFailed;
+    } else if (written) {
+      if (fd >= 0) ::close(fd);
+      f.state = AheadState::kLeft;
+    } else {
+      f.fd = fd;
+      f.state = AheadState::kReading;
+    }
+    noteFileChanged(ahead, file);
+    if (f.state == AheadState::kReading) readPieces(ahead, self, file, guard);
+  }
+}
+
+}  // namespace
+
+std::size_t readingThreads(std::size_t fileCount) {
+  const std::size_t cores = usableCores();  // One: more were measured to gain nothing (a scan costs
+                                            // more than its reading) and to cost
+  // the system more in wake-ups.
+  return fileCount >= 2 && cores >= 2 ? 1 : 0;
+}
+
+void startReadAhead(ReadAhead& ahead, const std::filesystem::path& workDir,
+                    const std::vector<std::string>& fileNames, std::size_t threadCount,
+                    const std::vector<int>& writtenDescriptors) {
+  ahead.workDir = workDir;
+  ahead.fileNames = &fileNames;
+  ahead.files.assign(fileNames.size(), AheadFile{});
+  // Allocated here, on the scanning thread, so that a shortage of memory is met where it is met
+  // without reading ahead.
+  ahead.pieces.resize(kReadAheadPieces);
+  ahead.freePieces.clear();
+  for (std::size_t p = 0; p < kReadAheadPieces; ++p) {
+    ahead.pieces[p].bytes.resize(kReadBufferSize + kReadBufferSlack);
+    ahead.freePieces.push_back(p);
+  }
+  ahead.nextTaken = 0;
+  ahead.nextClaimed = 0;
+  for (std::atomic<std::size_t>& busy : ahead.busyFile) busy = kNoPiece;
+  ahead.stopping = false;
+  ahead.writtenFiles.clear();
+  for (const int fd : writtenDescriptors) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      ahead.writtenFiles.emplace_back(st.st_dev, st.st_ino);
+    }
+  }
+  std::lock_guard guard(ahead.lock);
+  for (std::size_t t = 0; t < std::min(threadCount, kMaxReadingThreads); ++t) {
+    try {
+      ahead.threads.emplace_back(readFiles, std::ref(ahead), t);
+    } catch (const std::system_error&) {
+      break;  // fewer threads, or none: the scanning thread reads what they do not
+    }
+  }
+}
+
+void stopReadAhead(ReadAhead& ahead) {
+  {
+    std::lock_guard guard(ahead.lock);
+    ahead.stopping = true;
+  }
+  ahead.pieceFree.notify_all();
+  for (std::thread& thread : ahead.threads) thread.join();
+  ahead.threads.clear();
+  for (AheadFile& f : ahead.files) closeDescriptor(f);
+}
+
+AheadOpen openAheadFile(ReadAhead& ahead, const std::filesystem::path& path, std::size_t& file) {
+  // Only this thread moves nextTaken.
+  if (ahead.nextTaken >= ahead.files.size() ||
+      path.native() != (ahead.workDir / (*ahead.fileNames)[ahead.nextTaken]).native()) {
+    return AheadOpen::kNotAhead;
+  }
+  std::unique_lock guard(ahead.lock);
+  file = ahead.nextTaken++;
+  AheadFile& f = ahead.files[file];
+  awaitFile(ahead, guard, file,
+            [&] { return f.state != AheadState::kWaiting || !isBusy(ahead, file); });
+  switch (f.state) {
+    case AheadState::kWaiting:  // not reached yet: read here from its beginning
+      f.state = AheadState::kLeft;
+      return AheadOpen::kNotAhead;
+    case AheadState::kLeft:
+    case AheadState::kAbandoned:
+      return AheadOpen::kNotAhead;
+    case AheadState::kOpenFailed:
+      return AheadOpen::kOpenFailed;
+    case AheadState::kReading:
+    case AheadState::kEnded:
+    case AheadState::kReadFailed:
+      break;
+  }
+  return AheadOpen::kOpened;
+}
+
+AheadRead takeAheadPiece(ReadAhead& ahead, std::size_t file, std::vector<char>& buffer,
+                         std::size_t& size, int& fd) {
+  std::unique_lock guard(ahead.lock);
+  AheadFile& f = ahead.files[file];
+  awaitFile(ahead, guard, file, [&] { return f.first != kNoPiece || !isBusy(ahead, file); });
+  if (f.first == kNoPiece) {
+    switch (f.state) {
+      case AheadState::kEnded:
+        return AheadRead::kEndOfFile;
+      case AheadState::kReadFailed:
+        return AheadRead::kFailure;
+      default:  // no piece and no read under way: the rest is read here
+        fd = f.fd;
+        f.fd = -1;
+        f.state = AheadState::kLeft;
+        return AheadRead::kReadOn;
+    }
+  }
+  const std::size_t p = f.first;
+  ReadAheadPiece& piece = ahead.pieces[p];
+  f.first = piece.next;
+  if (f.first == kNoPiece) f.last = kNoPiece;
+  buffer.swap(piece.bytes);
+  size = piece.size;
+  ahead.freePieces.push_back(p);
+  if (ahead.freePieces.size() == kWakeFree) ahead.pieceFree.notify_all();
+  return AheadRead::kPiece;
+}
+
+void closeAheadFile(ReadAhead& ahead, std::size_t file) {
+  std::lock_guard guard(ahead.lock);
+  AheadFile& f = ahead.files[file];
+  if (f.first == kNoPiece && f.state != AheadState::kReading) return;  // read to its end
+  for (std::size_t p = f.first; p != kNoPiece; p = ahead.pieces[p].next) {
+    ahead.freePieces.push_back(p);
+  }
+  f.first = f.last = kNoPiece;
+  if (f.state == AheadState::kReading) {
+    f.state = AheadState::kAbandoned;
+    // Else its reading thread closes it after its read.
+    if (!isBusy(ahead, file)) closeDescriptor(f);
+  }
+  ahead.pieceFree.notify_all();
+}
+
+}  // namespace callmap

@@ -1,0 +1,113 @@
+// Reading ahead: while a pass scans a file, another thread reads the files after it, in list
+// order, into a bounded set of pieces, and the scanning thread takes each file's pieces in
+// order. A piece holds the bytes of one read of kReadBufferSize bytes, as the scanning thread
+// would have read them itself, and the end of a file or a failed read is kept in its place after
+// the last piece; so what the scan sees, and what it reports, does not change. Only the reading
+// moves: everything the scan does stays on its own thread, in its own order.
+//
+// The scanning thread never waits for a reading thread to be given a core: when a file holds no
+// piece and no read of it is under way, it reads the rest of that file itself (as it does when
+// no reading thread has reached a file yet), and the reading threads go on with the next files.
+// It waits only for a read or an open already under way, a few microseconds.
+//
+// A file that cannot be opened is noted as such (the scanning thread reports it when it reaches
+// it). A file that the run writes to (the console's or the error stream's own file) is left to
+// the scanning thread, which reads it itself when it reaches it, with what has been written by
+// then.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace callmap {
+
+// The pieces one pass may hold, each the size of the line layer's read buffer: 1 MB.
+constexpr std::size_t kReadAheadPieces = 16;
+constexpr std::size_t kNoPiece = static_cast<std::size_t>(-1);
+constexpr std::size_t kMaxReadingThreads = 4;
+
+struct ReadAheadPiece {
+  std::vector<char> bytes;      // the read buffer's size, with its slack
+  std::size_t size = 0;         // bytes read into it
+  std::size_t next = kNoPiece;  // the next piece of the same file
+};
+
+enum class AheadState : std::uint8_t {
+  kWaiting,     // not opened yet
+  kReading,     // open; pieces may follow
+  kEnded,       // every piece read; the end of the file follows them
+  kReadFailed,  // a read failed after the pieces
+  kOpenFailed,  // it cannot be opened as a regular file
+  kLeft,        // read by the scanning thread, from its beginning or from where its pieces end
+  kAbandoned,   // the scanning thread closed it before its end
+};
+
+struct AheadFile {
+  AheadState state = AheadState::kWaiting;
+  int fd = -1;                   // while open and read by the reading thread
+  std::size_t first = kNoPiece;  // the pieces read and not yet taken, in order
+  std::size_t last = kNoPiece;
+};
+
+struct ReadAhead {
+  std::filesystem::path workDir;
+  const std::vector<std::string>* fileNames = nullptr;
+  std::vector<AheadFile> files;  // one per file name
+  std::vector<ReadAheadPiece> pieces;
+  std::vector<std::size_t> freePieces;
+  std::size_t nextTaken = 0;       // the file the scanning thread opens next
+  std::size_t awaited = kNoPiece;  // the file the scanning thread waits for
+  std::size_t nextClaimed = 0;     // the first file no reading thread has taken up
+  // Per reading thread, the file whose open or read is under way, or kNoPiece. Set and cleared
+  // under the lock; read without it by the scanning thread while it waits.
+  std::array<std::atomic<std::size_t>, kMaxReadingThreads> busyFile;
+  bool stopping = false;
+  // The files the run writes while it reads: device and inode.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> writtenFiles;
+  std::mutex lock;
+  std::condition_variable pieceReady;  // the scanning thread waits on it
+  std::condition_variable pieceFree;   // the reading threads wait on it
+  std::vector<std::thread> threads;
+};
+
+// The reading threads worth starting for a pass over `fileCount` files: none on one core (the
+// cores the process may run on) or for one file, else one.
+std::size_t readingThreads(std::size_t fileCount);
+
+// Starts `threadCount` threads (at most kMaxReadingThreads) reading the files
+// workDir / fileNames[i] in list order (the names must outlive the pass). `writtenDescriptors`
+// are the descriptors of the files the run writes meanwhile.
+void startReadAhead(ReadAhead& ahead, const std::filesystem::path& workDir,
+                    const std::vector<std::string>& fileNames, std::size_t threadCount,
+                    const std::vector<int>& writtenDescriptors = {1, 2});
+
+// Stops the threads and waits for them; the files left open are closed.
+void stopReadAhead(ReadAhead& ahead);
+
+// The scanning thread's side, file by file in list order.
+enum class AheadOpen { kOpened, kOpenFailed, kNotAhead };
+// Opens the next file of the list when its path is `path`: kOpened when its pieces follow,
+// kOpenFailed when it cannot be opened, kNotAhead when it is to be read directly (it is not the
+// next file of the list, or is left to the scanning thread).
+AheadOpen openAheadFile(ReadAhead& ahead, const std::filesystem::path& path, std::size_t& file);
+
+enum class AheadRead { kPiece, kEndOfFile, kFailure, kReadOn };
+// The next piece of `file`: its bytes are swapped into `buffer` (whose old storage goes back
+// to the pool) and `size` is their count. kReadOn hands the file over: `fd` is its descriptor,
+// open where the pieces end, to be read and closed by the caller.
+AheadRead takeAheadPiece(ReadAhead& ahead, std::size_t file, std::vector<char>& buffer,
+                         std::size_t& size, int& fd);
+
+// The scanning thread is done with `file`: its pieces not taken go back to the pool.
+void closeAheadFile(ReadAhead& ahead, std::size_t file);
+
+}  // namespace callmap
