@@ -222,8 +222,16 @@ bool deliverOutput(LineOutput& out) {
 
 void appendDecimal(std::string& text, std::int64_t value) {
   char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  text.append(digits, static_cast<std::size_t>(end - digits));
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  std::uint64_t rest =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  do {
+    *--first = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) *--first = '-';
+  text.append(first, static_cast<std::size_t>(end - first));
 }
 
 }  // namespace callmap

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,7 +121,9 @@ struct ChartBlocks {
 };
 
 struct CallGraph {
-  std::vector<std::string> files;  // every file read, in reading order, when sites are logged
+  // Every file read, in reading order, when sites are logged: the run's list, which the graph
+  // only refers to.
+  std::span<const std::string> files;
   // Every name declared or called: first those of the chart's blocks, in the order of their
   // first entry (so a name's number tells which one the blocks met first), then the other ones
   // the sites hold, in order of appearance.

@@ -137,19 +137,21 @@ CallGraph buildCallGraph(SiteLog& log, const NameList& names, const RoutineIndex
   std::vector<std::int32_t> viaOf(siteNameCount(log.names), -1);  // per name of the log
   // Each call leaves the log as it joins the graph, so that the calls are never held twice.
   std::vector<std::int32_t> callCount(graph.routines.size(), 0);
-  for (; !log.calls.empty(); log.calls.pop_front()) {
+  auto candidate = log.candidates.begin();
+  for (std::size_t k = 0; !log.calls.empty(); log.calls.pop_front(), ++k) {
     const CallSite& c = log.calls.front();
     ++callCount[at(c.declaration)];
     GraphCall call;
-    call.callee = table.recordedNumberOf(log, c.site);
-    call.kind = c.site.kind == kFunctionReferenceEntry ? CallKind::kReference : CallKind::kCall;
-    call.place = {c.site.file, c.site.line};
-    if (c.via >= 0) {
-      if (viaOf[at(c.via)] < 0) {
-        viaOf[at(c.via)] = static_cast<std::int32_t>(graph.vias.size());
-        graph.vias.emplace_back(siteNameText(log.names, c.via));
+    call.callee = table.recordedNumberOf(log, siteOfCall(c));
+    call.kind = c.reference != 0 ? CallKind::kReference : CallKind::kCall;
+    call.place = {c.file, c.line};
+    if (candidate != log.candidates.end() && candidate->call == k) {
+      const std::int32_t via = (candidate++)->via;
+      if (viaOf[at(via)] < 0) {
+        viaOf[at(via)] = static_cast<std::int32_t>(graph.vias.size());
+        graph.vias.emplace_back(siteNameText(log.names, via));
       }
-      call.via = viaOf[at(c.via)];
+      call.via = viaOf[at(via)];
     }
     graph.calls.push_back(call);
   }

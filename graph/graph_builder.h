@@ -14,13 +14,13 @@
 namespace callmap {
 
 // The graph of the NameList's blocks and of the sites logged over `files` (the routines, calls
-// and files stay empty when the log is not recording). The log's calls are taken: it is left
-// without them. `root` is the name charted from, in the
-// chart case (trailing blanks not counting). A name is used by the first of its stored declarations
-// whose block holds a reference, or else by its first stored one, as the chart expands it; the
-// root's routine is its first stored declaration, whatever its block. An ENTRY leads to its
-// holder. Reached is set from the root. A name that a pattern of --exclude matches is marked
-// excluded; nothing else changes for it.
+// and files stay empty when the log is not recording), which it refers to: they must outlast it.
+// The log's calls are taken: it is left without them. `root` is the name charted from, in the chart
+// case (trailing blanks not counting). A name is used by the first of its stored declarations whose
+// block holds a reference, or else by its first stored one, as the chart expands it; the root's
+// routine is its first stored declaration, whatever its block. An ENTRY leads to its holder.
+// Reached is set from the root. A name that a pattern of --exclude matches is marked excluded;
+// nothing else changes for it.
 CallGraph buildCallGraph(SiteLog& log, const NameList& names, const RoutineIndex& routines,
                          const std::vector<std::string>& files, std::string_view root,
                          bool functionReferences, const std::vector<std::string>& excluded);

@@ -34,7 +34,9 @@ struct FreeFormReading {
   std::int32_t linesRead = 0;
   bool holdsRest = false;  // the line read last goes on after a ";"
   std::string_view rest;   // that rest, in the line layer's buffer (valid until the next read)
-  bool atEnd = false;      // the file holds no more lines
+  bool holdsLine = false;  // a line read (and counted) ahead is still to be looked at
+  std::string_view heldLine;
+  bool atEnd = false;  // the file holds no more lines
   // Of the statement handed over: how many name characters (letters, digits, "_") its text
   // begins with, at most 16; counted as its first piece is copied, so that recognition need
   // not count them again.
@@ -45,6 +47,8 @@ struct FreeFormReading {
   // With -F, the FUNCTION names' search: a plain statement is passed over only when it is one
   // line that holds none of them in front of a "(".
   const FunctionSearch* functionSearch = nullptr;
+  // Of the statement handed over: it is plain, kept only for the references it may hold.
+  bool referencesOnly = false;
 };
 
 // The code marks and the non-blanks of the read buffer, a 64-bit mask per 64-byte block (one

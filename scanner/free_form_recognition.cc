@@ -209,6 +209,14 @@ DeclarationHead declaredHead(std::string_view text, std::size_t leading) {
 void examineFreeFormStatement(const Scan& scan) {
   const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
   FreeFormPlace& place = scan.recognition.freeForm;
+  if (scan.reading.freeForm.referencesOnly) {
+    // A plain statement says nothing of scopes, declares nothing and calls nothing.
+    if (place.interfaceDepth == 0 && place.inRoutine &&
+        !passesOverReferences(scan.recognition, scan.sites)) {
+      recognizeFreeFormFunctionReferences(scan, text);
+    }
+    return;
+  }
   noteScopeStatement(scan.scopes, text, scan.reading.freeForm.firstWordLength);
   const std::string_view word = firstWord(text, scan.reading.freeForm.firstWordLength);
   const Opening opening = openingOf(word);

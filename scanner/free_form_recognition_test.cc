@@ -340,6 +340,13 @@ TEST(FreeFormRecognitionTest, NoRoutineAtTheStartOfAFile) {
   const ScanResult s =
       scan({{"A.f90", {"subroutine a", "  call x", "end"}}, {"B.f90", {"  call orphan", "end"}}});
   EXPECT_EQ(s.entries, (Entries{"2 A", "3 X"}));
+  // Nor a function reference, with -F.
+  const ScanResult f = scan({{"A.f90",
+                              {"integer function a(n)", "  a = n", "end function",
+                               "integer function b(n)", "  b = n", "end function"}},
+                             {"B.f90", {"  y = a(1)", "end"}}},
+                            {"M", "-F"});
+  EXPECT_EQ(f.entries, (Entries{"4 A", "4 B"}));
 }
 
 TEST(FreeFormRecognitionTest, MixedRun) {

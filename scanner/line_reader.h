@@ -98,11 +98,14 @@ inline ReadOutcome readLine(LineReader& reader, std::string_view& text) {
   return ReadOutcome::kLine;
 }
 
-// The next line without taking it, when readLine would take it at once (it lies in the buffer
-// and ends in a line feed among the breaks found): its text, valid until the next read. False
-// when that is not known.
-inline bool peekLine(const LineReader& reader, std::string_view& text) {
-  if (reader.breaks == 0) return false;
+// The next line without taking it, when readLine would take it without reading or copying (it
+// lies in the buffer and ends in a line feed): its text, valid until the next read. False when it
+// does not. The breaks ahead are found as readLine would find them.
+inline bool peekLine(LineReader& reader, std::string_view& text) {
+  while (reader.breaks == 0) {
+    if (reader.breakBase + 64 >= reader.end) return false;
+    line_reader_detail::findBreaksFrom(reader, reader.breakBase + 64);
+  }
   const std::size_t at =
       reader.breakBase + static_cast<std::size_t>(std::countr_zero(reader.breaks));
   if (reader.buffer[at] != '\n') return false;

@@ -163,6 +163,43 @@ TEST(LineReaderTest, SkipsExactlyTheLinesWithoutThePair) {
   EXPECT_EQ(next, texts.size());
 }
 
+// A line peeked at is the line read next; most lines can be peeked at, those that end past the
+// bytes read or in a carriage return cannot.
+TEST(LineReaderTest, PeekedLineIsTheNextOneRead) {
+  std::string bytes;
+  std::vector<std::string> texts;
+  for (int i = 0; bytes.size() < 200000; ++i) {
+    const std::string text(static_cast<std::size_t>(i * 13 % 97), static_cast<char>('A' + i % 26));
+    bytes += text + (i % 50 == 49 ? "\r\n" : "\n");
+    texts.push_back(text);
+  }
+  TempDir dir;
+  dir.write("F.FOR", bytes);
+  LineReader reader;
+  ASSERT_TRUE(openLineReader(reader, dir.path / "F.FOR"));
+  std::string_view text;
+  ASSERT_EQ(readLine(reader, text), ReadOutcome::kLine);
+  std::size_t next = 1, peeked = 0;
+  for (;; ++next) {
+    std::string_view ahead;
+    const bool known = peekLine(reader, ahead);
+    const std::string copy(ahead);
+    if (readLine(reader, text) != ReadOutcome::kLine) {
+      EXPECT_FALSE(known);
+      break;
+    }
+    ASSERT_LT(next, texts.size());
+    ASSERT_EQ(text, texts[next]) << next;
+    if (known) {
+      ++peeked;
+      ASSERT_EQ(copy, text) << next;
+    }
+    if (next % 50 == 49) EXPECT_FALSE(known) << next;  // ends in a carriage return
+  }
+  EXPECT_EQ(next, texts.size());
+  EXPECT_GT(peeked, texts.size() * 9 / 10);
+}
+
 TEST(LineReaderTest, OpensOnlyRegularFiles) {
   TempDir dir;
   std::filesystem::create_directory(dir.path / "D.FOR");

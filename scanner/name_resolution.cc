@@ -597,12 +597,17 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites, const Log
   std::deque<CallSite> pending;
   std::size_t written = 0;
   std::size_t nextLogged = 0;  // the first of `logged` not before call c
+  std::size_t emitted = 0;     // the calls of the new log so far
+  const auto emit = [&pending, &emitted](const CallSite& site) {
+    pending.push_back(site);
+    ++emitted;
+  };
   for (std::size_t c = 0; c < calls.size(); ++c) {
     for (; written < c && !pending.empty(); pending.pop_front()) calls[written++] = pending.front();
     const CallSite call = calls[c];
-    const std::string_view name = siteName(log, call.site);
+    const std::string_view name = siteNameText(log.names, call.name);
     const std::int32_t r = routineOf[at(call.declaration)];
-    const auto kind = static_cast<EntryKind>(call.site.kind);
+    const EntryKind kind = callKind(call);
     const DeclarationSite& holder = out.declarations[at(call.declaration)];
     targets.clear();
     while (nextLogged < logged.size() && logged[nextLogged].first < c) ++nextLogged;
@@ -614,19 +619,20 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites, const Log
                it != sites.end()) {
       for (const ReferenceSite* site : it->second) targets.push_back(res.resolveSite(*site, kind));
     } else {
-      std::int32_t& target = byName[at(call.site.name)];
+      std::int32_t& target = byName[at(call.name)];
       if (target == -1) {
         const std::string plain = res.plainReference(name);
         target = res.choiceByKey.count(plain) != 0 ? -2 : siteNameNumber(out.names, plain);
       }
       if (target >= 0) {
         // A free-form FUNCTION statement's own name is no call.
-        if (kind == kFunctionReferenceEntry && holder.site.file == call.site.file &&
-            holder.site.line == call.site.line && holder.site.name == target) {
+        if (kind == kFunctionReferenceEntry && holder.site.file == call.file &&
+            holder.site.line == call.line && holder.site.name == target) {
           continue;
         }
-        pending.push_back(
-            {{target, call.site.kind, call.site.file, call.site.line}, call.declaration});
+        CallSite same = call;
+        same.name = target;
+        emit(same);
         continue;
       }
       targets.emplace_back();
@@ -636,20 +642,19 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites, const Log
       if (target == kDropped) continue;
       if (target.empty()) target = res.plainReference(name);
       // A free-form FUNCTION statement's own name is no call.
-      if (kind == kFunctionReferenceEntry && holder.site.file == call.site.file &&
-          holder.site.line == call.site.line && siteName(out, holder.site) == target) {
+      if (kind == kFunctionReferenceEntry && holder.site.file == call.file &&
+          holder.site.line == call.line && siteName(out, holder.site) == target) {
         continue;
       }
       if (targets.size() > 1 && !done.insert(target).second) continue;
       auto choice = res.choiceByKey.find(target);
       if (choice == res.choiceByKey.end()) {
-        pending.push_back({named(call.site, target), call.declaration});
+        emit(callAt(named(siteOfCall(call), target), call.declaration));
         continue;
       }
       for (std::int32_t candidate : res.choices[choice->second].candidates) {
-        CallSite one{named(call.site, res.display[at(candidate)]), call.declaration};
-        one.via = siteNameNumber(out.names, target);
-        pending.push_back(one);
+        out.candidates.push_back({emitted, siteNameNumber(out.names, target)});
+        emit(callAt(named(siteOfCall(call), res.display[at(candidate)]), call.declaration));
       }
     }
   }

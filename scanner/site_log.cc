@@ -79,12 +79,11 @@ void logCall(const Scan& scan, std::string_view name, EntryKind kind, std::size_
   const DeclarationSite& holder = log.declarations[static_cast<std::size_t>(log.routine)];
   // A free-form FUNCTION statement is searched for references too; its own name is no call.
   name = withoutTrailingBlanks(name);
-  if (holder.site.file == scan.reading.fileIndex &&
-      holder.site.line == lineAt(scan.reading.statementLines, kTextStart) &&
-      siteName(log, holder.site) == name) {
+  if (holder.site.file == scan.reading.fileIndex && siteName(log, holder.site) == name &&
+      holder.site.line == lineAt(scan.reading.statementLines, kTextStart)) {
     return;
   }
-  log.calls.push_back({siteHere(scan, name, kind, at), log.routine, -1});
+  log.calls.push_back(callAt(siteHere(scan, name, kind, at), log.routine));
 }
 
 }  // namespace callmap

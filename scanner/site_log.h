@@ -41,12 +41,41 @@ struct DeclarationSite {
   bool entry = false;
 };
 
+// A call or function reference in 16 bytes: the log holds one for every site.
 struct CallSite {
-  NameSite site;
-  std::int32_t declaration = 0;  // index into SiteLog::declarations: the routine holding it
-  // Set by the name resolution: the callee is one of the procedures a generic or a binding
-  // may stand for, the number of whose line's name this is; -1 for a call the sources decide.
-  std::int32_t via = -1;
+  std::int32_t name = 0;  // its number in SiteLog::names
+  std::int32_t file = 0;  // index into the source file list
+  std::int32_t line = 0;  // from 1
+  // Index into SiteLog::declarations: the routine holding it.
+  std::int32_t declaration : 31 = 0;
+  // A function reference (kFunctionReferenceEntry), else a CALL (kCallEntry).
+  std::uint32_t reference : 1 = 0;
+};
+
+static_assert(sizeof(CallSite) == 16);
+
+inline EntryKind callKind(const CallSite& call) {
+  return call.reference != 0 ? kFunctionReferenceEntry : kCallEntry;
+}
+
+// The call of `declaration` at `site`, whose kind is a call's or a function reference's.
+inline CallSite callAt(const NameSite& site, std::int32_t declaration) {
+  CallSite call{site.name, site.file, site.line};
+  call.declaration = declaration;
+  call.reference = site.kind == kFunctionReferenceEntry ? 1 : 0;
+  return call;
+}
+
+// Where a call stands, as a site.
+inline NameSite siteOfCall(const CallSite& call) {
+  return {call.name, callKind(call), call.file, call.line};
+}
+
+// Set by the name resolution: the call is one of the procedures a generic or a binding may
+// stand for, the number of whose line's name `via` is.
+struct CandidateCall {
+  std::size_t call = 0;  // index into SiteLog::calls
+  std::int32_t via = 0;
 };
 
 // The names of the sites, each once (a name stands at many sites), numbered in the order they
@@ -65,6 +94,7 @@ struct SiteLog {
   // In blocks of a few hundred bytes: it grows without being copied, and the graph builder
   // gives each block back once it has taken its calls.
   std::deque<CallSite> calls;
+  std::vector<CandidateCall> candidates;  // by call: the few calls that are candidates
   std::int32_t routine = -1;  // the declaration whose calls follow: the last one not an ENTRY
 };
 

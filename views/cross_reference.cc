@@ -12,13 +12,27 @@ namespace {
 // One fact per line: a control byte of a file name (a line feed is legal in POSIX names) would
 // start a line of its own, one that `grep '^declared nowhere'` could take for a fact. The JSON
 // file keeps the name exactly.
-void appendPlace(std::string& text, const CallGraph& graph, const SourcePlace& place) {
-  const std::string& file = graph.files[at(place.file)];
-  const bool plain = std::none_of(file.begin(), file.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-  });
-  if (plain) {
+// Per file: whether its name holds a control byte, which the places show as '?'.
+std::vector<std::uint8_t> filesWithControls(const CallGraph& graph) {
+  std::vector<std::uint8_t> with(graph.files.size(), 0);
+  for (std::size_t f = 0; f < graph.files.size(); ++f) {
+    with[f] = std::any_of(graph.files[f].begin(), graph.files[f].end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte < 0x20 || byte == 0x7F;
+    });
+  }
+  return with;
+}
+
+// What a place is written from.
+struct Places {
+  const CallGraph& graph;
+  std::vector<std::uint8_t> withControls;  // per file
+};
+
+void appendPlace(std::string& text, const Places& places, const SourcePlace& place) {
+  const std::string& file = places.graph.files[at(place.file)];
+  if (places.withControls[at(place.file)] == 0) {
     text += file;
   } else {
     text += controlsShown(file);
@@ -114,12 +128,12 @@ void appendVia(std::string& text, const CallGraph& graph, const SiteGroup& g) {
   text += graph.vias[at(g.via)];
 }
 
-void appendSites(std::string& text, const CallGraph& graph, const Grouping& grouping,
+void appendSites(std::string& text, const Places& places, const Grouping& grouping,
                  const SiteGroup& group) {
   text += " at";
   for (std::int32_t i = group.first; i < group.first + group.count; ++i) {
     text += ' ';
-    appendPlace(text, graph, graph.calls[at(grouping.sites[at(i)])].place);
+    appendPlace(text, places, places.graph.calls[at(grouping.sites[at(i)])].place);
   }
   text += '\n';
 }
@@ -154,6 +168,7 @@ CallsOfNames callsOfNames(const CallGraph& graph) {
 // What every routine's lines read.
 struct Tables {
   const CallGraph& graph;
+  Places places;
   CallsOfNames callsOfName;
   Grouping grouping;
   std::vector<std::int32_t> ownCalls;  // the calls of the routine being written
@@ -170,7 +185,7 @@ void appendCallers(LineOutput& out, Tables& t, std::string_view prefix, std::int
     out.bytes += verb(g, true);
     out.bytes += nameOf(graph, graph.routines[at(g.other)].name);
     appendVia(out.bytes, graph, g);
-    appendSites(out.bytes, graph, t.grouping, g);
+    appendSites(out.bytes, t.places, t.grouping, g);
     deliverWhenFull(out);
   }
 }
@@ -184,7 +199,7 @@ void appendRoutine(LineOutput& out, Tables& t, std::int32_t r) {
   text += ' ';
   text += routineKindWord(routine.kind);
   text += ' ';
-  appendPlace(text, graph, routine.place);
+  appendPlace(text, t.places, routine.place);
   text += !isUsed(graph, r) ? " not used\n" : routine.reached ? " reached\n" : " not reached\n";
   if (routine.kind == RoutineKind::kEntry) {
     text += name;
@@ -201,7 +216,7 @@ void appendRoutine(LineOutput& out, Tables& t, std::int32_t r) {
     text += verb(g, false);
     text += nameOf(graph, g.other);
     appendVia(text, graph, g);
-    appendSites(text, graph, t.grouping, g);
+    appendSites(text, t.places, t.grouping, g);
     deliverWhenFull(out);
   }
   if (isUsed(graph, r)) appendCallers(out, t, name, routine.name);
@@ -209,11 +224,11 @@ void appendRoutine(LineOutput& out, Tables& t, std::int32_t r) {
 }
 
 // "KIND FILE:LINE" of a routine, after its name.
-void appendKindAndPlace(std::string& text, const CallGraph& graph, const GraphRoutine& routine) {
+void appendKindAndPlace(std::string& text, const Places& places, const GraphRoutine& routine) {
   text += ' ';
   text += routineKindWord(routine.kind);
   text += ' ';
-  appendPlace(text, graph, routine.place);
+  appendPlace(text, places, routine.place);
 }
 
 }  // namespace
@@ -234,7 +249,7 @@ void writeCrossReference(LineOutput& out, const CallGraph& graph) {
   }
   text += '\n';
 
-  Tables t{graph, callsOfNames(graph), {}, {}};
+  Tables t{graph, {graph, filesWithControls(graph)}, callsOfNames(graph), {}, {}};
   const std::size_t others = std::max(graph.names.size(), graph.routines.size());
   t.grouping.lastGroup.assign(others, -1);
   t.grouping.round.assign(others, 0);
@@ -254,7 +269,7 @@ void writeCrossReference(LineOutput& out, const CallGraph& graph) {
     if (routine.reached || !isUsed(graph, r)) continue;
     text += "not reached: ";
     text += nameOf(graph, routine.name);
-    appendKindAndPlace(text, graph, routine);
+    appendKindAndPlace(text, t.places, routine);
     text += '\n';
     deliverWhenFull(out);
   }
@@ -263,7 +278,7 @@ void writeCrossReference(LineOutput& out, const CallGraph& graph) {
     if (graph.names[at(routine.name)].declarations < 2) continue;
     text += "declared more than once: ";
     text += nameOf(graph, routine.name);
-    appendKindAndPlace(text, graph, routine);
+    appendKindAndPlace(text, t.places, routine);
     text += isUsed(graph, r) ? " used\n" : " not used\n";
     deliverWhenFull(out);
   }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,10 +50,10 @@ struct PageDuplicate {
 };
 
 struct PageData {
-  std::string command;             // the command line, as a shell would take it
-  std::vector<std::string> files;  // the files read, as the console names them
-  bool callers = false;            // the tree shows callers instead of calls (--callers)
-  std::string functionMarker;      // "(F)" or "(f)"
+  std::string command;                 // the command line, as a shell would take it
+  std::span<const std::string> files;  // the files read, as the console names them
+  bool callers = false;                // the tree shows callers instead of calls (--callers)
+  std::string functionMarker;          // "(F)" or "(f)"
   std::vector<PageRoutine> routines;
   // Per routine, each callee once, in call order: routine r's are calls[callStart[r],
   // callStart[r + 1]).
