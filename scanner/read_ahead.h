@@ -31,8 +31,8 @@
 
 namespace callmap {
 
-// The pieces one pass may hold, each the size of the line layer's read buffer: 1 MB.
-constexpr std::size_t kReadAheadPieces = 16;
+// The pieces one pass may hold, each the size of the line layer's read buffer: 512 KB.
+constexpr std::size_t kReadAheadPieces = 8;
 constexpr std::size_t kNoPiece = static_cast<std::size_t>(-1);
 constexpr std::size_t kMaxReadingThreads = 4;
 
