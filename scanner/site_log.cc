@@ -1,7 +1,6 @@
 #include "scanner/site_log.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "base/text_field.h"
 #include "scanner/scan.h"
@@ -10,8 +9,12 @@
 namespace callmap {
 namespace {
 
+// Names are short: a byte at a time (FNV-1a), its high bits folded into the low ones that pick
+// the slot, costs a fraction of the library's hash.
 std::size_t hashOf(std::string_view name) {
-  return std::hash<std::string_view>{}(name);
+  std::uint64_t h = 0xcbf29ce484222325u;
+  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  return static_cast<std::size_t>(h ^ h >> 32);
 }
 
 // Makes the table of numbers `size` slots large (a power of two) and puts every name into it.
