@@ -35,6 +35,9 @@ inline Bytes16 every16(char c) {
 inline Bytes16 equal16(Bytes16 v, char c) {
   return _mm_cmpeq_epi8(v, _mm_set1_epi8(c));
 }
+inline Bytes16 equal16(Bytes16 a, Bytes16 b) {
+  return _mm_cmpeq_epi8(a, b);
+}
 // The bytes in low .. low + count - 1 (count at most 128): adding 0x80 - low maps them onto the
 // `count` smallest signed bytes, and nothing else there.
 inline Bytes16 within16(Bytes16 v, char low, int count) {
@@ -120,6 +123,9 @@ inline Bytes16 every16(char c) {
 inline Bytes16 equal16(Bytes16 v, char c) {
   return bytes16_detail::each(
       [&](int k) { return bytes16_detail::flag(v.b[k] == static_cast<unsigned char>(c)); });
+}
+inline Bytes16 equal16(Bytes16 a, Bytes16 b) {
+  return bytes16_detail::each([&](int k) { return bytes16_detail::flag(a.b[k] == b.b[k]); });
 }
 inline Bytes16 within16(Bytes16 v, char low, int count) {
   return bytes16_detail::each([&](int k) {

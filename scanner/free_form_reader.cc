@@ -74,24 +74,28 @@ struct LineMasks {
 }
 
 // The masks for a line: the buffer's, found again after each fill, when the line lies in it.
-LineMasks lineMasks(ReadingState& r, std::string_view line) {
+// Finds the masks of the buffer's bytes, once per fill.
+[[gnu::noinline]] void findBufferMasks(BufferMasks& m, const LineReader& reader) {
+  const char* buffer = reader.buffer.data();
+  const std::size_t blocks = (reader.end + kBlockSize - 1) / kBlockSize;
+  m.marks.resize(kReadBufferSize / kBlockSize + 2);
+  m.text.resize(kReadBufferSize / kBlockSize + 2);
+  for (std::size_t k = 0; k < blocks; ++k) {
+    m.marks[k] = codeMarks(buffer + k * kBlockSize);
+    m.text[k] = nonBlanks(buffer + k * kBlockSize);
+  }
+  m.marks[blocks] = m.text[blocks] = 0;
+  m.fill = reader.fills;
+}
+
+[[gnu::always_inline]] inline LineMasks lineMasks(ReadingState& r, std::string_view line) {
   const LineReader& reader = r.file;
   const char* buffer = reader.buffer.data();
   const auto from = reinterpret_cast<std::uintptr_t>(line.data());
   const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
   if (from < begin || from >= begin + reader.end) return {};
   BufferMasks& m = r.bufferMasks;
-  if (m.fill != reader.fills) {
-    const std::size_t blocks = (reader.end + kBlockSize - 1) / kBlockSize;
-    m.marks.resize(kReadBufferSize / kBlockSize + 2);
-    m.text.resize(kReadBufferSize / kBlockSize + 2);
-    for (std::size_t k = 0; k < blocks; ++k) {
-      m.marks[k] = codeMarks(buffer + k * kBlockSize);
-      m.text[k] = nonBlanks(buffer + k * kBlockSize);
-    }
-    m.marks[blocks] = m.text[blocks] = 0;
-    m.fill = reader.fills;
-  }
+  if (m.fill != reader.fills) findBufferMasks(m, reader);
   return {buffer, m.marks.data(), m.text.data(), kBlockSize - 8};
 }
 
@@ -164,6 +168,54 @@ std::size_t afterLabel(std::string_view code, std::size_t first) {
   return i == first ? first : skipBlanksAndTabs(code, i);
 }
 
+// Whether a plain statement may be passed over: with -F only when it holds no FUNCTION name
+// in front of a "(" and ends on its first line.
+bool holdsNoReference(const FreeFormReading& f, std::string_view piece, bool goesOn) {
+  return f.functionSearch == nullptr ||
+         (!goesOn && !mayHoldFunctionReference(*f.functionSearch, piece));
+}
+
+// Passes over the lines ahead that each hold one plain statement in the usual form (a line
+// that lies in the buffer, of at most the masks' step, without marks, label or "&") or
+// nothing, a line at a time, as the reading below would; the first other line is left in
+// f.heldLine for it. At the end of the file nothing is held.
+void passPlainLines(ReadingState& r, LineOutput& console) {
+  FreeFormReading& f = r.freeForm;
+  for (;;) {
+    std::string_view line;
+    if (!readSourceLine(r, console, line)) {
+      f.atEnd = true;
+      return;
+    }
+    ++f.linesRead;
+    if (!line.empty() && line[0] == '#') continue;
+    const LineMasks lm = lineMasks(r, line);
+    if (lm.buffer != nullptr && line.size() <= lm.bits) {
+      const CodeMasks masks = masksAt(lm, line.data());
+      const std::uint64_t valid = firstBytes(line.size());
+      const std::uint64_t text = masks.text & valid;
+      if ((masks.marks & valid) == 0) {
+        if (text == 0) continue;  // a comment line
+        const std::size_t first = lowestBit(text);
+        const std::size_t last = pastHighestBit(text);
+        const char c = line[first];
+        if (line[last - 1] != '&' && (c < '0' || c > '9')) {
+          const std::string_view piece = line.substr(first, last - first);
+          f.firstWordLength = std::min(leadingNameLength(piece.data()), piece.size());
+          if (isPlainFreeFormStatement(piece, f.firstWordLength, false) &&
+              holdsNoReference(f, piece, false)) {
+            r.currentLineNumber = f.linesRead;
+            continue;
+          }
+        }
+      }
+    }
+    f.heldLine = line;
+    f.holdsLine = true;
+    return;
+  }
+}
+
 }  // namespace
 
 bool nextFreeFormStatement(ReadingState& r, LineOutput& console) {
@@ -175,11 +227,16 @@ bool nextFreeFormStatement(ReadingState& r, LineOutput& console) {
   char delimiter = 0;      // of a character constant open across the join
   bool passing = false;    // the statement is plain: read to its end, but not kept
   for (;;) {
+    if (f.passOverPlain && !continued && !passing && !f.holdsRest && !f.holdsLine && !f.atEnd)
+      passPlainLines(r, console);
     std::string_view line;
     const bool freshLine = !f.holdsRest;
     if (f.holdsRest) {
       line = f.rest;
       f.holdsRest = false;
+    } else if (f.holdsLine) {
+      line = f.heldLine;  // counted, and no "#" line
+      f.holdsLine = false;
     } else {
       if (f.atEnd || !readSourceLine(r, console, line)) {
         // A statement still continued at the end of the file is handed over as it stands.
@@ -221,8 +278,7 @@ bool nextFreeFormStatement(ReadingState& r, LineOutput& console) {
         f.firstWordLength = std::min(leadingNameLength(piece.data()), piece.size());
         const bool plain =
             f.passOverPlain && isPlainFreeFormStatement(piece, f.firstWordLength, goesOn);
-        passing = plain && (f.functionSearch == nullptr ||
-                            (!goesOn && !mayHoldFunctionReference(*f.functionSearch, piece)));
+        passing = plain && holdsNoReference(f, piece, goesOn);
         f.referencesOnly = plain && !passing;
         if (r.notesLines && !passing) r.statementLines.clear();
       }

@@ -34,7 +34,9 @@ struct FreeFormReading {
   std::int32_t linesRead = 0;
   bool holdsRest = false;  // the line read last goes on after a ";"
   std::string_view rest;   // that rest, in the line layer's buffer (valid until the next read)
-  bool atEnd = false;      // the file holds no more lines
+  bool holdsLine = false;  // a line read (and counted) ahead is still to be looked at
+  std::string_view heldLine;
+  bool atEnd = false;  // the file holds no more lines
   // Of the statement handed over: how many name characters (letters, digits, "_") its text
   // begins with, at most 16; counted as its first piece is copied, so that recognition need
   // not count them again.

@@ -143,6 +143,12 @@ TEST(FreeFormReaderTest, PassesOverPlainStatements) {
                                  {b + "END MODULE M", 13}}));
   // Without it every statement is handed over.
   EXPECT_EQ(statementsOf(sourceText(lines)).size(), 13u);
+  // Lines passed over a line at a time, and those that end such a run: a long line, a line of
+  // tabs, a "#" line, a plain statement continued, the last line without a line feed.
+  EXPECT_EQ(statementsOf("x = 1\n  y = " + std::string(60, 'a') + "\n\t\t\n#if A\nz = 2\n" +
+                             "w = 3 + &\n  call(1)\nend if\ncall e",
+                         true),
+            (std::vector<Handed>{{b + "CALL E", 9}}));
 }
 
 TEST(FreeFormReaderTest, LineEnds) {

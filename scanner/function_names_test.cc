@@ -61,6 +61,91 @@ PrePass prePass(const Files& files, const std::vector<std::string>& options = {}
   return fast;
 }
 
+// A seeded generator for the random files of the tests below: a number below n.
+struct Random {
+  std::uint32_t seed;
+  std::uint32_t operator()(std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  }
+};
+
+// The pre-pass over one file, read both ways: they must find the same. The number of names.
+std::size_t namesReadBothWays(const std::string& name, const std::string& bytes,
+                              const std::vector<std::string>& options) {
+  const std::vector<std::pair<std::string, std::string>> files = {{name, bytes}};
+  const PrePass fast = prePassOf(files, options);
+  const PrePass full = prePassOf(files, options, PrePassReading::kEveryStatement);
+  EXPECT_EQ(fast.texts, full.texts);
+  EXPECT_EQ(fast.console, full.console);
+  return fast.texts.size();
+}
+
+// A random file of `pieces` (in free form or by the fixed-form rules): each statement is a
+// piece or two, written as a comment, an idle line, a plain line, or cut at random places over
+// continuation lines with comment lines between; CR LF ends, and long or many lines in some.
+std::string randomSource(Random& next, int file, const std::vector<std::string>& pieces,
+                         bool freeForm) {
+  std::string bytes;
+  const std::string end = next(4) == 0 ? "\r\n" : "\n";
+  const int statements = 20 + static_cast<int>(next(file % 6 == 0 ? 3000 : 200));
+  for (int i = 0; i < statements; ++i) {
+    std::string text = pieces[next(pieces.size())];
+    if (next(3) == 0) text += (freeForm && next(2) == 0 ? "; " : " ") + pieces[next(pieces.size())];
+    switch (next(8)) {
+      case 0:
+        bytes += (freeForm ? "! " : next(2) == 0 ? "C     " : "   !  ") + text + end;
+        continue;
+      case 1:
+        bytes += (freeForm ? "#ifdef " : "      Y = Z + W(1, 2)") + text + end;
+        continue;
+      case 2:
+        bytes += std::string(next(freeForm ? 4 : 90), ' ') + text + end;
+        continue;
+      default:
+        break;
+    }
+    // The text cut at random places: by the fixed-form rules each piece on a continuation line
+    // (now and then in tab format, or followed by columns 73 on); in free form joined by "&",
+    // the next piece with or without its own.
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t length = 1 + next(static_cast<std::uint32_t>(text.size() - at));
+      const std::string piece = text.substr(at, length);
+      const bool first = at == 0;
+      at += length;
+      if (!first && next(5) == 0) bytes += (next(2) == 0 ? (freeForm ? "!" : "*") : "") + end;
+      std::string line;
+      if (freeForm) {
+        line = (first ? std::string(next(3), ' ') : next(2) == 0 ? "  &" : "") + piece;
+        if (at < text.size()) line += next(4) == 0 ? "  & ! more" : "&";
+      } else {
+        line = (first          ? "      "
+                : next(6) == 0 ? "\t1"
+                               : "     &") +
+               std::string(next(3), ' ') + piece;
+        if (next(10) == 0) line = filled(line, 72) + "SEQ" + piece;
+      }
+      bytes += line + end;
+    }
+  }
+  return bytes;
+}
+
+// Sixty random files of `pieces`, each read both ways.
+void expectRandomFilesAgree(const std::vector<std::string>& pieces, std::uint32_t seed,
+                            bool freeForm) {
+  Random next{seed};
+  std::size_t found = 0;
+  for (int file = 0; file < 60; ++file) {
+    SCOPED_TRACE("file " + std::to_string(file));
+    const std::string bytes = randomSource(next, file, pieces, freeForm);
+    found += namesReadBothWays(
+        freeForm ? "R.f90" : "R.f", bytes,
+        freeForm ? std::vector<std::string>{} : std::vector<std::string>{"--fixed-form"});
+  }
+  EXPECT_GT(found, 60u);  // the files hold heads
+}
+
 std::string echo(const std::vector<std::string>& names) {
   std::string bytes = "\r\nListing all FUNCTION names.";
   for (const auto& n : names) bytes += "\r\n" + blankFilled(n.substr(0, 20), 20);
@@ -140,6 +225,10 @@ TEST(FunctionPrePassTest, FixedFormHeadsSplitOverLines) {
        {"Q"}},
       {"inside a character constant", {"      X = 'REAL FUNC", "     &TION QC(X)'"}, {}},
       {"small letters", {"      real func", "     &tion lc(x)"}, {"LC"}},
+      {"blanks or a trailing comment after the split",
+       {"      X = 1", "      Y = 2", "      REAL F   ", "     &UNCTION T3(X)",
+        "      REAL F! note", "     &UNCTION T4(X)"},
+       {"T3", "T4"}},
       {"comment lines that are no comment by column 1",
        {"      X = 1", "      Y = 2", "   !  REAL FUNCTION NOTME(X)", "      REAL FUNCTION YES(X)",
         "      Y = 2", "      Z = 3", std::string(72, ' ') + "FUNCTION",
@@ -204,55 +293,7 @@ TEST(FunctionPrePassTest, FixedFormRandomFilesAgreeWithTheFullReading) {
                                            "ABSTRACT INTERFACE",
                                            "RECURSIVE FUNCTION R(N)",
                                            "DOUBLE PRECISION FUNCTION D(X)"};
-  std::uint32_t seed = 2026;
-  const auto next = [&seed](std::uint32_t n) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % n;
-  };
-  std::size_t found = 0;
-  for (int file = 0; file < 60; ++file) {
-    std::string bytes;
-    const std::string end = next(4) == 0 ? "\r\n" : "\n";
-    const int statements = 20 + static_cast<int>(next(file % 6 == 0 ? 3000 : 200));
-    for (int i = 0; i < statements; ++i) {
-      std::string text = pieces[next(pieces.size())];
-      if (next(3) == 0) text += " " + pieces[next(pieces.size())];
-      switch (next(8)) {
-        case 0:
-          bytes += (next(2) == 0 ? "C     " : "   !  ") + text + end;
-          continue;
-        case 1:
-          bytes += "      Y = Z + W(1, 2)" + end;
-          continue;
-        case 2:
-          bytes += std::string(next(90), ' ') + text + end;
-          continue;
-        default:
-          break;
-      }
-      // The text cut at random places, each piece on a continuation line.
-      std::size_t at = 0;
-      bool first = true;
-      while (at < text.size()) {
-        const std::size_t length = 1 + next(static_cast<std::uint32_t>(text.size() - at));
-        const std::string piece = text.substr(at, length);
-        at += length;
-        if (!first && next(5) == 0) bytes += (next(2) == 0 ? "*" : "") + end;
-        std::string line = first ? "      " : (next(6) == 0 ? "\t1" : "     &");
-        line += std::string(next(3), ' ') + piece;
-        if (next(10) == 0) line = filled(line, 72) + "SEQ" + piece;
-        bytes += line + end;
-        first = false;
-      }
-    }
-    const std::vector<std::pair<std::string, std::string>> files = {{"R.f", bytes}};
-    const PrePass fast = prePassOf(files, {"--fixed-form"});
-    const PrePass full = prePassOf(files, {"--fixed-form"}, PrePassReading::kEveryStatement);
-    ASSERT_EQ(fast.texts, full.texts) << "file " << file;
-    ASSERT_EQ(fast.console, full.console) << "file " << file;
-    found += fast.texts.size();
-  }
-  EXPECT_GT(found, 60u);  // the files hold heads
+  expectRandomFilesAgree(pieces, 2026, false);
 }
 
 TEST(FunctionPrePassTest, SameFunctionInTwoFilesIsStoredOnce) {
@@ -445,57 +486,7 @@ TEST(FunctionPrePassTest, FreeFormRandomFilesAgreeWithTheFullReading) {
                                            "typ",
                                            "Integer Function Count_It(n)",
                                            "x = 1; y = 2"};
-  std::uint32_t seed = 90;
-  const auto next = [&seed](std::uint32_t n) {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) % n;
-  };
-  std::size_t found = 0;
-  for (int file = 0; file < 60; ++file) {
-    std::string bytes;
-    const std::string end = next(4) == 0 ? "\r\n" : "\n";
-    const int statements = 20 + static_cast<int>(next(file % 6 == 0 ? 3000 : 200));
-    for (int i = 0; i < statements; ++i) {
-      std::string text = pieces[next(pieces.size())];
-      if (next(4) == 0) text += (next(2) == 0 ? "; " : " ") + pieces[next(pieces.size())];
-      switch (next(8)) {
-        case 0:
-          bytes += "! " + text + end;
-          continue;
-        case 1:
-          bytes += "  y = z + w(1, 2)" + end;
-          continue;
-        case 2:
-          bytes += "#ifdef " + text + end;
-          continue;
-        case 3:
-          bytes += std::string(next(4), ' ') + text + end;
-          continue;
-        default:
-          break;
-      }
-      // The text cut at random places by "&", the next piece with or without its "&".
-      std::size_t at = 0;
-      while (at < text.size()) {
-        const std::size_t length = 1 + next(static_cast<std::uint32_t>(text.size() - at));
-        const std::string piece = text.substr(at, length);
-        const bool first = at == 0;
-        at += length;
-        if (!first && next(5) == 0) bytes += (next(2) == 0 ? "!" : "") + end;
-        std::string line = first ? std::string(next(3), ' ') : (next(2) == 0 ? "  &" : "");
-        line += piece;
-        if (at < text.size()) line += next(4) == 0 ? "  & ! more" : "&";
-        bytes += line + end;
-      }
-    }
-    const std::vector<std::pair<std::string, std::string>> files = {{"R.f90", bytes}};
-    const PrePass fast = prePassOf(files, {});
-    const PrePass full = prePassOf(files, {}, PrePassReading::kEveryStatement);
-    ASSERT_EQ(fast.texts, full.texts) << "file " << file;
-    ASSERT_EQ(fast.console, full.console) << "file " << file;
-    found += fast.texts.size();
-  }
-  EXPECT_GT(found, 60u);  // the files hold heads
+  expectRandomFilesAgree(pieces, 90, true);
 }
 
 TEST(FunctionPrePassTest, FreeAndFixedFormFilesShareTheList) {

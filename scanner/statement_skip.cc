@@ -16,10 +16,12 @@ char folded(char c) {
   return static_cast<char>(c | 0x20);
 }
 
-// The words' letters by which a split word is looked for, in either case, each once.
+// The words' letters by which a split word is looked for, in either case, each once; and four
+// lanes of them for the tests of sixteen bytes (the first letter again where there are fewer).
 struct SplitLetters {
   std::array<char, 6> letters{};
   std::size_t count = 0;
+  Bytes16 lanes[4];
 };
 
 SplitLetters splitLettersOf(const WordParts& words) {
@@ -32,19 +34,33 @@ SplitLetters splitLettersOf(const WordParts& words) {
       s.letters[s.count++] = letter;
     }
   }
+  for (std::size_t i = 0; i < 4; ++i) {
+    s.lanes[i] = every16(s.letters[i < s.count ? i : 0]);
+  }
   return s;
 }
 
-// The bytes at p[0, 16) that are one of the letters, in either case.
+// The bytes of v that are one of the letters, in either case.
+Bytes16 letterFlags16(Bytes16 v, const SplitLetters& s) {
+  const Bytes16 f = or16(v, every16(0x20));
+  return or16(or16(equal16(f, s.lanes[0]), equal16(f, s.lanes[1])),
+              or16(equal16(f, s.lanes[2]), equal16(f, s.lanes[3])));
+}
+
 unsigned letterMask16(const char* p, const SplitLetters& s) {
-  const Bytes16 v = or16(load16(p), every16(0x20));
-  Bytes16 flags = equal16(v, s.letters[0]);
-  for (std::size_t i = 1; i < s.count; ++i) flags = or16(flags, equal16(v, s.letters[i]));
-  return mask16(flags);
+  return mask16(letterFlags16(load16(p), s));
 }
 
 std::uint64_t letterMask64(const char* p, const SplitLetters& s) {
   std::uint64_t bits = 0;
+  if (s.count == 1) {  // the usual: F alone
+    const Bytes16 caseBit = every16(0x20);
+    for (int i = 0; i < 4; ++i) {
+      const Bytes16 flags = equal16(or16(load16(p + 16 * i), caseBit), s.lanes[0]);
+      bits |= std::uint64_t{mask16(flags)} << (16 * i);
+    }
+    return bits;
+  }
   for (int i = 0; i < 4; ++i) bits |= std::uint64_t{letterMask16(p + 16 * i, s)} << (16 * i);
   return bits;
 }
@@ -98,21 +114,51 @@ bool holdsKeyAt(const char* text, std::size_t n, std::size_t at, const WordPart&
   return holdsKeyLetters(text, at - part.letter, part, 0, 3);
 }
 
+// Whether the letter at `at` may be part of a word: beside a letter of a key it belongs to, at
+// either end of the text (a blank, tab or "!" before or after it, the line's end after it), or
+// in the columns that a tab may move past column 72 or into the text.
+bool mayBelongToWord(const char* card, std::size_t n, std::size_t at, const WordParts& words) {
+  if (at < kTextStart + 1 || at + kTextStart + 6 >= kLastTextColumn || at + 1 >= n) return true;
+  const char c = folded(card[at]);
+  const char before = card[at - 1];
+  const char after = card[at + 1];
+  if (before == ' ' || before == '\t' || after == ' ' || after == '\t' || after == '!') return true;
+  for (std::size_t k = 0; k < words.count; ++k) {
+    const WordPart& part = words.parts[k];
+    if (folded(part.key[part.letter]) != c) continue;
+    if (part.letter > 0 && folded(before) == folded(part.key[part.letter - 1])) return true;
+    if (part.letter < 2 && folded(after) == folded(part.key[part.letter + 1])) return true;
+  }
+  return false;
+}
+
 // The line's text may be read up to 15 bytes past its first 80.
 LineParts linePartsOf(std::string_view line, const WordParts& words, const SplitLetters& s) {
   const char* card = line.data();
   const std::size_t n = std::min(line.size(), kSourceLineWidth);
-  // The letters' places, and whether a tab or "!" stands anywhere.
+  // The letters' places; most lines that hold one hold it amid other letters, and no part of a
+  // word.
   std::uint64_t letters[2] = {0, 0};
+  for (std::size_t i = 0; i < n; i += 16) {
+    const unsigned valid = n - i >= 16 ? 0xFFFFu : (1u << (n - i)) - 1;
+    letters[i / 64] |= std::uint64_t{mask16(letterFlags16(load16(card + i), s)) & valid}
+                       << (i % 64);
+  }
+  LineParts result;
+  bool near = false;
+  for (std::size_t half = 0; half < 2 && !near; ++half) {
+    for (std::uint64_t bits = letters[half]; bits != 0 && !near; bits &= bits - 1) {
+      near = mayBelongToWord(card, n, 64 * half + lowestBit(bits), words);
+    }
+  }
+  if (!near) return result;
+  // Whether a tab or "!" stands anywhere.
   unsigned marks = 0;
   for (std::size_t i = 0; i < n; i += 16) {
     const unsigned valid = n - i >= 16 ? 0xFFFFu : (1u << (n - i)) - 1;
-    letters[i / 64] |= std::uint64_t{letterMask16(card + i, s) & valid} << (i % 64);
-    const Bytes16 raw = load16(card + i);
-    marks |= mask16(or16(equal16(raw, '\t'), equal16(raw, '!'))) & valid;
+    const Bytes16 v = load16(card + i);
+    marks |= mask16(or16(equal16(v, '\t'), equal16(v, '!'))) & valid;
   }
-  LineParts result;
-  if ((letters[0] | letters[1]) == 0) return result;
   if (marks != 0) {
     result.holds = true;
     return result;
@@ -134,19 +180,23 @@ LineParts linePartsOf(std::string_view line, const WordParts& words, const Split
   const std::size_t textEnd = std::min(n, kLastTextColumn);
   const std::size_t end = textEnd > kTextStart ? endOfNonBlank(card, kTextStart, textEnd) : 0;
   if (end == 0) return result;
+  // Without a tab only a line with a character in column 6 is a continuation line.
+  const bool mayContinue = card[kContinuationColumn - 1] != ' ';
   std::size_t begin = kTextStart;
-  while (card[begin] == ' ') ++begin;
+  if (mayContinue) {
+    while (card[begin] == ' ') ++begin;
+  }
   for (std::size_t k = 0; k < words.count; ++k) {
     const WordPart& part = words.parts[k];
     // Split on both sides of its middle letter, which is the whole text of a continuation line.
-    result.continuation |=
-        part.letter == 1 && end - begin == 1 && folded(card[begin]) == folded(part.key[1]);
+    result.continuation |= mayContinue && part.letter == 1 && end - begin == 1 &&
+                           folded(card[begin]) == folded(part.key[1]);
     // Split after `length` letters of the key: this line ends in them or begins in the rest.
     for (std::size_t length = 1; length < 3; ++length) {
       if (part.letter < length) {
         result.ends |=
-            end - begin >= length && holdsKeyLetters(card, end - length, part, 0, length);
-      } else {
+            end - kTextStart >= length && holdsKeyLetters(card, end - length, part, 0, length);
+      } else if (mayContinue) {
         result.continuation |=
             end - begin >= 3 - length && holdsKeyLetters(card, begin, part, length, 3 - length);
       }
@@ -241,7 +291,15 @@ bool skipIdleStatements(LineReader& reader, std::string_view heldLine, const Wor
       }
       if (!isFixedFormCommentMark(p[start])) {
         const std::string_view text = lineText(p, start, lineFeed, crs);
-        const LineParts parts = linePartsOf(text, words, letters);
+        // A line that ends in the block has its letters here: most lines that hold one hold it
+        // amid other letters, and are passed over on that alone.
+        bool near = lineFeed >= base + kBlockSize;
+        const std::size_t n = std::min(text.size(), kSourceLineWidth);
+        for (std::uint64_t bits = near ? 0 : found & firstBytes(lineFeed - base);
+             bits != 0 && !near; bits &= bits - 1) {
+          near = mayBelongToWord(text.data(), n, base + lowestBit(bits) - start, words);
+        }
+        const LineParts parts = near ? linePartsOf(text, words, letters) : LineParts{};
         if (parts.holds ||
             (parts.continuation && fixedFormLineKind(text, scratch) == CardKind::kContinuation) ||
             (parts.ends && !beginsWithInitialLine(p, lineFeed + 1, end, crs, scratch))) {
