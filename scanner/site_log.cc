@@ -68,12 +68,14 @@ void logDeclaration(const Scan& scan, std::string_view name, EntryKind kind, boo
   if (!scan.options.unlimited) name = name.substr(0, kNameWidth);
   SiteLog& log = scan.sites;
   log.routine = static_cast<std::int32_t>(log.declarations.size());
-  log.declarations.push_back({siteHere(scan, name, kind, kTextStart), refused, false});
+  log.declarations.push_back({siteHere(scan, name, kind, kTextStart), refused, false,
+                              static_cast<std::int32_t>(log.calls.size())});
 }
 
 void logEntry(const Scan& scan, std::string_view name, EntryKind kind) {
   if (!scan.options.unlimited) name = name.substr(0, kNameWidth);
-  scan.sites.declarations.push_back({siteHere(scan, name, kind, kTextStart), false, true});
+  scan.sites.declarations.push_back({siteHere(scan, name, kind, kTextStart), false, true,
+                                     static_cast<std::int32_t>(scan.sites.calls.size())});
 }
 
 void logCall(const Scan& scan, std::string_view name, EntryKind kind, std::size_t at) {
@@ -86,7 +88,7 @@ void logCall(const Scan& scan, std::string_view name, EntryKind kind, std::size_
       holder.site.line == lineAt(scan.reading.statementLines, kTextStart)) {
     return;
   }
-  log.calls.push_back(callAt(siteHere(scan, name, kind, at), log.routine));
+  log.calls.push_back(callAt(siteHere(scan, name, kind, at)));
 }
 
 }  // namespace callmap
