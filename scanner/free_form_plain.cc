@@ -66,7 +66,6 @@ bool isKeptWord(const WordKey& word, std::size_t length) {
 
 constexpr WordKey kIf = keyOf("IF");
 constexpr WordKey kDo = keyOf("DO");
-constexpr WordKey kEnd = keyOf("END");
 constexpr WordKey kEndIf = keyOf("ENDIF");
 constexpr WordKey kEndDo = keyOf("ENDDO");
 
