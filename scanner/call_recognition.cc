@@ -94,6 +94,9 @@ inline bool standsAsName(std::string_view text, std::size_t at, bool fixedForm) 
   std::size_t count = 0;
   for (std::size_t c = 0; c < marks.candidateCount; ++c) {
     const FunctionCandidate candidate = marks.candidates[c];
+    // A name the routine's block holds would change nothing stored again: whether this is its
+    // first occurrence need not be known.
+    if (functionKnownInBlock(scan, static_cast<std::size_t>(candidate.name))) continue;
     const auto at = static_cast<std::size_t>(candidate.at);
     const std::string& name = names[static_cast<std::size_t>(candidate.name)];
     if (!standsAsName(text, at, fixedForm)) continue;
@@ -105,7 +108,6 @@ inline bool standsAsName(std::string_view text, std::size_t at, bool fixedForm) 
   }
   for (std::size_t k = 0; k < count; ++k) {
     const auto n = static_cast<std::size_t>(references[k].name);
-    if (functionKnownInBlock(scan, n)) continue;
     storeFunctionReference(scan, n, names[n], static_cast<std::size_t>(references[k].at));
   }
 }

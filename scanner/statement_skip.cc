@@ -337,6 +337,17 @@ bool skipIdleStatements(LineReader& reader, std::string_view heldLine, const Wor
 
 namespace {
 
+// Whether the letter at `at` of text[0, n) stands in a key of one of the words it belongs to.
+bool holdsKeyAround(const char* text, std::size_t n, std::size_t at, const WordParts& words) {
+  for (std::size_t k = 0; k < words.count; ++k) {
+    const WordPart& part = words.parts[k];
+    if (folded(text[at]) == folded(part.key[part.letter]) && holdsKeyAt(text, n, at, part)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Whether a free-form line may hold a part of one of the words (statement_skip.h).
 bool freeFormLineMayHold(std::string_view line, const WordParts& words, const SplitLetters& s) {
   const char* p = line.data();
@@ -350,12 +361,8 @@ bool freeFormLineMayHold(std::string_view line, const WordParts& words, const Sp
         if (std::memchr(p, '&', n) != nullptr || (first >= 'a' && first <= 'z')) return true;
         joinChecked = true;
       }
-      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits));
-      for (std::size_t k = 0; k < words.count; ++k) {
-        const WordPart& part = words.parts[k];
-        if (folded(p[at]) == folded(part.key[part.letter]) && holdsKeyAt(p, n, at, part)) {
-          return true;
-        }
+      if (holdsKeyAround(p, n, i + static_cast<std::size_t>(std::countr_zero(bits)), words)) {
+        return true;
       }
     }
   }
@@ -382,19 +389,45 @@ bool skipIdleFreeFormStatements(LineReader& reader, const WordParts& words, std:
   bool found = false;
   std::size_t passed = from;
   for (std::size_t base = from; base < end && !found; base += kBlockSize) {
-    std::uint64_t hits = letterMask64(p + base, letters) & firstBytes(end - base);
+    const std::uint64_t valid = firstBytes(end - base);
+    std::uint64_t hits = letterMask64(p + base, letters) & valid;
     if (passed > base) hits &= ~firstBytes(passed - base);
+    if (hits == 0) continue;
+    const std::uint64_t feeds = lineFeeds(p + base) & valid;
+    const std::uint64_t joins = blockMask(p + base, [](Bytes16 v) { return equal16(v, '&'); });
     while (hits != 0) {
-      const std::size_t at = base + lowestBit(hits);
-      const std::size_t start = lineStartBefore(p, passed, at);
-      const void* lf = std::memchr(p + at, '\n', end - at);
-      if (lf == nullptr) {
-        held = start;
-        found = true;
-        break;
+      const std::size_t k = lowestBit(hits);
+      const std::uint64_t before = feeds & firstBytes(k);
+      const std::size_t start =
+          before != 0 ? base + pastHighestBit(before) : lineStartBefore(p, passed, base + k);
+      const std::uint64_t after = feeds & ~firstBytes(k);
+      std::size_t lineFeed;
+      if (after != 0) {
+        lineFeed = base + lowestBit(after);
+      } else {
+        const void* lf = std::memchr(p + base + kBlockSize, '\n',
+                                     end > base + kBlockSize ? end - base - kBlockSize : 0);
+        if (lf == nullptr) {
+          held = start;
+          found = true;
+          break;
+        }
+        lineFeed = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
       }
-      const auto lineFeed = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
-      if (freeFormLineMayHold(lineText(p, start, lineFeed, crs), words, letters)) {
+      const std::string_view text = lineText(p, start, lineFeed, crs);
+      // A line that lies in the block has its letters and its "&"s at hand.
+      bool may;
+      if (start >= base && lineFeed < base + kBlockSize) {
+        const std::uint64_t line = firstBytes(lineFeed - base) & ~firstBytes(start - base);
+        const char first = folded(p[start]);
+        may = (joins & line) != 0 || (first >= 'a' && first <= 'z');
+        for (std::uint64_t bits = hits & line; bits != 0 && !may; bits &= bits - 1) {
+          may = holdsKeyAround(text.data(), text.size(), base + lowestBit(bits) - start, words);
+        }
+      } else {
+        may = freeFormLineMayHold(text, words, letters);
+      }
+      if (may) {
         held = start;
         found = true;
         break;
