@@ -10,7 +10,7 @@ namespace {
 void appendNode(std::string& text, const ChartGraph& graph, const std::vector<GraphName>& names,
                 std::int32_t name) {
   text += "  ";
-  text += dotQuoted(names[at(name)].text);
+  appendDotQuoted(text, names[at(name)].text);
   if (name == graph.mainProgram) {
     text += " [style=bold]";
   } else if (graph.declared[at(name)] == 0) {
@@ -24,9 +24,9 @@ void appendEdge(std::string& text, const std::vector<GraphName>& names, const Ch
   // The callers chart shows a callee's block with its callers: the edge still points from
   // caller to callee.
   text += "  ";
-  text += dotQuoted(names[at(callers ? edge.callee : edge.caller)].text);
+  appendDotQuoted(text, names[at(callers ? edge.callee : edge.caller)].text);
   text += " -> ";
-  text += dotQuoted(names[at(callers ? edge.caller : edge.callee)].text);
+  appendDotQuoted(text, names[at(callers ? edge.caller : edge.callee)].text);
   const std::int32_t kind = edge.kind;
   if (kind == kFunctionReferenceEntry) {
     text += " [style=dashed]";
@@ -40,15 +40,25 @@ void appendEdge(std::string& text, const std::vector<GraphName>& names, const Ch
 
 }  // namespace
 
-std::string dotQuoted(std::string_view name) {
-  std::string quoted = "\"";
-  for (const char c : name) {
-    if (c == '"' || c == '\\') quoted += '\\';
+void appendDotQuoted(std::string& out, std::string_view name) {
+  out += '"';
+  std::size_t plain = 0;
+  while (plain < name.size() && name[plain] != '"' && name[plain] != '\\' && name[plain] != '\0') {
+    ++plain;
+  }
+  out.append(name.data(), plain);
+  for (const char c : name.substr(plain)) {
+    if (c == '"' || c == '\\') out += '\\';
     // Graphviz ends a quoted string at a NUL byte and refuses the whole file; a name that a
     // source file's NUL reached is still drawn, the byte shown as '?'.
-    quoted += c == '\0' ? '?' : c;
+    out += c == '\0' ? '?' : c;
   }
-  quoted += '"';
+  out += '"';
+}
+
+std::string dotQuoted(std::string_view name) {
+  std::string quoted;
+  appendDotQuoted(quoted, name);
   return quoted;
 }
 

@@ -32,6 +32,7 @@ constexpr std::string_view kDotExtension = ".DOT";
 // A name as a DOT quoted ID: in double quotes, with '"' and '\' escaped by a backslash and a NUL
 // byte, which Graphviz cannot read there, written as '?'.
 std::string dotQuoted(std::string_view name);
+void appendDotQuoted(std::string& out, std::string_view name);
 
 // The whole DOT text of the graph gathered by the walk, its names those of the call graph. With
 // `callers` the graph is that of the callers chart (--callers), whose edges the walk gathered

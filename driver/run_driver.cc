@@ -73,6 +73,7 @@ void runPhases(RunContext& ctx) {
   closeIndex(ctx.names, ctx.routines);
   resolveNames(ctx.scopes, ctx.names, ctx.routines, ctx.sites,
                {ctx.options.unlimited, ctx.options.prune});
+  ctx.scopes = ScopeTable{};  // read by the name resolution only
 
   // 8. Case conversion.
   convertNameCase(ctx.console, ctx.names, ctx.routines, ctx.sites, ctx.options.capitals);
@@ -85,6 +86,12 @@ void runPhases(RunContext& ctx) {
   // The graph holds all the views read of the sites: the log goes before the views are made.
   ctx.sites = SiteLog{};
   const ChartBlocks& shown = shownBlocks(ctx.callGraph, o.callers, o.excluded, ctx.derivedBlocks);
+  // The chart and the views read the graph. The NameList and the RoutineIndex are kept only for
+  // the notes on a main program that no block heads.
+  if (rootBlock(ctx.callGraph, shown, names.rootName) != 0) {
+    ctx.names = NameList{};
+    ctx.routines = RoutineIndex{};
+  }
 
   // 9. Tree derivation and chart writing, then the DOT file and the views.
   deriveTree(ctx.console, o, ctx.callGraph, shown, names.rootName, ctx.chart, ctx.chartGraph);

@@ -138,13 +138,14 @@ CallGraph buildCallGraph(SiteLog& log, const NameList& names, const RoutineIndex
   // Each call leaves the log as it joins the graph, so that the calls are never held twice.
   std::vector<std::int32_t> callCount(graph.routines.size(), 0);
   auto candidate = log.candidates.begin();
+  CallHolders holders;
   for (std::size_t k = 0; !log.calls.empty(); log.calls.pop_front(), ++k) {
     const CallSite& c = log.calls.front();
-    ++callCount[at(c.declaration)];
+    ++callCount[at(holderOf(log.declarations, holders, k))];
     GraphCall call;
     call.callee = table.recordedNumberOf(log, siteOfCall(c));
     call.kind = c.reference != 0 ? CallKind::kReference : CallKind::kCall;
-    call.place = {c.file, c.line};
+    call.place = {c.file, static_cast<std::int32_t>(c.line)};
     if (candidate != log.candidates.end() && candidate->call == k) {
       const std::int32_t via = (candidate++)->via;
       if (viaOf[at(via)] < 0) {

@@ -176,9 +176,9 @@ bool holdsNoReference(const FreeFormReading& f, std::string_view piece, bool goe
 }
 
 // Passes over the lines ahead that each hold one plain statement in the usual form (a line
-// that lies in the buffer, of at most the masks' step, without marks, label or "&") or
-// nothing, a line at a time, as the reading below would; the first other line is left in
-// f.heldLine for it. At the end of the file nothing is held.
+// that lies in the buffer, of at most the masks' step, without label or "&", whose only mark
+// may be the "!" of a comment) or nothing, a line at a time, as the reading below would; the
+// first other line is left in f.heldLine for it. At the end of the file nothing is held.
 void passPlainLines(ReadingState& r, LineOutput& console) {
   FreeFormReading& f = r.freeForm;
   for (;;) {
@@ -192,9 +192,11 @@ void passPlainLines(ReadingState& r, LineOutput& console) {
     const LineMasks lm = lineMasks(r, line);
     if (lm.buffer != nullptr && line.size() <= lm.bits) {
       const CodeMasks masks = masksAt(lm, line.data());
-      const std::uint64_t valid = firstBytes(line.size());
-      const std::uint64_t text = masks.text & valid;
-      if ((masks.marks & valid) == 0) {
+      const std::uint64_t marks = masks.marks & firstBytes(line.size());
+      // The code ends at a "!" that comes before any other mark, or with the line.
+      const std::size_t at = marks == 0 ? line.size() : lowestBit(marks);
+      const std::uint64_t text = masks.text & firstBytes(at);
+      if (at == line.size() || line[at] == '!') {
         if (text == 0) continue;  // a comment line
         const std::size_t first = lowestBit(text);
         const std::size_t last = pastHighestBit(text);

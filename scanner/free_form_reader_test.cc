@@ -149,6 +149,12 @@ TEST(FreeFormReaderTest, PassesOverPlainStatements) {
                              "w = 3 + &\n  call(1)\nend if\ncall e",
                          true),
             (std::vector<Handed>{{b + "CALL E", 9}}));
+  // Comments: a comment line, a trailing comment, one after a closing "&", one that holds
+  // what would be a kept word, a constant after the "!".
+  EXPECT_EQ(statementsOf("! call a\nx = 1 ! call b\ny = 2 + & ! c\n  call\n"
+                         "z = 3 ! 'it''s ; call d\n  if (x) call e ! f\n",
+                         true),
+            (std::vector<Handed>{{b + "IF (X) CALL E", 6}}));
 }
 
 TEST(FreeFormReaderTest, LineEnds) {

@@ -598,6 +598,7 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites, const Log
   std::size_t written = 0;
   std::size_t nextLogged = 0;  // the first of `logged` not before call c
   std::size_t emitted = 0;     // the calls of the new log so far
+  CallHolders holders;
   const auto emit = [&pending, &emitted](const CallSite& site) {
     pending.push_back(site);
     ++emitted;
@@ -605,10 +606,15 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites, const Log
   for (std::size_t c = 0; c < calls.size(); ++c) {
     for (; written < c && !pending.empty(); pending.pop_front()) calls[written++] = pending.front();
     const CallSite call = calls[c];
+    const std::size_t passedFrom = holders.next;
+    const std::int32_t declaration = holderOf(log.declarations, holders, c);
+    for (std::size_t d = passedFrom; d < holders.next; ++d) {
+      out.declarations[d].firstCall = static_cast<std::int32_t>(emitted);
+    }
     const std::string_view name = siteNameText(log.names, call.name);
-    const std::int32_t r = routineOf[at(call.declaration)];
+    const std::int32_t r = routineOf[at(declaration)];
     const EntryKind kind = callKind(call);
-    const DeclarationSite& holder = out.declarations[at(call.declaration)];
+    const DeclarationSite& holder = out.declarations[at(declaration)];
     targets.clear();
     while (nextLogged < logged.size() && logged[nextLogged].first < c) ++nextLogged;
     if (nextLogged < logged.size() && logged[nextLogged].first == c) {
@@ -627,7 +633,8 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites, const Log
       if (target >= 0) {
         // A free-form FUNCTION statement's own name is no call.
         if (kind == kFunctionReferenceEntry && holder.site.file == call.file &&
-            holder.site.line == call.line && holder.site.name == target) {
+            holder.site.line == static_cast<std::int32_t>(call.line) &&
+            holder.site.name == target) {
           continue;
         }
         CallSite same = call;
@@ -643,20 +650,24 @@ void rewriteSiteLog(SiteLog& log, Resolver& res, const SiteMap& sites, const Log
       if (target.empty()) target = res.plainReference(name);
       // A free-form FUNCTION statement's own name is no call.
       if (kind == kFunctionReferenceEntry && holder.site.file == call.file &&
-          holder.site.line == call.line && siteName(out, holder.site) == target) {
+          holder.site.line == static_cast<std::int32_t>(call.line) &&
+          siteName(out, holder.site) == target) {
         continue;
       }
       if (targets.size() > 1 && !done.insert(target).second) continue;
       auto choice = res.choiceByKey.find(target);
       if (choice == res.choiceByKey.end()) {
-        emit(callAt(named(siteOfCall(call), target), call.declaration));
+        emit(callAt(named(siteOfCall(call), target)));
         continue;
       }
       for (std::int32_t candidate : res.choices[choice->second].candidates) {
         out.candidates.push_back({emitted, siteNameNumber(out.names, target)});
-        emit(callAt(named(siteOfCall(call), res.display[at(candidate)]), call.declaration));
+        emit(callAt(named(siteOfCall(call), res.display[at(candidate)])));
       }
     }
+  }
+  for (std::size_t d = holders.next; d < out.declarations.size(); ++d) {
+    out.declarations[d].firstCall = static_cast<std::int32_t>(emitted);
   }
   calls.resize(written);
   calls.insert(calls.end(), pending.begin(), pending.end());

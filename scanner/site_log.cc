@@ -1,7 +1,6 @@
 #include "scanner/site_log.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "base/text_field.h"
 #include "scanner/scan.h"
@@ -10,8 +9,12 @@
 namespace callmap {
 namespace {
 
+// Names are short: a byte at a time (FNV-1a), its high bits folded into the low ones that pick
+// the slot, costs a fraction of the library's hash.
 std::size_t hashOf(std::string_view name) {
-  return std::hash<std::string_view>{}(name);
+  std::uint64_t h = 0xcbf29ce484222325u;
+  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3u;
+  return static_cast<std::size_t>(h ^ h >> 32);
 }
 
 // Makes the table of numbers `size` slots large (a power of two) and puts every name into it.
@@ -65,12 +68,14 @@ void logDeclaration(const Scan& scan, std::string_view name, EntryKind kind, boo
   if (!scan.options.unlimited) name = name.substr(0, kNameWidth);
   SiteLog& log = scan.sites;
   log.routine = static_cast<std::int32_t>(log.declarations.size());
-  log.declarations.push_back({siteHere(scan, name, kind, kTextStart), refused, false});
+  log.declarations.push_back({siteHere(scan, name, kind, kTextStart), refused, false,
+                              static_cast<std::int32_t>(log.calls.size())});
 }
 
 void logEntry(const Scan& scan, std::string_view name, EntryKind kind) {
   if (!scan.options.unlimited) name = name.substr(0, kNameWidth);
-  scan.sites.declarations.push_back({siteHere(scan, name, kind, kTextStart), false, true});
+  scan.sites.declarations.push_back({siteHere(scan, name, kind, kTextStart), false, true,
+                                     static_cast<std::int32_t>(scan.sites.calls.size())});
 }
 
 void logCall(const Scan& scan, std::string_view name, EntryKind kind, std::size_t at) {
@@ -83,7 +88,7 @@ void logCall(const Scan& scan, std::string_view name, EntryKind kind, std::size_
       holder.site.line == lineAt(scan.reading.statementLines, kTextStart)) {
     return;
   }
-  log.calls.push_back(callAt(siteHere(scan, name, kind, at), log.routine));
+  log.calls.push_back(callAt(siteHere(scan, name, kind, at)));
 }
 
 }  // namespace callmap

@@ -39,36 +39,57 @@ struct DeclarationSite {
   bool refused = false;  // a duplicate: nothing was stored
   // An ENTRY statement: another name of the routine declared before it, which holds the calls.
   bool entry = false;
+  // The calls logged after it begin at SiteLog::calls[firstCall]: those up to the next
+  // declaration not an ENTRY are the calls of this one (of an ENTRY, of its routine's).
+  std::int32_t firstCall = 0;
 };
 
-// A call or function reference in 16 bytes: the log holds one for every site.
+// A call or function reference in 12 bytes: the log holds one for every site. The routine
+// holding it is the last declaration not an ENTRY whose calls begin at or before it.
 struct CallSite {
-  std::int32_t name = 0;  // its number in SiteLog::names
-  std::int32_t file = 0;  // index into the source file list
-  std::int32_t line = 0;  // from 1
-  // Index into SiteLog::declarations: the routine holding it.
-  std::int32_t declaration : 31 = 0;
+  std::int32_t name = 0;        // its number in SiteLog::names
+  std::int32_t file = 0;        // index into the source file list
+  std::uint32_t line : 31 = 0;  // from 1
   // A function reference (kFunctionReferenceEntry), else a CALL (kCallEntry).
   std::uint32_t reference : 1 = 0;
 };
 
-static_assert(sizeof(CallSite) == 16);
+static_assert(sizeof(CallSite) == 12);
 
 inline EntryKind callKind(const CallSite& call) {
   return call.reference != 0 ? kFunctionReferenceEntry : kCallEntry;
 }
 
-// The call of `declaration` at `site`, whose kind is a call's or a function reference's.
-inline CallSite callAt(const NameSite& site, std::int32_t declaration) {
-  CallSite call{site.name, site.file, site.line};
-  call.declaration = declaration;
+// The call at `site`, whose kind is a call's or a function reference's.
+inline CallSite callAt(const NameSite& site) {
+  CallSite call{site.name, site.file};
+  call.line = static_cast<std::uint32_t>(site.line);
   call.reference = site.kind == kFunctionReferenceEntry ? 1 : 0;
   return call;
 }
 
 // Where a call stands, as a site.
 inline NameSite siteOfCall(const CallSite& call) {
-  return {call.name, callKind(call), call.file, call.line};
+  return {call.name, callKind(call), call.file, static_cast<std::int32_t>(call.line)};
+}
+
+// The routine holding each call, the calls taken in order from the first: `next` is the first
+// declaration not passed yet.
+struct CallHolders {
+  std::size_t next = 0;
+  std::int32_t holder = -1;
+};
+
+// The declaration holding call `c`, of calls asked for in order; the declarations it passes on
+// the way are those from the old `next` to the new one.
+inline std::int32_t holderOf(const std::vector<DeclarationSite>& declarations, CallHolders& h,
+                             std::size_t c) {
+  while (h.next < declarations.size() &&
+         static_cast<std::size_t>(declarations[h.next].firstCall) <= c) {
+    if (!declarations[h.next].entry) h.holder = static_cast<std::int32_t>(h.next);
+    ++h.next;
+  }
+  return h.holder;
 }
 
 // Set by the name resolution: the call is one of the procedures a generic or a binding may

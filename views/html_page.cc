@@ -1,5 +1,7 @@
 #include "views/html_page.h"
 
+#include <initializer_list>
+
 #include "views/graph_json.h"
 
 namespace callmap {
@@ -15,16 +17,24 @@ void appendQuoted(std::string& out, std::string_view text) {
   appendJsonQuoted(out, text, true);
 }
 
+// Numbers one after the other, a comma between two.
+void appendNumbers(std::string& out, std::initializer_list<std::int64_t> numbers) {
+  bool first = true;
+  for (const std::int64_t number : numbers) {
+    if (!first) out += ',';
+    first = false;
+    appendDecimal(out, number);
+  }
+}
+
 void appendRoutine(std::string& out, const PageRoutine& routine) {
   out += '[';
   appendQuoted(out, routine.name);
   out += ',';
   appendQuoted(out, routine.kind);
   out += ',';
-  appendDecimal(out, routine.file);
-  out += ',';
-  appendDecimal(out, routine.line);
-  out += routine.reached ? ",1]" : ",0]";
+  appendNumbers(out, {routine.file, routine.line, routine.reached ? 1 : 0});
+  out += ']';
 }
 
 // Each routine's calls, one list to a line.
@@ -34,9 +44,8 @@ void appendCalls(LineOutput& out, const PageData& page) {
     out.bytes += r == 0 ? "\n[" : ",\n[";
     for (std::int32_t i = page.callStart[r]; i < page.callStart[r + 1]; ++i) {
       if (i != page.callStart[r]) out.bytes += ',';
-      appendDecimal(out.bytes, page.calls[static_cast<std::size_t>(i)].routine);
-      out.bytes += ',';
-      appendDecimal(out.bytes, page.calls[static_cast<std::size_t>(i)].flags);
+      const PageCall& call = page.calls[static_cast<std::size_t>(i)];
+      appendNumbers(out.bytes, {call.routine, call.flags});
     }
     out.bytes += ']';
     deliverWhenFull(out);
@@ -46,13 +55,7 @@ void appendCalls(LineOutput& out, const PageData& page) {
 
 // The tree as flat columns (routine, depth, flags, see) of one line each.
 void appendTreeLine(std::string& out, const PageTreeLine& line) {
-  appendDecimal(out, line.routine);
-  out += ',';
-  appendDecimal(out, line.depth);
-  out += ',';
-  appendDecimal(out, line.flags);
-  out += ',';
-  appendDecimal(out, line.see);
+  appendNumbers(out, {line.routine, line.depth, line.flags, line.see});
 }
 
 void appendDuplicate(std::string& out, const PageDuplicate& twice) {
@@ -64,7 +67,7 @@ void appendDuplicate(std::string& out, const PageDuplicate& twice) {
     appendDecimal(out, twice.places[i]);
   }
   out += "],";
-  appendDecimal(out, twice.used);
+  appendNumbers(out, {twice.used});
   out += ']';
 }
 
