@@ -143,10 +143,11 @@ void storeReference(const Scan& scan, std::string_view name, EntryKind kind, std
   if (!hasCurrentRoutine(scan.routines)) return;
   if (inCurrentBlock(scan.names, scan.routines, name)) {
     // The block holds the routine's own name from its declaration on: a call of itself is
-    // stored only where RecognitionState allows it, and once.
+    // stored only where RecognitionState allows it, and once. The name must be the declared
+    // one whole: a head such as A::B holds B only from an earlier call of it, stored already.
     RecognitionState& r = scan.recognition;
     if (!(kind == kCallEntry ? r.ownCalls : r.ownReferences) || r.ownNameStored ||
-        !isCurrentRoutineName(scan.names, scan.routines, name)) {
+        !isCurrentDeclaredName(scan.names, scan.routines, name)) {
       return;
     }
     r.ownNameStored = true;

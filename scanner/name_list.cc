@@ -145,6 +145,12 @@ bool isCurrentRoutineName(const NameList& list, const RoutineIndex& routines,
   return own == storedForm(list, name);
 }
 
+bool isCurrentDeclaredName(const NameList& list, const RoutineIndex& routines,
+                           std::string_view name) {
+  return hasCurrentRoutine(routines) && comparable(list, name) &&
+         nameAt(list, routines.decl[at(routines.routineCount)]) == storedForm(list, name);
+}
+
 void addDeclaration(NameList& list, RoutineIndex& routines, std::string_view name, EntryKind kind) {
   const std::size_t slot = storeEntry(list, name, kind);
   ++routines.routineCount;

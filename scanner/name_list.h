@@ -120,9 +120,13 @@ bool inCurrentBlock(const NameList& list, const RoutineIndex& routines, std::str
 void addEntryPoint(const NameList& list, RoutineIndex& routines, std::string_view name,
                    EntryKind kind);
 
-// Whether the name is the current routine's own name.
+// Whether the name is the current routine's own name (of a routine stored under its qualified
+// name, SCOPE::NAME, its last part).
 bool isCurrentRoutineName(const NameList& list, const RoutineIndex& routines,
                           std::string_view name);
+// Whether the name is the current routine's name as declared, whole.
+bool isCurrentDeclaredName(const NameList& list, const RoutineIndex& routines,
+                           std::string_view name);
 
 // Stores a reference entry in the current routine's block.
 void addReference(NameList& list, const RoutineIndex& routines, std::string_view name,
