@@ -86,11 +86,16 @@ LineSurvey surveyFixedFormLine(std::string_view line) {
   Bytes16 any =
       or16(markBytes(first),
            size < kContinuationColumn + 16 ? markBytes(last) : markBytesOrNeighbours(last));
-  // The flags of every step gathered, and looked at once: the usual line holds none of the bytes,
-  // and a branch per step would be taken for nothing.
-  for (std::size_t i = 16; i + 16 < size; i += 16) {
+  // The steps between, written out: a card's 80 columns take five, and a loop would cost its
+  // count and test on each.
+  if (size > 32) any = or16(any, markBytesOrNeighbours(load16(p + 16)));
+  if (size > 48) any = or16(any, markBytesOrNeighbours(load16(p + 32)));
+  if (size > 64) any = or16(any, markBytesOrNeighbours(load16(p + 48)));
+  for (std::size_t i = 64; i + 16 < size; i += 16) {
     any = or16(any, markBytesOrNeighbours(load16(p + i)));
   }
+  // The flags of every step gathered, and looked at once: the usual line holds none of the bytes,
+  // and a branch per step would be taken for nothing.
   if (mask16(any) != 0) return LineSurvey::kMarked;
   return mask16(equal16(first, ' ')) != 0xFFFFu ? LineSurvey::kText : LineSurvey::kBlankStart;
 }
