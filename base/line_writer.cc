@@ -221,15 +221,27 @@ bool deliverOutput(LineOutput& out) {
 }
 
 void appendDecimal(std::string& text, std::int64_t value) {
+  // Two digits at a time: the views write a few hundred thousand line numbers.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char digits[24];
   char* const end = digits + sizeof digits;
   char* first = end;
   std::uint64_t rest =
       value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  do {
-    *--first = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
+  while (rest >= 100) {
+    first -= 2;
+    std::memcpy(first, kPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    first -= 2;
+    std::memcpy(first, kPairs + 2 * rest, 2);
+  } else {
+    *--first = static_cast<char>('0' + rest);
+  }
   if (value < 0) *--first = '-';
   text.append(first, static_cast<std::size_t>(end - first));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -190,6 +191,18 @@ TEST(LineWriterTest, PiecesGiveTheBytesOfTheJoinedItem) {
     writeFree(consolePieces, {views[0], views[1], views[2], views[3]});
     writeFree(consoleWhole, {joined});
     EXPECT_EQ(consolePieces.bytes, consoleWhole.bytes) << joined.size();
+  }
+}
+
+// Numbers as std::to_string writes them, appended to what is there.
+TEST(LineWriterTest, DecimalAsToString) {
+  const std::int64_t values[] = {0,    7,     9,       10,        99,        100,
+                                 101,  999,   1000,    -1,        -10,       -99,
+                                 -100, 65536, 1 << 30, INT64_MAX, INT64_MIN, 1234567890123};
+  for (const std::int64_t value : values) {
+    std::string text = "x";
+    appendDecimal(text, value);
+    EXPECT_EQ(text, "x" + std::to_string(value)) << value;
   }
 }
 

@@ -27,7 +27,8 @@ ssize_t readNext(LineReader& reader) {
   if (reader.aheadFile != kNoPiece) {
     std::size_t size = 0;
     int fd = -1;
-    switch (takeAheadPiece(*reader.ahead, reader.aheadFile, reader.buffer, size, fd)) {
+    std::size_t offset = 0;
+    switch (takeAheadPiece(*reader.ahead, reader.aheadFile, reader.buffer, size, fd, offset)) {
       case AheadRead::kPiece:
         return static_cast<ssize_t>(size);
       case AheadRead::kEndOfFile:
@@ -37,11 +38,16 @@ ssize_t readNext(LineReader& reader) {
       case AheadRead::kReadOn:  // the rest of the file is read here
         reader.handle = FileHandle(fd);
         reader.aheadFile = kNoPiece;
+        reader.readOffset = static_cast<off_t>(offset);
         break;
     }
   }
   for (;;) {
-    const ssize_t n = ::read(reader.handle.fd, reader.buffer.data(), kReadBufferSize);
+    const ssize_t n =
+        reader.readOffset < 0
+            ? ::read(reader.handle.fd, reader.buffer.data(), kReadBufferSize)
+            : ::pread(reader.handle.fd, reader.buffer.data(), kReadBufferSize, reader.readOffset);
+    if (n > 0 && reader.readOffset >= 0) reader.readOffset += n;
     if (n >= 0 || errno != EINTR) return n;
   }
 }
@@ -254,6 +260,7 @@ ReadOutcome readLineSlowly(LineReader& reader, std::string_view& text) {
 
 void closeLineReader(LineReader& reader) {
   reader.handle.closeFile();
+  reader.readOffset = -1;
   if (reader.aheadFile != kNoPiece) closeAheadFile(*reader.ahead, reader.aheadFile);
   reader.aheadFile = kNoPiece;
   reader.next = reader.end = 0;

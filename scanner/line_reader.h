@@ -8,6 +8,8 @@
 // feed is still a line, but Ctrl-Z and NUL bytes at the very end of the file are not data.
 #pragma once
 
+#include <sys/types.h>
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -48,6 +50,9 @@ struct LineReader {
   // fill the buffer in place of reads, or kNoPiece when the file is read directly.
   ReadAhead* ahead = nullptr;
   std::size_t aheadFile = kNoPiece;
+  // A file handed over by the pool: where its next read begins (it is read with pread, as the
+  // descriptor's position may be past it); -1 for a file read from its beginning.
+  off_t readOffset = -1;
 };
 
 enum class ReadOutcome { kLine, kEndOfFile, kFailure };

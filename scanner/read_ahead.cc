@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <system_error>
 
@@ -33,38 +32,8 @@ std::size_t usableCores() {
 // when three quarters of them are free again.
 constexpr std::size_t kWakeFree = kReadAheadPieces * 3 / 4;
 
-// How long the scanning thread spins while an open or a read of the file it needs is under way
-// (they take a few microseconds), before it sleeps: being woken costs more than that, and on a
-// loaded machine may take a scheduler tick.
-constexpr auto kSpinTime = std::chrono::microseconds(200);
-
 bool isBusy(const ReadAhead& ahead, std::size_t file) {
-  for (const std::atomic<std::size_t>& busy : ahead.busyFile) {
-    if (busy.load(std::memory_order_acquire) == file) return true;
-  }
-  return false;
-}
-
-// The scanning thread waits for `file` until `ready` holds: for an open or a read under way.
-template <typename Ready>
-void awaitFile(ReadAhead& ahead, std::unique_lock<std::mutex>& guard, std::size_t file,
-               Ready ready) {
-  if (ready()) return;
-  guard.unlock();
-  const auto until = std::chrono::steady_clock::now() + kSpinTime;
-  for (unsigned n = 1; isBusy(ahead, file); ++n) {
-    if (n % 64 == 0 && std::chrono::steady_clock::now() > until) break;
-  }
-  guard.lock();
-  if (ready()) return;
-  ahead.awaited = file;
-  ahead.pieceReady.wait(guard, ready);
-  ahead.awaited = kNoPiece;
-}
-
-// A reading thread has changed what `file` holds.
-void noteFileChanged(ReadAhead& ahead, std::size_t file) {
-  if (ahead.awaited == file) ahead.pieceReady.notify_one();
+  return std::find(ahead.busyFile.begin(), ahead.busyFile.end(), file) != ahead.busyFile.end();
 }
 
 void closeDescriptor(AheadFile& f) {
@@ -101,15 +70,18 @@ void readPieces(ReadAhead& ahead, std::size_t self, std::size_t file,
     const std::size_t p = ahead.freePieces.back();
     ahead.freePieces.pop_back();
     ReadAheadPiece& piece = ahead.pieces[p];
-    ahead.busyFile[self].store(file, std::memory_order_release);
+    ahead.busyFile[self] = file;
+    const int fd = f.fd;
     guard.unlock();
     ssize_t n;
     do {
-      n = ::read(f.fd, piece.bytes.data(), kReadBufferSize);
+      n = ::read(fd, piece.bytes.data(), kReadBufferSize);
     } while (n < 0 && errno == EINTR);
     guard.lock();
-    ahead.busyFile[self].store(kNoPiece, std::memory_order_release);
-    if (f.state == AheadState::kAbandoned) {  // closed meanwhile by the scanning thread
+    ahead.busyFile[self] = kNoPiece;
+    if (f.state != AheadState::kReading) {
+      // Closed meanwhile by the scanning thread, or handed over to it (it reads these bytes
+      // again itself, through a copy of the descriptor): the descriptor is closed here.
       ahead.freePieces.push_back(p);
       closeDescriptor(f);
       return;
@@ -128,7 +100,6 @@ void readPieces(ReadAhead& ahead, std::size_t self, std::size_t file,
       f.state = n == 0 ? AheadState::kEnded : AheadState::kReadFailed;
       closeDescriptor(f);
     }
-    noteFileChanged(ahead, file);
     if (n <= 0) return;
   }
 }
@@ -141,7 +112,7 @@ void readFiles(ReadAhead& ahead, std::size_t self) {
     const std::size_t file = ahead.nextClaimed++;
     AheadFile& f = ahead.files[file];
     if (f.state != AheadState::kWaiting) continue;
-    ahead.busyFile[self].store(file, std::memory_order_release);
+    ahead.busyFile[self] = file;
     guard.unlock();
     int fd = -1;
     bool written = false;
@@ -153,17 +124,17 @@ void readFiles(ReadAhead& ahead, std::size_t self) {
       written = true;
     }
     guard.lock();
-    ahead.busyFile[self].store(kNoPiece, std::memory_order_release);
-    if (fd < 0 && !written) {
-      f.state = AheadState::kOpenFailed;
-    } else if (written) {
+    ahead.busyFile[self] = kNoPiece;
+    if (f.state != AheadState::kWaiting || written) {
+      // Reached meanwhile by the scanning thread, which opened it itself; or left to it.
       if (fd >= 0) ::close(fd);
-      f.state = AheadState::kLeft;
+      if (f.state == AheadState::kWaiting) f.state = AheadState::kLeft;
+    } else if (fd < 0) {
+      f.state = AheadState::kOpenFailed;
     } else {
       f.fd = fd;
       f.state = AheadState::kReading;
     }
-    noteFileChanged(ahead, file);
     if (f.state == AheadState::kReading) readPieces(ahead, self, file, guard);
   }
 }
@@ -171,10 +142,9 @@ void readFiles(ReadAhead& ahead, std::size_t self) {
 }  // namespace
 
 std::size_t readingThreads(std::size_t fileCount) {
-  const std::size_t cores = usableCores();  // One: more were measured to gain nothing (a scan costs
-                                            // more than its reading) and to cost
-  // the system more in wake-ups.
-  return fileCount >= 2 && cores >= 2 ? 1 : 0;
+  // One: more were measured to gain nothing (a scan costs more than its reading) and to cost the
+  // system more in wake-ups.
+  return fileCount >= 2 && usableCores() >= 2 ? 1 : 0;
 }
 
 void startReadAhead(ReadAhead& ahead, const std::filesystem::path& workDir,
@@ -193,7 +163,7 @@ void startReadAhead(ReadAhead& ahead, const std::filesystem::path& workDir,
   }
   ahead.nextTaken = 0;
   ahead.nextClaimed = 0;
-  for (std::atomic<std::size_t>& busy : ahead.busyFile) busy = kNoPiece;
+  ahead.busyFile.fill(kNoPiece);
   ahead.stopping = false;
   ahead.writtenFiles.clear();
   for (const int fd : writtenDescriptors) {
@@ -229,13 +199,11 @@ AheadOpen openAheadFile(ReadAhead& ahead, const std::filesystem::path& path, std
       path.native() != (ahead.workDir / (*ahead.fileNames)[ahead.nextTaken]).native()) {
     return AheadOpen::kNotAhead;
   }
-  std::unique_lock guard(ahead.lock);
+  std::lock_guard guard(ahead.lock);
   file = ahead.nextTaken++;
   AheadFile& f = ahead.files[file];
-  awaitFile(ahead, guard, file,
-            [&] { return f.state != AheadState::kWaiting || !isBusy(ahead, file); });
   switch (f.state) {
-    case AheadState::kWaiting:  // not reached yet: read here from its beginning
+    case AheadState::kWaiting:  // not opened yet (or being opened): opened here
       f.state = AheadState::kLeft;
       return AheadOpen::kNotAhead;
     case AheadState::kLeft:
@@ -252,22 +220,36 @@ AheadOpen openAheadFile(ReadAhead& ahead, const std::filesystem::path& path, std
 }
 
 AheadRead takeAheadPiece(ReadAhead& ahead, std::size_t file, std::vector<char>& buffer,
-                         std::size_t& size, int& fd) {
+                         std::size_t& size, int& fd, std::size_t& offset) {
   std::unique_lock guard(ahead.lock);
   AheadFile& f = ahead.files[file];
-  awaitFile(ahead, guard, file, [&] { return f.first != kNoPiece || !isBusy(ahead, file); });
-  if (f.first == kNoPiece) {
+  while (f.first == kNoPiece) {
     switch (f.state) {
       case AheadState::kEnded:
         return AheadRead::kEndOfFile;
       case AheadState::kReadFailed:
         return AheadRead::kFailure;
-      default:  // no piece and no read under way: the rest is read here
-        fd = f.fd;
-        f.fd = -1;
-        f.state = AheadState::kLeft;
-        return AheadRead::kReadOn;
+      default:
+        break;
     }
+    // No piece read yet: the rest is read here, from where the pieces end.
+    offset = f.taken;
+    if (!isBusy(ahead, file)) {
+      fd = f.fd;
+      f.fd = -1;
+    } else {
+      // Its reading thread has a read under way and closes its descriptor after it: this
+      // thread reads through a copy of it, which that read cannot disturb (pread).
+      fd = ::fcntl(f.fd, F_DUPFD_CLOEXEC, 0);
+      if (fd < 0) {  // no descriptor to be had: the read under way is awaited
+        guard.unlock();
+        std::this_thread::yield();
+        guard.lock();
+        continue;
+      }
+    }
+    f.state = AheadState::kLeft;
+    return AheadRead::kReadOn;
   }
   const std::size_t p = f.first;
   ReadAheadPiece& piece = ahead.pieces[p];
@@ -275,6 +257,7 @@ AheadRead takeAheadPiece(ReadAhead& ahead, std::size_t file, std::vector<char>& 
   if (f.first == kNoPiece) f.last = kNoPiece;
   buffer.swap(piece.bytes);
   size = piece.size;
+  f.taken += size;
   ahead.freePieces.push_back(p);
   if (ahead.freePieces.size() == kWakeFree) ahead.pieceFree.notify_all();
   return AheadRead::kPiece;

@@ -5,10 +5,12 @@
 // the last piece; so what the scan sees, and what it reports, does not change. Only the reading
 // moves: everything the scan does stays on its own thread, in its own order.
 //
-// The scanning thread never waits for a reading thread to be given a core: when a file holds no
-// piece and no read of it is under way, it reads the rest of that file itself (as it does when
-// no reading thread has reached a file yet), and the reading threads go on with the next files.
-// It waits only for a read or an open already under way, a few microseconds.
+// The scanning thread never waits for a reading thread: when it needs a file that has not been
+// opened yet, or the next bytes of a file that holds no piece, it opens the file or reads the
+// rest of it itself (from where the pieces taken end, through the file's descriptor or a copy
+// of it), and the reading threads go on with the files after it; an open or a read they had
+// under way is dropped. So on a loaded machine, where a reading thread may wait long for a core,
+// the scan costs what it costs without reading ahead.
 //
 // A file that cannot be opened is noted as such (the scanning thread reports it when it reaches
 // it). A file that the run writes to (the console's or the error stream's own file) is left to
@@ -17,7 +19,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -30,8 +31,8 @@
 
 namespace callmap {
 
-// The pieces one pass may hold, each the size of the line layer's read buffer: 1 MB.
-constexpr std::size_t kReadAheadPieces = 16;
+// The pieces one pass may hold, each the size of the line layer's read buffer: 512 KB.
+constexpr std::size_t kReadAheadPieces = 8;
 constexpr std::size_t kNoPiece = static_cast<std::size_t>(-1);
 constexpr std::size_t kMaxReadingThreads = 4;
 
@@ -53,7 +54,8 @@ enum class AheadState : std::uint8_t {
 
 struct AheadFile {
   AheadState state = AheadState::kWaiting;
-  int fd = -1;                   // while open and read by the reading thread
+  int fd = -1;                   // while open and read by a reading thread
+  std::size_t taken = 0;         // the bytes of the pieces the scanning thread has taken
   std::size_t first = kNoPiece;  // the pieces read and not yet taken, in order
   std::size_t last = kNoPiece;
 };
@@ -64,18 +66,15 @@ struct ReadAhead {
   std::vector<AheadFile> files;  // one per file name
   std::vector<ReadAheadPiece> pieces;
   std::vector<std::size_t> freePieces;
-  std::size_t nextTaken = 0;       // the file the scanning thread opens next
-  std::size_t awaited = kNoPiece;  // the file the scanning thread waits for
-  std::size_t nextClaimed = 0;     // the first file no reading thread has taken up
-  // Per reading thread, the file whose open or read is under way, or kNoPiece. Set and cleared
-  // under the lock; read without it by the scanning thread while it waits.
-  std::array<std::atomic<std::size_t>, kMaxReadingThreads> busyFile;
+  std::size_t nextTaken = 0;    // the file the scanning thread opens next
+  std::size_t nextClaimed = 0;  // the first file no reading thread has taken up
+  // Per reading thread, the file whose open or read is under way, or kNoPiece.
+  std::array<std::size_t, kMaxReadingThreads> busyFile{};
   bool stopping = false;
   // The files the run writes while it reads: device and inode.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> writtenFiles;
   std::mutex lock;
-  std::condition_variable pieceReady;  // the scanning thread waits on it
-  std::condition_variable pieceFree;   // the reading threads wait on it
+  std::condition_variable pieceFree;  // the reading threads wait on it
   std::vector<std::thread> threads;
 };
 
@@ -103,9 +102,10 @@ AheadOpen openAheadFile(ReadAhead& ahead, const std::filesystem::path& path, std
 enum class AheadRead { kPiece, kEndOfFile, kFailure, kReadOn };
 // The next piece of `file`: its bytes are swapped into `buffer` (whose old storage goes back
 // to the pool) and `size` is their count. kReadOn hands the file over: `fd` is its descriptor,
-// open where the pieces end, to be read and closed by the caller.
+// to be read from `offset` (where the pieces taken end; the descriptor's own position may be
+// past it) and closed by the caller.
 AheadRead takeAheadPiece(ReadAhead& ahead, std::size_t file, std::vector<char>& buffer,
-                         std::size_t& size, int& fd);
+                         std::size_t& size, int& fd, std::size_t& offset);
 
 // The scanning thread is done with `file`: its pieces not taken go back to the pool.
 void closeAheadFile(ReadAhead& ahead, std::size_t file);
