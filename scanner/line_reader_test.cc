@@ -194,7 +194,9 @@ TEST(LineReaderTest, PeekedLineIsTheNextOneRead) {
       ++peeked;
       ASSERT_EQ(copy, text) << next;
     }
-    if (next % 50 == 49) EXPECT_FALSE(known) << next;  // ends in a carriage return
+    if (next % 50 == 49) {
+      EXPECT_FALSE(known) << next;  // ends in a carriage return
+    }
   }
   EXPECT_EQ(next, texts.size());
   EXPECT_GT(peeked, texts.size() * 9 / 10);

@@ -348,20 +348,26 @@ bool holdsKeyAround(const char* text, std::size_t n, std::size_t at, const WordP
   return false;
 }
 
+// Whether the letter at `at` of a free-form line's text[0, n) may be part of a word: in a key, or
+// where a word split at a join would put it: right before a "&" that ends the piece (the key's
+// first letters), right after the "&" that begins the next one, or in the first columns of a
+// continuation line without its "&" (the key's last letters).
+bool mayBelongToFreeFormWord(const char* text, std::size_t n, std::size_t at,
+                             const WordParts& words) {
+  if (at <= 2 || text[at - 1] == '&' || text[at - 2] == '&') return true;
+  if ((at + 1 < n && text[at + 1] == '&') || (at + 2 < n && text[at + 2] == '&')) return true;
+  return holdsKeyAround(text, n, at, words);
+}
+
 // Whether a free-form line may hold a part of one of the words (statement_skip.h).
 bool freeFormLineMayHold(std::string_view line, const WordParts& words, const SplitLetters& s) {
   const char* p = line.data();
   const std::size_t n = line.size();
-  bool joinChecked = false;  // the line holds no "&" and begins with no letter
   for (std::size_t i = 0; i < n; i += 16) {
     const unsigned valid = n - i >= 16 ? 0xFFFFu : (1u << (n - i)) - 1;
     for (unsigned bits = letterMask16(p + i, s) & valid; bits != 0; bits &= bits - 1) {
-      if (!joinChecked) {
-        const char first = folded(p[0]);
-        if (std::memchr(p, '&', n) != nullptr || (first >= 'a' && first <= 'z')) return true;
-        joinChecked = true;
-      }
-      if (holdsKeyAround(p, n, i + static_cast<std::size_t>(std::countr_zero(bits)), words)) {
+      if (mayBelongToFreeFormWord(p, n, i + static_cast<std::size_t>(std::countr_zero(bits)),
+                                  words)) {
         return true;
       }
     }
@@ -394,7 +400,6 @@ bool skipIdleFreeFormStatements(LineReader& reader, const WordParts& words, std:
     if (passed > base) hits &= ~firstBytes(passed - base);
     if (hits == 0) continue;
     const std::uint64_t feeds = lineFeeds(p + base) & valid;
-    const std::uint64_t joins = blockMask(p + base, [](Bytes16 v) { return equal16(v, '&'); });
     while (hits != 0) {
       const std::size_t k = lowestBit(hits);
       const std::uint64_t before = feeds & firstBytes(k);
@@ -415,14 +420,14 @@ bool skipIdleFreeFormStatements(LineReader& reader, const WordParts& words, std:
         lineFeed = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
       }
       const std::string_view text = lineText(p, start, lineFeed, crs);
-      // A line that lies in the block has its letters and its "&"s at hand.
+      // A line that lies in the block has its letters at hand.
       bool may;
       if (start >= base && lineFeed < base + kBlockSize) {
         const std::uint64_t line = firstBytes(lineFeed - base) & ~firstBytes(start - base);
-        const char first = folded(p[start]);
-        may = (joins & line) != 0 || (first >= 'a' && first <= 'z');
+        may = false;
         for (std::uint64_t bits = hits & line; bits != 0 && !may; bits &= bits - 1) {
-          may = holdsKeyAround(text.data(), text.size(), base + lowestBit(bits) - start, words);
+          may = mayBelongToFreeFormWord(text.data(), text.size(), base + lowestBit(bits) - start,
+                                        words);
         }
       } else {
         may = freeFormLineMayHold(text, words, letters);

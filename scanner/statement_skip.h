@@ -10,13 +10,14 @@
 // key's first letters or, a continuation line, begins in its last ones (the line of the two
 // that holds the letter), or a continuation line whose whole text is the key's middle letter
 // (split on both sides of it). A line that holds a tab or a "!" may end elsewhere than it seems,
-// and counts as soon as it holds the letter.
+// and counts as soon as it holds the letter where it may belong to a word: not amid other
+// letters with none of its key beside it, away from the columns a tab could move past 72.
 //
 // In free form lines are joined at a "&" that ends one line's code and an optional "&" that
-// begins the next (a statement may also end at a ";"): a line that holds a key counts, and a
-// line that holds one of the letters counts when it holds a "&" or begins with a letter (a
-// continuation line without its "&"). A statement that goes on over lines is known by its "&";
-// a comment line may stand between its lines.
+// begins the next (a statement may also end at a ";"), the pieces taken as they stand: a line
+// counts when it holds a key, or one of the letters right before or after a "&" (two columns
+// at most) or in its first three columns (a continuation line without its "&"). A statement that
+// goes on over lines is known by its "&"; a comment line may stand between its lines.
 #pragma once
 
 #include <array>
