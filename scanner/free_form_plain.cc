@@ -96,7 +96,7 @@ bool holdsCa(std::string_view piece) {
   const auto capital = [&](std::size_t i) { return static_cast<char>(piece[i] & ~0x20); };
   const char initial = capital(0);
   if (initial < 'A' || initial > 'Z') return true;
-  const bool end = length >= 3 && initial == 'E' && capital(1) == 'N' && capital(2) == 'D';
+  const bool end = free_form_plain_detail::beginsWithEnd(piece, length);
   if (!end && kShapes[shapeOf(initial, length)].count == 0) return true;
   const WordKey word = keyAt(piece.data(), length);
   if (!end) {

@@ -48,6 +48,17 @@ inline constexpr auto kKeptShapes = [] {
   return shapes;
 }();
 
+// Whether the word of `length` characters at the piece's start begins with END, in either
+// case: its first three bytes tested at once, as words of E's (ELSE, ERR, EXIT) are common and
+// a test a byte at a time is a branch the processor mispredicts.
+inline bool beginsWithEnd(std::string_view piece, std::size_t length) {
+  const auto byte = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(piece[i]) & ~0x20u);
+  };
+  const std::uint32_t first3 = byte(0) | byte(1) << 8 | byte(2) << 16;
+  return (length >= 3) & (first3 == ('E' | 'N' << 8 | 'D' << 16));
+}
+
 // The tests past the first word's shape: the word of `length` characters is followed by a
 // blank at `next`, by the end of the piece, or (isPlainAfterConstructName) by a ":".
 bool isPlainWordSlowly(std::string_view piece, std::size_t length, std::size_t next, bool goesOn);
@@ -75,8 +86,7 @@ inline bool isPlainFreeFormStatement(std::string_view piece, std::size_t wordLen
   const auto capital = [&](std::size_t i) { return static_cast<char>(piece[i] & ~0x20); };
   const char initial = capital(0);
   if (initial < 'A' || initial > 'Z') return true;
-  const bool end = length >= 3 && initial == 'E' && capital(1) == 'N' && capital(2) == 'D';
-  if (!end && !kKeptShapes[shapeOf(initial, length)]) return true;
+  if (!beginsWithEnd(piece, length) && !kKeptShapes[shapeOf(initial, length)]) return true;
   return isPlainWordSlowly(piece, length, next, goesOn);
 }
 

@@ -175,12 +175,16 @@ bool holdsNoReference(const FreeFormReading& f, std::string_view piece, bool goe
          (!goesOn && !mayHoldFunctionReference(*f.functionSearch, piece));
 }
 
-// Passes over the lines ahead that each hold one plain statement in the usual form (a line
-// that lies in the buffer, of at most the masks' step, without label or "&", whose only mark
-// may be the "!" of a comment) or nothing, a line at a time, as the reading below would; the
-// first other line is left in f.heldLine for it. At the end of the file nothing is held.
+// Passes over the lines ahead that hold plain statements in the usual form, as the reading
+// below would: lines that lie in the buffer, of at most the masks' step, whose only mark may be
+// the "!" of a comment; a statement's first line without label, its continuation lines any.
+// The first other line is left in f.heldLine for the reading below, f.heldContinues telling
+// that it goes on a plain statement. At the end of the file nothing is held.
 void passPlainLines(ReadingState& r, LineOutput& console) {
   FreeFormReading& f = r.freeForm;
+  bool continues = false;  // the line read goes on a plain statement passed over
+  // With -F a statement that goes on is kept (holdsNoReference): known before its words.
+  const bool keepsContinued = f.functionSearch != nullptr;
   for (;;) {
     std::string_view line;
     if (!readSourceLine(r, console, line)) {
@@ -199,14 +203,22 @@ void passPlainLines(ReadingState& r, LineOutput& console) {
       if (at == line.size() || line[at] == '!') {
         if (text == 0) continue;  // a comment line
         const std::size_t first = lowestBit(text);
-        const std::size_t last = pastHighestBit(text);
+        std::size_t last = pastHighestBit(text);
+        const bool goesOn = line[last - 1] == '&';
+        if (continues) {
+          r.currentLineNumber = f.linesRead;
+          continues = goesOn;
+          continue;
+        }
+        if (goesOn) --last;
         const char c = line[first];
-        if (line[last - 1] != '&' && (c < '0' || c > '9')) {
+        if (first < last && (c < '0' || c > '9') && !(goesOn && keepsContinued)) {
           const std::string_view piece = line.substr(first, last - first);
           f.firstWordLength = std::min(leadingNameLength(piece.data()), piece.size());
-          if (isPlainFreeFormStatement(piece, f.firstWordLength, false) &&
-              holdsNoReference(f, piece, false)) {
+          if (isPlainFreeFormStatement(piece, f.firstWordLength, goesOn) &&
+              holdsNoReference(f, piece, goesOn)) {
             r.currentLineNumber = f.linesRead;
+            continues = goesOn;
             continue;
           }
         }
@@ -214,6 +226,7 @@ void passPlainLines(ReadingState& r, LineOutput& console) {
     }
     f.heldLine = line;
     f.holdsLine = true;
+    f.heldContinues = continues;
     return;
   }
 }
@@ -229,8 +242,10 @@ bool nextFreeFormStatement(ReadingState& r, LineOutput& console) {
   char delimiter = 0;      // of a character constant open across the join
   bool passing = false;    // the statement is plain: read to its end, but not kept
   for (;;) {
-    if (f.passOverPlain && !continued && !passing && !f.holdsRest && !f.holdsLine && !f.atEnd)
+    if (f.passOverPlain && !continued && !passing && !f.holdsRest && !f.holdsLine && !f.atEnd) {
       passPlainLines(r, console);
+      if (f.holdsLine && f.heldContinues) continued = passing = true;
+    }
     std::string_view line;
     const bool freshLine = !f.holdsRest;
     if (f.holdsRest) {

@@ -36,7 +36,8 @@ struct FreeFormReading {
   std::string_view rest;   // that rest, in the line layer's buffer (valid until the next read)
   bool holdsLine = false;  // a line read (and counted) ahead is still to be looked at
   std::string_view heldLine;
-  bool atEnd = false;  // the file holds no more lines
+  bool heldContinues = false;  // it goes on a plain statement being passed over
+  bool atEnd = false;          // the file holds no more lines
   // Of the statement handed over: how many name characters (letters, digits, "_") its text
   // begins with, at most 16; counted as its first piece is copied, so that recognition need
   // not count them again.

@@ -155,6 +155,13 @@ TEST(FreeFormReaderTest, PassesOverPlainStatements) {
                          "z = 3 ! 'it''s ; call d\n  if (x) call e ! f\n",
                          true),
             (std::vector<Handed>{{b + "IF (X) CALL E", 6}}));
+  // A plain statement's continuation lines, a comment line and a "#" line among them, one that
+  // the loop leaves to the reading below (a constant); a statement begun by a line of "&"
+  // alone; each statement kept with its own line number.
+  EXPECT_EQ(statementsOf("x = a + &\n  call &\n! c\n#if B\n  & b + 'c' // &\n  d\n"
+                         "&\ncall g\ncall f(x, &\n  y)\n",
+                         true),
+            (std::vector<Handed>{{b + "CALL G", 8}, {b + "CALL F(X,   Y)", 10}}));
 }
 
 TEST(FreeFormReaderTest, LineEnds) {
