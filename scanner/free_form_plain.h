@@ -52,6 +52,7 @@ inline constexpr auto kKeptShapes = [] {
 // case: its first three bytes tested at once, as words of E's (ELSE, ERR, EXIT) are common and
 // a test a byte at a time is a branch the processor mispredicts.
 inline bool beginsWithEnd(std::string_view piece, std::size_t length) {
+  if (piece.size() < 3) return false;  // a short piece's bytes past its end are not read
   const auto byte = [&](std::size_t i) {
     return static_cast<std::uint32_t>(static_cast<unsigned char>(piece[i]) & ~0x20u);
   };
