@@ -75,13 +75,6 @@ void finishMadeOutputFile(OutputFile& file) {
   if (!closeOutputFile(file)) stopWritingFailed(file.name);
 }
 
-void writeWholeOutputFile(const std::filesystem::path& dir, std::string name, std::string text) {
-  OutputFile file;
-  beginMadeOutputFile(file, dir, std::move(name));
-  file.out.bytes = std::move(text);
-  finishMadeOutputFile(file);
-}
-
 void stopWritingFailed(std::string_view name) {
   stopWithReport("Error writing file " + std::string(name));
 }

@@ -62,9 +62,6 @@ void removeCreatedOutputFile(OutputFile& file, const std::filesystem::path& dir)
 void beginMadeOutputFile(OutputFile& file, const std::filesystem::path& dir, std::string name);
 void finishMadeOutputFile(OutputFile& file);
 
-// A whole text as such a file: begun, given `text` and finished.
-void writeWholeOutputFile(const std::filesystem::path& dir, std::string name, std::string text);
-
 // The stop of a file that cannot be cut, written or closed: "Error writing file " and its name.
 [[noreturn]] void stopWritingFailed(std::string_view name);
 

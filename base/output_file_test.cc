@@ -105,17 +105,14 @@ TEST(OutputFileTest, DevicesAreWrittenWithoutCutting) {
   }
 }
 
-// The report line of the stop the file's writing ended in, or "" when it did not stop: written
-// whole, or made line by line, handed on in pieces as it grows.
+// The report line of the stop the file's writing ended in, or "" when it did not stop: given
+// whole before it is finished, or made line by line, handed on in pieces as it grows.
 std::string writeWhole(const TempDir& dir, const std::string& text, bool inPieces) {
   try {
-    if (!inPieces) {
-      writeWholeOutputFile(dir.path, kName, text);
-      return "";
-    }
     OutputFile file;
     beginMadeOutputFile(file, dir.path, kName);
-    for (std::size_t line = 0; line < text.size(); line = text.find('\n', line) + 1) {
+    if (!inPieces) file.out.bytes = text;
+    for (std::size_t line = 0; inPieces && line < text.size(); line = text.find('\n', line) + 1) {
       file.out.bytes += text.substr(line, text.find('\n', line) + 1 - line);
       deliverWhenFull(file.out);
     }

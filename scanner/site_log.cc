@@ -41,8 +41,14 @@ NameSite siteHere(const Scan& scan, std::string_view name, EntryKind kind, std::
 
 std::int32_t siteNameNumber(SiteNames& names, std::string_view name) {
   const std::size_t count = siteNameCount(names);
-  if (names.slots.size() < (count + 1) * 4 / 3 + 1)
-    rehash(names, std::max<std::size_t>(names.slots.size() * 2, 64));
+  const std::size_t needed = (count + 1) * 4 / 3 + 1;
+  if (names.slots.size() < needed) {
+    // Doubling suffices as the names come one by one; a lookup dropped (after the case
+    // conversion) is made anew for all of them at once.
+    std::size_t size = std::max<std::size_t>(names.slots.size() * 2, 64);
+    while (size < needed) size *= 2;
+    rehash(names, size);
+  }
   const std::size_t mask = names.slots.size() - 1;
   std::size_t slot = hashOf(name) & mask;
   for (; names.slots[slot] >= 0; slot = (slot + 1) & mask) {

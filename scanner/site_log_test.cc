@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/text_field.h"
+
 namespace callmap {
 namespace {
 
@@ -27,16 +29,19 @@ TEST(SiteLogTest, EachNameOnceInOrderOfComing) {
 }
 
 // The case conversion rewrites the texts and drops the lookup: a later question is answered
-// from the texts as they now read.
+// from the texts as they now read, however many names there are (the lookup made anew holds
+// them all, not the size it starts with).
 TEST(SiteLogTest, LookupAfterTheTextsChanged) {
-  SiteNames names;
-  siteNameNumber(names, "abc");
-  siteNameNumber(names, "xyz");
-  for (char& c : names.text) c = static_cast<char>(c - 'a' + 'A');
-  names.slots.clear();
-  EXPECT_EQ(siteNameNumber(names, "XYZ"), 1);
-  EXPECT_EQ(siteNameNumber(names, "abc"), 2);
-  EXPECT_EQ(siteNameText(names, 0), "ABC");
+  for (const int count : {2, 63, 64, 1000}) {
+    SiteNames names;
+    for (int k = 0; k < count; ++k) siteNameNumber(names, "n" + std::to_string(k));
+    for (char& c : names.text) c = toCapital(c);
+    names.slots.clear();
+    EXPECT_EQ(siteNameNumber(names, "N1"), 1) << count;
+    EXPECT_EQ(siteNameNumber(names, "n1"), count) << count;
+    EXPECT_EQ(siteNameNumber(names, "N" + std::to_string(count - 1)), count - 1) << count;
+    EXPECT_EQ(siteNameText(names, 0), "N0") << count;
+  }
 }
 
 }  // namespace

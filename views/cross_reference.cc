@@ -9,34 +9,24 @@
 namespace callmap {
 namespace {
 
-// One fact per line: a control byte of a file name (a line feed is legal in POSIX names) would
-// start a line of its own, one that `grep '^declared nowhere'` could take for a fact. The JSON
+// What a place is written from: each file's name as the places show it. One fact per line: a
+// control byte of a file name (a line feed is legal in POSIX names) would start a line of its
+// own, one that `grep '^declared nowhere'` could take for a fact; it is shown as '?'. The JSON
 // file keeps the name exactly.
-// Per file: whether its name holds a control byte, which the places show as '?'.
-std::vector<std::uint8_t> filesWithControls(const CallGraph& graph) {
-  std::vector<std::uint8_t> with(graph.files.size(), 0);
-  for (std::size_t f = 0; f < graph.files.size(); ++f) {
-    with[f] = std::any_of(graph.files[f].begin(), graph.files[f].end(), [](char c) {
-      const auto byte = static_cast<unsigned char>(c);
-      return byte < 0x20 || byte == 0x7F;
-    });
-  }
-  return with;
-}
-
-// What a place is written from.
 struct Places {
   const CallGraph& graph;
-  std::vector<std::uint8_t> withControls;  // per file
+  std::vector<std::string> shownFiles;
 };
 
+std::vector<std::string> shownFiles(const CallGraph& graph) {
+  std::vector<std::string> shown;
+  shown.reserve(graph.files.size());
+  for (const std::string& file : graph.files) shown.push_back(controlsShown(file));
+  return shown;
+}
+
 void appendPlace(std::string& text, const Places& places, const SourcePlace& place) {
-  const std::string& file = places.graph.files[at(place.file)];
-  if (places.withControls[at(place.file)] == 0) {
-    text += file;
-  } else {
-    text += controlsShown(file);
-  }
+  text += places.shownFiles[at(place.file)];
   text += ':';
   appendDecimal(text, place.line);
 }
@@ -249,7 +239,7 @@ void writeCrossReference(LineOutput& out, const CallGraph& graph) {
   }
   text += '\n';
 
-  Tables t{graph, {graph, filesWithControls(graph)}, callsOfNames(graph), {}, {}};
+  Tables t{graph, {graph, shownFiles(graph)}, callsOfNames(graph), {}, {}};
   const std::size_t others = std::max(graph.names.size(), graph.routines.size());
   t.grouping.lastGroup.assign(others, -1);
   t.grouping.round.assign(others, 0);
