@@ -154,8 +154,6 @@ bool openLineReader(LineReader& reader, const std::filesystem::path& path) {
       case AheadOpen::kOpened:
         reader.aheadFile = file;
         break;
-      case AheadOpen::kOpenFailed:
-        return false;
       case AheadOpen::kNotAhead:
         if (!openDirectly(reader, path)) return false;
         break;
