@@ -202,6 +202,38 @@ TEST(ReadAheadTest, FileTheReadingThreadCannotOpenIsOpenedInItsTurn) {
   stopReadAhead(ahead);
 }
 
+// A file the scan opens itself while the reading thread holds the one descriptor that reading
+// the files one at a time leaves free: the reading ahead is stopped, which gives its descriptors
+// back, the open succeeds, and the rest of the pass is read directly.
+TEST(ReadAheadTest, OpenThatLacksADescriptorTheReadingThreadHolds) {
+  TempDir dir;
+  const std::vector<std::string> names = {"OUT.FOR", "BIG.FOR", "C.FOR"};
+  dir.write("OUT.FOR", "OUT\n");
+  dir.write("BIG.FOR", numberedLines(12000, 70));  // more than the pool holds
+  dir.write("C.FOR", "C\n");
+  const std::string direct = transcript(dir, names, 0);
+  // Read ahead once with descriptors to spare too: the sanitizers check the first start and
+  // end of a thread with the help of descriptors.
+  ASSERT_EQ(transcript(dir, names, 1), direct);
+  FileHandle out(::open((dir.path / "OUT.FOR").c_str(), O_WRONLY | O_CLOEXEC));
+  ASSERT_TRUE(out.isOpen());
+  ReadAhead ahead;
+  startReadAhead(ahead, dir.path, names, 1, {out.fd});
+  // OUT.FOR left to the scan; BIG.FOR open, its pieces filling the pool.
+  ASSERT_TRUE(waitForPool(ahead, [&] {
+    return ahead.files[1].state == AheadState::kReading && ahead.freePieces.empty();
+  }));
+  LineReader reader;
+  reader.ahead = &ahead;
+  {
+    const DescriptorShortage shortage;
+    EXPECT_EQ(readInListOrder(reader, dir, names), direct);
+  }
+  EXPECT_EQ(reader.ahead, nullptr);
+  reader.ahead = nullptr;
+  stopReadAhead(ahead);
+}
+
 // A file that the run writes to (the console redirected into a source file) is not read ahead:
 // it is read when its turn comes, with the bytes written to it by then.
 TEST(ReadAheadTest, FileTheRunWritesIsReadInItsTurn) {
