@@ -135,7 +135,16 @@ namespace {
 // Opens the file itself. Without blocking, so that a FIFO put in a source file's place cannot
 // hang the run.
 bool openDirectly(LineReader& reader, const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(path.c_str(), kFlags);
+  if (fd < 0 && (errno == EMFILE || errno == ENFILE) && reader.ahead != nullptr) {
+    // The descriptor that reading one file at a time leaves free may be held by a reading
+    // thread: the reading ahead is stopped, which closes its files, and the rest of the pass is
+    // read directly.
+    stopReadAhead(*reader.ahead);
+    reader.ahead = nullptr;
+    fd = ::open(path.c_str(), kFlags);
+  }
   if (fd < 0) return false;
   FileHandle handle(fd);
   struct stat st;
@@ -154,8 +163,6 @@ bool openLineReader(LineReader& reader, const std::filesystem::path& path) {
       case AheadOpen::kOpened:
         reader.aheadFile = file;
         break;
-      case AheadOpen::kOpenFailed:
-        return false;
       case AheadOpen::kNotAhead:
         if (!openDirectly(reader, path)) return false;
         break;

@@ -46,8 +46,9 @@ struct LineReader {
   std::uint64_t breaks = 0;
   bool carriageReturns = false;  // the bytes read hold a CR (else only LFs are looked for)
   std::uint64_t fills = 0;       // how many times the buffer was filled: the fill's number
-  // While a pass reads its files ahead (LineReadAhead): the pool, and the file whose pieces
-  // fill the buffer in place of reads, or kNoPiece when the file is read directly.
+  // While a pass reads its files ahead (LineReadAhead; until an open lacks a descriptor): the
+  // pool, and the file whose pieces fill the buffer in place of reads, or kNoPiece when the file
+  // is read directly.
   ReadAhead* ahead = nullptr;
   std::size_t aheadFile = kNoPiece;
   // A file handed over by the pool: where its next read begins (it is read with pread, as the

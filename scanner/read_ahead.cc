@@ -121,21 +121,21 @@ void readFiles(ReadAhead& ahead, std::size_t self) {
     } catch (...) {
       // No memory for the path: the file is left to the scanning thread, which meets the
       // shortage itself, as it would have without reading ahead.
-      written = true;
     }
     guard.lock();
     ahead.busyFile[self] = kNoPiece;
-    if (f.state != AheadState::kWaiting || written) {
-      // Reached meanwhile by the scanning thread, which opened it itself; or left to it.
+    if (f.state != AheadState::kWaiting || written || fd < 0) {
+      // Reached meanwhile by the scanning thread, which opened it itself; or left to it. A file
+      // this thread cannot open is left too: this thread's open may lack a descriptor that the
+      // scan, holding one file at a time, has when it reaches the file, so only the scan's own
+      // open says whether the file can be opened.
       if (fd >= 0) ::close(fd);
       if (f.state == AheadState::kWaiting) f.state = AheadState::kLeft;
-    } else if (fd < 0) {
-      f.state = AheadState::kOpenFailed;
     } else {
       f.fd = fd;
       f.state = AheadState::kReading;
+      readPieces(ahead, self, file, guard);
     }
-    if (f.state == AheadState::kReading) readPieces(ahead, self, file, guard);
   }
 }
 
@@ -209,8 +209,6 @@ AheadOpen openAheadFile(ReadAhead& ahead, const std::filesystem::path& path, std
     case AheadState::kLeft:
     case AheadState::kAbandoned:
       return AheadOpen::kNotAhead;
-    case AheadState::kOpenFailed:
-      return AheadOpen::kOpenFailed;
     case AheadState::kReading:
     case AheadState::kEnded:
     case AheadState::kReadFailed:

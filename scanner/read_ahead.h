@@ -12,10 +12,11 @@
 // under way is dropped. So on a loaded machine, where a reading thread may wait long for a core,
 // the scan costs what it costs without reading ahead.
 //
-// A file that cannot be opened is noted as such (the scanning thread reports it when it reaches
-// it). A file that the run writes to (the console's or the error stream's own file) is left to
-// the scanning thread, which reads it itself when it reaches it, with what has been written by
-// then.
+// A file that a reading thread cannot open is left to the scanning thread, which opens it itself
+// when it reaches it (and reports it when that open fails too): a reading thread's open may lack
+// a descriptor that the scan has then. A file that the run writes to (the console's or the error
+// stream's own file) is left to the scanning thread too, which reads it itself when it reaches
+// it, with what has been written by then.
 #pragma once
 
 #include <array>
@@ -47,7 +48,6 @@ enum class AheadState : std::uint8_t {
   kReading,     // open; pieces may follow
   kEnded,       // every piece read; the end of the file follows them
   kReadFailed,  // a read failed after the pieces
-  kOpenFailed,  // it cannot be opened as a regular file
   kLeft,        // read by the scanning thread, from its beginning or from where its pieces end
   kAbandoned,   // the scanning thread closed it before its end
 };
@@ -93,10 +93,10 @@ void startReadAhead(ReadAhead& ahead, const std::filesystem::path& workDir,
 void stopReadAhead(ReadAhead& ahead);
 
 // The scanning thread's side, file by file in list order.
-enum class AheadOpen { kOpened, kOpenFailed, kNotAhead };
+enum class AheadOpen { kOpened, kNotAhead };
 // Opens the next file of the list when its path is `path`: kOpened when its pieces follow,
-// kOpenFailed when it cannot be opened, kNotAhead when it is to be read directly (it is not the
-// next file of the list, or is left to the scanning thread).
+// kNotAhead when it is to be opened and read directly (it is not the next file of the list, or
+// is left to the scanning thread).
 AheadOpen openAheadFile(ReadAhead& ahead, const std::filesystem::path& path, std::size_t& file);
 
 enum class AheadRead { kPiece, kEndOfFile, kFailure, kReadOn };

@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/file_handle.h"
@@ -18,14 +22,13 @@ namespace {
 
 using testing::TempDir;
 
-// What a pass sees of its files through the line layer, in list order: each file's lines, then
-// how it ended; at most `linesPerFile` lines of each (the file closed after them).
-std::string transcript(const TempDir& dir, const std::vector<std::string>& names,
-                       std::size_t threads,
-                       std::size_t linesPerFile = static_cast<std::size_t>(-1)) {
-  LineReader reader;
-  const LineReadAhead ahead(reader, dir.path, names, threads);
-  EXPECT_EQ(reader.ahead != nullptr, threads != 0);
+constexpr std::size_t kEveryLine = static_cast<std::size_t>(-1);
+
+// What a pass sees of its files through `reader`, in list order: each file's lines, then how it
+// ended; at most `linesPerFile` lines of each (the file closed after them).
+std::string readInListOrder(LineReader& reader, const TempDir& dir,
+                            const std::vector<std::string>& names,
+                            std::size_t linesPerFile = kEveryLine) {
   std::string seen;
   for (const std::string& name : names) {
     seen += "[" + name + "] ";
@@ -47,6 +50,50 @@ std::string transcript(const TempDir& dir, const std::vector<std::string>& names
     closeLineReader(reader);
   }
   return seen;
+}
+
+// The same, the files read ahead by `threads` reading threads.
+std::string transcript(const TempDir& dir, const std::vector<std::string>& names,
+                       std::size_t threads, std::size_t linesPerFile = kEveryLine) {
+  LineReader reader;
+  const LineReadAhead ahead(reader, dir.path, names, threads);
+  EXPECT_EQ(reader.ahead != nullptr, threads != 0);
+  return readInListOrder(reader, dir, names, linesPerFile);
+}
+
+// While it lives, the process has no descriptor free: the soft limit is lowered and every
+// descriptor under it taken, until release() gives them back.
+struct DescriptorShortage {
+  DescriptorShortage() {
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    rlimit lower = limit;
+    lower.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 256);
+    ::setrlimit(RLIMIT_NOFILE, &lower);
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken.push_back(fd);
+  }
+  ~DescriptorShortage() {
+    release();
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  void release() {
+    for (const int fd : taken) ::close(fd);
+    taken.clear();
+  }
+  rlimit limit{};
+  std::vector<int> taken;
+};
+
+// Waits (a few seconds at most) until `done` holds of the pool, under its lock.
+template <typename Done>
+bool waitForPool(ReadAhead& ahead, Done done) {
+  for (int n = 0; n < 5000; ++n) {
+    {
+      const std::lock_guard guard(ahead.lock);
+      if (done()) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
 }
 
 std::string numberedLines(std::size_t count, std::size_t width) {
@@ -123,6 +170,68 @@ TEST(ReadAheadTest, StopInTheMiddleOfAFile) {
   ASSERT_TRUE(openLineReader(reader, dir.path / names[1]));
   ASSERT_EQ(readLine(reader, text), ReadOutcome::kLine);
   EXPECT_EQ(text, std::string("0") + std::string(69, 'x'));
+}
+
+// A file that a reading thread cannot open, for want of a descriptor that the scan has when it
+// reaches the file, is opened by the scan: only the scan's own open says whether it can be.
+TEST(ReadAheadTest, FileTheReadingThreadCannotOpenIsOpenedInItsTurn) {
+  TempDir dir;
+  const std::vector<std::string> names = {"A.FOR", "B.FOR", "C.FOR"};
+  for (const std::string& name : names) dir.write(name, name + "\n");
+  const std::string direct = transcript(dir, names, 0);
+  // Read ahead once with descriptors to spare too: the sanitizers check the first start and
+  // end of a thread with the help of descriptors.
+  ASSERT_EQ(transcript(dir, names, 1), direct);
+  LineReader reader;
+  ReadAhead ahead;
+  {
+    DescriptorShortage shortage;
+    ASSERT_FALSE(shortage.taken.empty());
+    startReadAhead(ahead, dir.path, names, 1);
+    // Every file tried by the reading thread, none open.
+    ASSERT_TRUE(waitForPool(ahead, [&] {
+      return ahead.nextClaimed == names.size() &&
+             std::all_of(ahead.files.begin(), ahead.files.end(),
+                         [](const AheadFile& f) { return f.state != AheadState::kWaiting; });
+    }));
+    shortage.release();
+    reader.ahead = &ahead;
+    EXPECT_EQ(readInListOrder(reader, dir, names), direct);
+  }
+  reader.ahead = nullptr;
+  stopReadAhead(ahead);
+}
+
+// A file the scan opens itself while the reading thread holds the one descriptor that reading
+// the files one at a time leaves free: the reading ahead is stopped, which gives its descriptors
+// back, the open succeeds, and the rest of the pass is read directly.
+TEST(ReadAheadTest, OpenThatLacksADescriptorTheReadingThreadHolds) {
+  TempDir dir;
+  const std::vector<std::string> names = {"OUT.FOR", "BIG.FOR", "C.FOR"};
+  dir.write("OUT.FOR", "OUT\n");
+  dir.write("BIG.FOR", numberedLines(12000, 70));  // more than the pool holds
+  dir.write("C.FOR", "C\n");
+  const std::string direct = transcript(dir, names, 0);
+  // Read ahead once with descriptors to spare too: the sanitizers check the first start and
+  // end of a thread with the help of descriptors.
+  ASSERT_EQ(transcript(dir, names, 1), direct);
+  FileHandle out(::open((dir.path / "OUT.FOR").c_str(), O_WRONLY | O_CLOEXEC));
+  ASSERT_TRUE(out.isOpen());
+  ReadAhead ahead;
+  startReadAhead(ahead, dir.path, names, 1, {out.fd});
+  // OUT.FOR left to the scan; BIG.FOR open, its pieces filling the pool.
+  ASSERT_TRUE(waitForPool(ahead, [&] {
+    return ahead.files[1].state == AheadState::kReading && ahead.freePieces.empty();
+  }));
+  LineReader reader;
+  reader.ahead = &ahead;
+  {
+    const DescriptorShortage shortage;
+    EXPECT_EQ(readInListOrder(reader, dir, names), direct);
+  }
+  EXPECT_EQ(reader.ahead, nullptr);
+  reader.ahead = nullptr;
+  stopReadAhead(ahead);
 }
 
 // A file that the run writes to (the console redirected into a source file) is not read ahead:
