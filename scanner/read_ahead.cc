@@ -172,6 +172,8 @@ void startReadAhead(ReadAhead& ahead, const std::filesystem::path& workDir,
       ahead.writtenFiles.emplace_back(st.st_dev, st.st_ino);
     }
   }
+  // Room for every thread before the first starts: a failed growth would leave one unjoined.
+  ahead.threads.reserve(std::min(threadCount, kMaxReadingThreads));
   std::lock_guard guard(ahead.lock);
   for (std::size_t t = 0; t < std::min(threadCount, kMaxReadingThreads); ++t) {
     try {
