@@ -4,10 +4,10 @@
 // without copying them into capitals or handing them to recognition.
 //
 // A statement is not plain when its first word may open or close a scope, declare a routine, a
-// type, a USE, PUBLIC, PRIVATE or EXTERNAL, begin a CALL (CALL, or IF with "CA" in its line),
-// or when a ":" follows it (a construct name). The words are judged on the statement's first
-// piece, the code of its first line; where a word or what follows it runs past that piece, the
-// statement is not plain.
+// type, a USE, PUBLIC, PRIVATE or EXTERNAL, or begin a CALL (CALL, or IF with "CA" in its line).
+// After a construct name (a plain word and a ":") the statement that follows is judged by the
+// same rules. The words are judged on the statement's first piece, the code of its first line;
+// where a word or what follows it runs past that piece, the statement is not plain.
 #pragma once
 
 #include <algorithm>

@@ -73,7 +73,6 @@ struct LineMasks {
   return {join(m.marks), join(m.text)};
 }
 
-// The masks for a line: the buffer's, found again after each fill, when the line lies in it.
 // Finds the masks of the buffer's bytes, once per fill.
 [[gnu::noinline]] void findBufferMasks(BufferMasks& m, const LineReader& reader) {
   const char* buffer = reader.buffer.data();
@@ -88,6 +87,7 @@ struct LineMasks {
   m.fill = reader.fills;
 }
 
+// The masks for a line: the buffer's, found again after each fill, when the line lies in it.
 [[gnu::always_inline]] inline LineMasks lineMasks(ReadingState& r, std::string_view line) {
   const LineReader& reader = r.file;
   const char* buffer = reader.buffer.data();

@@ -210,7 +210,9 @@ void examineFreeFormStatement(const Scan& scan) {
   const std::string_view text = std::string_view(scan.reading.statement).substr(kTextStart);
   FreeFormPlace& place = scan.recognition.freeForm;
   if (scan.reading.freeForm.referencesOnly) {
-    // A plain statement says nothing of scopes, declares nothing and calls nothing.
+    // A plain statement says nothing of scopes, declares nothing and calls nothing: the
+    // declaration of the statement examined before is not its own.
+    scan.scopes.declaring = -1;
     if (place.interfaceDepth == 0 && place.inRoutine &&
         !passesOverReferences(scan.recognition, scan.sites)) {
       recognizeFreeFormFunctionReferences(scan, text);

@@ -280,6 +280,33 @@ TEST(NameResolutionTest, CrossReferenceMarksFunctionCandidates) {
             "\n");
 }
 
+// A function's reference of itself, on the first statement after its head that is kept for
+// its references alone, is a call: the head's declaration is not that statement's.
+TEST(NameResolutionTest, SelfReferenceRightAfterTheHead) {
+  TempDir dir;
+  dir.write("m.f90", sourceText({"module m", "contains", "  recursive function fact(n) result(r)",
+                                 "    integer :: n, r", "    r = 1", "  end function",
+                                 "  recursive function twice(n) result(r)",
+                                 "    if (n > 1) r = twice(n - 1) + fact(n)", "    r = 2",
+                                 "  end function", "end module", "program p", "  use m",
+                                 "  print *, twice(3)", "end program"}));
+  const testing::RunResult run = runIn(dir.path, {"p", "--ext=f90", "-F", "--xref"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.read("P.XRF"),
+            "callmap cross-reference of P\n"
+            "\n"
+            "FACT FUNCTION m.f90:3 reached\n"
+            "FACT referenced by TWICE at m.f90:8\n"
+            "P PROGRAM m.f90:12 reached\n"
+            "P references TWICE at m.f90:14\n"
+            "TWICE FUNCTION m.f90:7 reached\n"
+            "TWICE references FACT at m.f90:8\n"
+            "TWICE references TWICE at m.f90:8\n"
+            "TWICE referenced by TWICE at m.f90:8\n"
+            "TWICE referenced by P at m.f90:14\n"
+            "\n");
+}
+
 struct ResolutionCase {
   const char* what;
   SourceFiles files;
