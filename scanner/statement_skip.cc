@@ -221,14 +221,6 @@ bool beginsWithInitialLine(const char* p, std::size_t start, std::size_t end, bo
 
 }  // namespace
 
-bool lineMayHoldWordPart(std::string_view line, const WordParts& words) {
-  char card[kSourceLineWidth + 32] = {};  // zeros after the text: no letter
-  const std::size_t n = std::min(line.size(), kSourceLineWidth);
-  std::memcpy(card, line.data(), n);
-  const LineParts parts = linePartsOf(std::string_view(card, n), words, splitLettersOf(words));
-  return parts.holds || parts.ends || parts.continuation;
-}
-
 CardKind fixedFormLineKind(std::string_view line, std::string& scratch) {
   line = line.substr(0, std::min(line.size(), kSourceLineWidth));
   if (!line.empty() && isFixedFormCommentMark(line[0])) return CardKind::kComment;

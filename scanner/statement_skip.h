@@ -43,11 +43,6 @@ struct WordParts {
   std::size_t count = 0;
 };
 
-// Whether a fixed-form line (its text as read, or as the statement reader left it) may hold a
-// part of one of the words: one of their keys in either case within its 80 columns, or the
-// first or last letters of a key where they may end or begin the line's text.
-bool lineMayHoldWordPart(std::string_view line, const WordParts& words);
-
 // The kind of a fixed-form line by itself (the --fixed-form rules: comment marks, blank lines,
 // "!" lines and the tab format); `scratch` takes its tab-expanded copy.
 enum class CardKind { kComment, kContinuation, kInitial };
