@@ -48,7 +48,7 @@ struct StatementMarks {
 // rule, may hold what the columns-only rules look for without -F: "FUNCTION " by column 24,
 // "CALL ", or an S or a P in column 7, their letters in either case. False when the statement
 // made of them in capitals holds none (markStatement finds nothing, and no routine declaration
-// begins in column 7). At least 17 bytes from p on are read.
+// begins in column 7). The first 33 bytes from p on are read, and up to 16 past the n.
 bool mayHoldWordsInEitherCase(const char* p, std::size_t n);
 
 // One pass for the first "CALL " and, given the FUNCTION names' search, where function
