@@ -200,6 +200,10 @@ constexpr WordParts kFreeFormHeadAndEntryWords = {{{{{'F', 'U', 'N'}, 0},
                                                     {{'O', 'G', 'R'}, 1}}},
                                                   6};
 
+// The lines are searched for four letters at once: F, Y, B and G.
+static_assert(splitLetterCount(kHeadAndEntryWords) <= kMaxSplitLetters);
+static_assert(splitLetterCount(kFreeFormHeadAndEntryWords) <= kMaxSplitLetters);
+
 // Every FUNCTION declaration counts, and an ENTRY statement after a FUNCTION's declaration.
 void listFreeFormFunctionNames(const Scan& scan, FunctionAliases& aliases, PrePassReading reading) {
   ReadingState& r = scan.reading;

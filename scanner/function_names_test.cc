@@ -8,6 +8,7 @@
 
 #include "base/text_field.h"
 #include "driver/run_context.h"
+#include "scanner/statement_skip.h"
 #include "tests/test_support.h"
 
 namespace callmap {
@@ -145,6 +146,17 @@ void expectRandomFilesAgree(const std::vector<std::string>& pieces, std::uint32_
   }
   EXPECT_GT(found, 60u);  // the files hold heads
 }
+
+// The letters that the lines are searched for count once, in either case.
+static_assert(splitLetterCount(
+                  {{{{{'F', 'U', 'N'}, 0}, {{'R', 'F', 'A'}, 1}, {{'T', 'R', 'Y'}, 2}}}, 3}) == 2);
+static_assert(splitLetterCount({{{{{'F', 'U', 'N'}, 0}, {{'r', 'f', 'a'}, 1}}}, 2}) == 1);
+static_assert(splitLetterCount({{{{{'A', 'B', 'C'}, 0},
+                                  {{'D', 'E', 'F'}, 1},
+                                  {{'G', 'H', 'I'}, 2},
+                                  {{'J', 'K', 'L'}, 0},
+                                  {{'M', 'N', 'O'}, 0}}},
+                                5}) == 5);
 
 std::string echo(const std::vector<std::string>& names) {
   std::string bytes = "\r\nListing all FUNCTION names.";

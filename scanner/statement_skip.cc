@@ -21,7 +21,7 @@ char folded(char c) {
 struct SplitLetters {
   std::array<char, 6> letters{};
   std::size_t count = 0;
-  Bytes16 lanes[4];
+  Bytes16 lanes[kMaxSplitLetters];
 };
 
 SplitLetters splitLettersOf(const WordParts& words) {
@@ -34,7 +34,7 @@ SplitLetters splitLettersOf(const WordParts& words) {
       s.letters[s.count++] = letter;
     }
   }
-  for (std::size_t i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < kMaxSplitLetters; ++i) {
     s.lanes[i] = every16(s.letters[i < s.count ? i : 0]);
   }
   return s;

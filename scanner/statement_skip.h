@@ -37,11 +37,27 @@ struct WordPart {
   std::size_t letter = 0;
 };
 
-// The words a reader looks for: up to six.
+// The words a reader looks for: up to six, their letters (WordPart::letter) at most four
+// apart from case, as the lines are searched for four letters at once.
 struct WordParts {
   std::array<WordPart, 6> parts;
   std::size_t count = 0;
 };
+constexpr std::size_t kMaxSplitLetters = 4;
+
+// How many of the letters the words' lines are searched for differ, in either case.
+constexpr std::size_t splitLetterCount(const WordParts& words) {
+  std::size_t distinct = 0;
+  for (std::size_t i = 0; i < words.count; ++i) {
+    const char letter = static_cast<char>(words.parts[i].key[words.parts[i].letter] | 0x20);
+    bool earlier = false;
+    for (std::size_t k = 0; k < i; ++k) {
+      earlier = earlier || (words.parts[k].key[words.parts[k].letter] | 0x20) == letter;
+    }
+    distinct += earlier ? 0 : 1;
+  }
+  return distinct;
+}
 
 // The kind of a fixed-form line by itself (the --fixed-form rules: comment marks, blank lines,
 // "!" lines and the tab format); `scratch` takes its tab-expanded copy.
