@@ -8,6 +8,9 @@
 // A free-form file is read statement by statement too, and every FUNCTION declaration
 // counts, those in interface bodies too: a function whose body is a MODULE PROCEDURE is
 // declared as a FUNCTION only there.
+// In both forms the statements that hold none of the words that can change the list or the
+// reading's state are passed over in the read buffer, unread (scanner/statement_skip.h): what
+// is read is what the scanning pass would read, statement by statement.
 #include "scanner/function_names.h"
 
 #include <algorithm>
