@@ -59,6 +59,7 @@ bool refill(LineReader& reader) {
   reader.next = 0;
   reader.end = static_cast<std::size_t>(n);
   ++reader.fills;
+  reader.bytesRead += static_cast<std::uint64_t>(n);
   if (n == 0) reader.atEndOfFile = true;
   reader.carriageReturns = std::memchr(reader.buffer.data(), '\r', reader.end) != nullptr;
   findBreaksFrom(reader, 0);
@@ -153,10 +154,24 @@ bool openDirectly(LineReader& reader, const std::filesystem::path& path) {
   return true;
 }
 
+// Starts the pass's reading ahead at this file once the pass has read enough; else counts the
+// file among those read directly.
+void startReadAheadWhenDue(LineReader& reader) {
+  LineReadAhead& a = *reader.waitingAhead;
+  if (reader.bytesRead < a.startAt) {
+    ++a.filesOpened;
+    return;
+  }
+  reader.waitingAhead = nullptr;
+  startReadAhead(a.pool, a.workDir, a.fileNames, a.threads, {1, 2}, a.filesOpened);
+  reader.ahead = &a.pool;
+}
+
 }  // namespace
 
 bool openLineReader(LineReader& reader, const std::filesystem::path& path) {
   closeLineReader(reader);
+  if (reader.waitingAhead != nullptr) startReadAheadWhenDue(reader);
   if (reader.ahead != nullptr) {
     std::size_t file = kNoPiece;
     switch (openAheadFile(*reader.ahead, path, file)) {
@@ -278,12 +293,22 @@ void closeLineReader(LineReader& reader) {
 
 LineReadAhead::LineReadAhead(LineReader& lineReader, const std::filesystem::path& workDir,
                              const std::vector<std::string>& fileNames)
-    : LineReadAhead(lineReader, workDir, fileNames, readingThreads(fileNames.size())) {}
+    : LineReadAhead(lineReader, workDir, fileNames, readingThreads(fileNames.size()),
+                    kReadAheadAfterBytes) {}
 
-LineReadAhead::LineReadAhead(LineReader& lineReader, const std::filesystem::path& workDir,
-                             const std::vector<std::string>& fileNames, std::size_t threads)
-    : reader(lineReader) {
+LineReadAhead::LineReadAhead(LineReader& lineReader, const std::filesystem::path& workDirectory,
+                             const std::vector<std::string>& names, std::size_t threadCount,
+                             std::uint64_t afterBytes)
+    : reader(lineReader),
+      workDir(workDirectory),
+      fileNames(names),
+      threads(threadCount),
+      startAt(lineReader.bytesRead + afterBytes) {
   if (threads == 0) return;
+  if (afterBytes > 0) {
+    reader.waitingAhead = this;
+    return;
+  }
   startReadAhead(pool, workDir, fileNames, threads);
   reader.ahead = &pool;
 }
@@ -292,6 +317,7 @@ LineReadAhead::~LineReadAhead() {
   // The file being read keeps its bytes in the buffer; it is only no longer filled from the pool.
   reader.aheadFile = kNoPiece;
   reader.ahead = nullptr;
+  reader.waitingAhead = nullptr;
   stopReadAhead(pool);
 }
 

@@ -26,6 +26,7 @@
 namespace callmap {
 
 struct LineOutput;
+struct LineReadAhead;
 
 // Reads of 64 KB: of cached files, reads of 128 KB and more were measured to cost the system
 // about three times as much per byte.
@@ -51,6 +52,9 @@ struct LineReader {
   // is read directly.
   ReadAhead* ahead = nullptr;
   std::size_t aheadFile = kNoPiece;
+  // A pass whose reading ahead is to start once it has read enough (LineReadAhead).
+  LineReadAhead* waitingAhead = nullptr;
+  std::uint64_t bytesRead = 0;  // by every fill
   // A file handed over by the pool: where its next read begins (it is read with pread, as the
   // descriptor's position may be past it); -1 for a file read from its beginning.
   off_t readOffset = -1;
@@ -125,21 +129,34 @@ bool openLineReader(LineReader& reader, const std::filesystem::path& path);
 
 void closeLineReader(LineReader& reader);
 
+// The bytes a pass reads itself before its files are read ahead: a thread costs more than it
+// gains on a small code base (about a millisecond of the system's time, measured on 41 files
+// of 7 KB, where the whole run takes three).
+constexpr std::uint64_t kReadAheadAfterBytes = 1024 * 1024;
+
 // While it lives, the files of one pass, `workDir / fileNames[i]` opened in list order by
 // `reader`, are read ahead by another thread (read_ahead.h), when the cores and the files make it
-// worth it; at its end, on a stop too, that thread is stopped and joined.
+// worth it, from the first file opened after the pass has read kReadAheadAfterBytes; at its end,
+// on a stop too, that thread is stopped and joined.
 struct LineReadAhead {
   LineReadAhead(LineReader& reader, const std::filesystem::path& workDir,
                 const std::vector<std::string>& fileNames);
-  // With `threads` reading threads; with none the files are read directly, as on one core.
+  // With `threads` reading threads, started once the pass has read `afterBytes` (at once for
+  // 0); with none the files are read directly, as on one core.
   LineReadAhead(LineReader& reader, const std::filesystem::path& workDir,
-                const std::vector<std::string>& fileNames, std::size_t threads);
+                const std::vector<std::string>& fileNames, std::size_t threads,
+                std::uint64_t afterBytes = 0);
   LineReadAhead(const LineReadAhead&) = delete;
   LineReadAhead& operator=(const LineReadAhead&) = delete;
   ~LineReadAhead();
 
   LineReader& reader;
   ReadAhead pool;
+  const std::filesystem::path& workDir;
+  const std::vector<std::string>& fileNames;
+  std::size_t threads;
+  std::uint64_t startAt;        // the reader's bytesRead at which the threads start
+  std::size_t filesOpened = 0;  // by the pass before they start: the first file they read
 };
 
 // The reads of a source file with their error exits: on failure they write "Error opening

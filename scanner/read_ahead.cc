@@ -149,7 +149,7 @@ std::size_t readingThreads(std::size_t fileCount) {
 
 void startReadAhead(ReadAhead& ahead, const std::filesystem::path& workDir,
                     const std::vector<std::string>& fileNames, std::size_t threadCount,
-                    const std::vector<int>& writtenDescriptors) {
+                    const std::vector<int>& writtenDescriptors, std::size_t firstFile) {
   ahead.workDir = workDir;
   ahead.fileNames = &fileNames;
   ahead.files.assign(fileNames.size(), AheadFile{});
@@ -161,8 +161,8 @@ void startReadAhead(ReadAhead& ahead, const std::filesystem::path& workDir,
     ahead.pieces[p].bytes.resize(kReadBufferSize + kReadBufferSlack);
     ahead.freePieces.push_back(p);
   }
-  ahead.nextTaken = 0;
-  ahead.nextClaimed = 0;
+  ahead.nextTaken = std::min(firstFile, fileNames.size());
+  ahead.nextClaimed = ahead.nextTaken;
   ahead.busyFile.fill(kNoPiece);
   ahead.stopping = false;
   ahead.writtenFiles.clear();

@@ -83,11 +83,12 @@ struct ReadAhead {
 std::size_t readingThreads(std::size_t fileCount);
 
 // Starts `threadCount` threads (at most kMaxReadingThreads) reading the files
-// workDir / fileNames[i] in list order (the names must outlive the pass). `writtenDescriptors`
-// are the descriptors of the files the run writes meanwhile.
+// workDir / fileNames[i] in list order from `firstFile` on, the next the scanning thread opens
+// (the names must outlive the pass). `writtenDescriptors` are the descriptors of the files the
+// run writes meanwhile.
 void startReadAhead(ReadAhead& ahead, const std::filesystem::path& workDir,
                     const std::vector<std::string>& fileNames, std::size_t threadCount,
-                    const std::vector<int>& writtenDescriptors = {1, 2});
+                    const std::vector<int>& writtenDescriptors = {1, 2}, std::size_t firstFile = 0);
 
 // Stops the threads and waits for them; the files left open are closed.
 void stopReadAhead(ReadAhead& ahead);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -141,6 +142,34 @@ TEST(ReadAheadTest, SameLinesAsReadingDirectly) {
     for (const std::size_t lines : {0, 1, 1500}) {
       EXPECT_EQ(transcript(dir, names, threads, lines), transcript(dir, names, 0, lines))
           << threads << " threads, " << lines << " lines a file";
+    }
+  }
+}
+
+// A pass that reads ahead once it has read enough: the files before are read directly, the
+// thread begins with the first file opened after, and the bytes are the same.
+TEST(ReadAheadTest, StartsWithTheFirstFileOpenedOnceThePassHasReadEnough) {
+  TempDir dir;
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) {
+    names.push_back("F" + std::to_string(i) + ".FOR");
+    dir.write(names.back(), numberedLines(1000, 69));  // 70,143 bytes: two reads
+  }
+  const std::string direct = transcript(dir, names, 0);
+  struct Case {
+    std::uint64_t afterBytes;
+    std::size_t readDirectly;  // the files opened before the thread starts
+  };
+  for (const Case c : {Case{1, 1}, Case{200 * 1024, 3}, Case{100 * 1024 * 1024, 12}}) {
+    LineReader reader;
+    LineReadAhead ahead(reader, dir.path, names, 1, c.afterBytes);
+    EXPECT_EQ(reader.ahead, nullptr) << c.afterBytes;
+    EXPECT_EQ(readInListOrder(reader, dir, names), direct) << c.afterBytes;
+    EXPECT_EQ(ahead.filesOpened, c.readDirectly) << c.afterBytes;
+    const bool started = c.readDirectly < names.size();
+    EXPECT_EQ(reader.ahead != nullptr, started) << c.afterBytes;
+    if (started) {
+      EXPECT_EQ(ahead.pool.nextTaken, names.size()) << c.afterBytes;
     }
   }
 }
