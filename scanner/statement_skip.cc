@@ -79,6 +79,27 @@ std::size_t lineStartBefore(const char* p, std::size_t from, std::size_t lineFee
   return lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) + 1 : from;
 }
 
+// The line that holds the byte at base + k, in the block at `base` whose line feeds are `feeds`,
+// the lines from `passed` on: where it begins, and its line feed. False when it goes on past the
+// bytes read, up to `end`. Inlined: it stands in the two walks' inner loops.
+[[gnu::always_inline]] inline bool lineAround(const char* p, std::size_t base, std::size_t k,
+                                              std::uint64_t feeds, std::size_t passed,
+                                              std::size_t end, std::size_t& start,
+                                              std::size_t& lineFeed) {
+  const std::uint64_t before = feeds & firstBytes(k);
+  start = before != 0 ? base + pastHighestBit(before) : lineStartBefore(p, passed, base + k);
+  const std::uint64_t after = feeds & ~firstBytes(k);
+  if (after != 0) {
+    lineFeed = base + lowestBit(after);
+    return true;
+  }
+  const void* lf = std::memchr(p + base + kBlockSize, '\n',
+                               end > base + kBlockSize ? end - base - kBlockSize : 0);
+  if (lf == nullptr) return false;
+  lineFeed = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+  return true;
+}
+
 std::size_t countLineFeeds(const char* p, std::size_t from, std::size_t to) {
   std::size_t lines = 0;
   while (from + 16 <= to) {
@@ -117,7 +138,8 @@ bool holdsKeyAt(const char* text, std::size_t n, std::size_t at, const WordPart&
 // Whether the letter at `at` may be part of a word: beside a letter of a key it belongs to, at
 // either end of the text (a blank, tab or "!" before or after it, the line's end after it), or
 // in the columns that a tab may move past column 72 or into the text.
-bool mayBelongToWord(const char* card, std::size_t n, std::size_t at, const WordParts& words) {
+[[gnu::always_inline]] inline bool mayBelongToWord(const char* card, std::size_t n, std::size_t at,
+                                                   const WordParts& words) {
   if (at < kTextStart + 1 || at + kTextStart + 6 >= kLastTextColumn || at + 1 >= n) return true;
   const char c = folded(card[at]);
   const char before = card[at - 1];
@@ -264,22 +286,11 @@ bool skipIdleStatements(LineReader& reader, std::string_view heldLine, const Wor
     if (found == 0) continue;
     const std::uint64_t feeds = lineFeeds(p + base) & valid;
     while (found != 0) {
-      const std::size_t k = lowestBit(found);
-      const std::uint64_t before = feeds & firstBytes(k);
-      const std::size_t start =
-          before != 0 ? base + pastHighestBit(before) : lineStartBefore(p, passed, base + k);
-      const std::uint64_t after = feeds & ~firstBytes(k);
+      std::size_t start;
       std::size_t lineFeed;
-      if (after != 0) {
-        lineFeed = base + lowestBit(after);
-      } else {
-        const void* lf = std::memchr(p + base + kBlockSize, '\n',
-                                     end > base + kBlockSize ? end - base - kBlockSize : 0);
-        if (lf == nullptr) {
-          held = start;
-          break;
-        }
-        lineFeed = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+      if (!lineAround(p, base, lowestBit(found), feeds, passed, end, start, lineFeed)) {
+        held = start;
+        break;
       }
       if (!isFixedFormCommentMark(p[start])) {
         const std::string_view text = lineText(p, start, lineFeed, crs);
@@ -393,23 +404,12 @@ bool skipIdleFreeFormStatements(LineReader& reader, const WordParts& words, std:
     if (hits == 0) continue;
     const std::uint64_t feeds = lineFeeds(p + base) & valid;
     while (hits != 0) {
-      const std::size_t k = lowestBit(hits);
-      const std::uint64_t before = feeds & firstBytes(k);
-      const std::size_t start =
-          before != 0 ? base + pastHighestBit(before) : lineStartBefore(p, passed, base + k);
-      const std::uint64_t after = feeds & ~firstBytes(k);
+      std::size_t start;
       std::size_t lineFeed;
-      if (after != 0) {
-        lineFeed = base + lowestBit(after);
-      } else {
-        const void* lf = std::memchr(p + base + kBlockSize, '\n',
-                                     end > base + kBlockSize ? end - base - kBlockSize : 0);
-        if (lf == nullptr) {
-          held = start;
-          found = true;
-          break;
-        }
-        lineFeed = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+      if (!lineAround(p, base, lowestBit(hits), feeds, passed, end, start, lineFeed)) {
+        held = start;
+        found = true;
+        break;
       }
       const std::string_view text = lineText(p, start, lineFeed, crs);
       // A line that lies in the block has its letters at hand.
